@@ -1,0 +1,114 @@
+#include "app/App.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/Automation.h"
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/Http.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace Log = platform::Log;
+
+namespace {
+std::atomic<bool> gTerminate{false};
+extern "C" void OnTerminationSignal(int) { gTerminate = true; }
+}  // namespace
+
+void InstallTerminationHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool TerminationRequested() { return gTerminate; }
+
+std::filesystem::path DefaultSaveDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+    return std::filesystem::path(xdg) / "dorimba";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "dorimba";
+  }
+  return std::filesystem::current_path() / "dorimba-save";
+}
+
+App::App(CommandLineOptions options) : _options(std::move(options)) {}
+
+App::~App() {
+  _runner.reset();
+  _engine.reset();
+  platform::Settings().Flush();
+}
+
+bool App::Initialise(std::string* error) {
+  platform::SetDevelopmentBuild(_options.development);
+  if (_options.dataDir) platform::Resources::SetDataDir(*_options.dataDir);
+  if (_options.seed) platform::Random::Seed(*_options.seed);
+
+  _saveDir = _options.saveDir.value_or(DefaultSaveDir());
+  std::error_code folderError;
+  std::filesystem::create_directories(_saveDir, folderError);
+  if (folderError) {
+    Log::Error("cannot create the save folder " + _saveDir.string() + ": " + folderError.message() +
+               "; progress is kept in memory only");
+  } else {
+    platform::Log::SetFile(_saveDir / "dorimba.log");
+  }
+
+  std::string configError;
+  const auto builtInConfig = platform::Resources::DataDir() / "config.json";
+  if (!platform::Config::LoadFile(builtInConfig, &configError)) {
+    Log::Error("built-in configuration not loaded: " + configError);
+  }
+  for (const auto& file : _options.configFiles) {
+    if (!platform::Config::LoadFile(file, &configError)) {
+      *error = "configuration file not loaded: " + configError;
+      return false;
+    }
+  }
+
+  platform::InstallSettings(platform::SettingsStore::Open(_saveDir / "settings.db"));
+
+  _engine = std::make_unique<platform::Engine>();
+  _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
+  _runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
+  _engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
+  // Every frame that wrote commits its writes in one transaction, so a killed process loses at
+  // most the frame in progress.
+  _engine->AddEndOfFrameHook([] {
+    if (platform::Settings().HasPendingWrites()) platform::Settings().Flush();
+  });
+  RegisterScenes(*_engine);
+  return true;
+}
+
+int App::RunAutomation(std::istream& input, std::ostream& output) {
+  _engine->LoadSceneImmediately(0);
+  AutomationDriver driver(*_engine, *_runner);
+  const int code = driver.Run(input, output, [] { return TerminationRequested(); });
+  platform::Settings().Flush();
+  return code;
+}
+
+int App::RunWindowed() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run it on a desktop, or use --automation for a headless run\n";
+    return 2;
+  }
+  std::cerr << "dorimba: this build has no window backend; use --automation\n";
+  return 2;
+}

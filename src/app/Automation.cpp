@@ -1,0 +1,248 @@
+#include "app/Automation.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <iostream>
+
+#include "core/GameController.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Inspector.h"
+#include "platform/SettingsStore.h"
+#include "platform/Widgets.h"
+#include "platform/headless/HeadlessRunner.h"
+
+using nlohmann::json;
+
+namespace {
+json Failure(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
+
+std::string_view KindOf(const platform::GameObject& object) {
+  if (object.GetComponent<platform::Button>()) return "button";
+  if (object.GetComponent<platform::InputField>()) return "input";
+  if (object.GetComponent<platform::Label>()) return "label";
+  if (object.GetComponent<platform::Image>()) return "image";
+  return "object";
+}
+
+constexpr uint64_t kMaxFramesPerCommand = 60ull * 60 * 60;  // an hour of game time
+}  // namespace
+
+std::optional<AutomationCommand> ParseAutomationCommand(std::string_view line, std::string* error) {
+  json parsed = json::parse(line, nullptr, false);
+  if (parsed.is_discarded()) {
+    *error = "not a JSON line";
+    return std::nullopt;
+  }
+  if (!parsed.is_object()) {
+    *error = "a command is a JSON object";
+    return std::nullopt;
+  }
+  auto name = parsed.find("cmd");
+  if (name == parsed.end() || !name->is_string()) {
+    *error = "a command needs a string \"cmd\"";
+    return std::nullopt;
+  }
+  return AutomationCommand{name->get<std::string>(), std::move(parsed)};
+}
+
+AutomationDriver::AutomationDriver(platform::Engine& engine, platform::HeadlessRunner& runner)
+    : _engine(engine), _runner(runner) {}
+
+int AutomationDriver::Run(std::istream& input, std::ostream& output,
+                          const std::function<bool()>& stop) {
+  std::string line;
+  const bool fromStdin = &input == &std::cin;
+  while (!_quit && !_engine.QuitRequested()) {
+    if (stop && stop()) break;
+    if (fromStdin) {
+      // Wake up now and then so a termination signal is noticed while no command arrives.
+      pollfd descriptor{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::poll(&descriptor, 1, 200);
+      if (ready == 0) continue;
+    }
+    if (!std::getline(input, line)) break;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    output << Handle(line) << '\n';
+    output.flush();
+  }
+  return 0;
+}
+
+std::string AutomationDriver::Handle(std::string_view line) {
+  std::string error;
+  auto command = ParseAutomationCommand(line, &error);
+  json answer;
+  if (!command) {
+    answer = Failure(error);
+  } else {
+    try {
+      answer = Execute(*command);
+    } catch (const std::exception& failure) {
+      answer = Failure(std::string("command failed: ") + failure.what());
+    }
+  }
+  return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json AutomationDriver::Frames(uint64_t count) {
+  _runner.RunFrames(count);
+  return {{"ok", true}, {"frame", _engine.FrameCount()}, {"time", _engine.Time()}};
+}
+
+json AutomationDriver::Execute(const AutomationCommand& command) {
+  const json& arguments = command.arguments;
+  const std::string& name = command.name;
+  if (name == "frames") {
+    auto n = arguments.find("n");
+    if (n == arguments.end() || !n->is_number_integer() || n->get<int64_t>() < 0 ||
+        static_cast<uint64_t>(n->get<int64_t>()) > kMaxFramesPerCommand) {
+      return Failure("frames needs \"n\": a whole number from 0 to 216000");
+    }
+    return Frames(n->get<uint64_t>());
+  }
+  if (name == "wait") {
+    auto seconds = arguments.find("seconds");
+    if (seconds == arguments.end() || !seconds->is_number() || !std::isfinite(seconds->get<double>()) ||
+        seconds->get<double>() < 0 || seconds->get<double>() > 3600.0) {
+      return Failure("wait needs \"seconds\": a number from 0 to 3600");
+    }
+    const double frames = std::ceil(seconds->get<double>() / platform::HeadlessRunner::kFrameSeconds - 1e-6);
+    return Frames(static_cast<uint64_t>(frames));
+  }
+  if (name == "state") {
+    json state = DescribeState(_engine);
+    state["ok"] = true;
+    return state;
+  }
+  if (name == "tree") return {{"ok", true}, {"objects", DescribeTree(_engine)}};
+  if (name == "tap") return Tap(arguments);
+  if (name == "key") return Key(arguments);
+  if (name == "text") return Text(arguments);
+  if (name == "get") {
+    auto key = arguments.find("key");
+    if (key == arguments.end() || !key->is_string()) return Failure("get needs a string \"key\"");
+    const std::string text = key->get<std::string>();
+    const bool exists = platform::Settings().HasKey(text);
+    return {{"ok", true}, {"exists", exists}, {"value", platform::Settings().GetInt(text, 0)}};
+  }
+  if (name == "set") {
+    auto key = arguments.find("key");
+    auto value = arguments.find("value");
+    if (key == arguments.end() || !key->is_string()) return Failure("set needs a string \"key\"");
+    if (value == arguments.end() || !value->is_number_integer() ||
+        value->get<int64_t>() < INT32_MIN || value->get<int64_t>() > INT32_MAX) {
+      return Failure("set needs \"value\": a 32-bit whole number");
+    }
+    platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()));
+    platform::Settings().Flush();
+    return {{"ok", true}};
+  }
+  if (name == "quit") {
+    _quit = true;
+    platform::Settings().Flush();
+    return {{"ok", true}};
+  }
+  return Failure("unknown command '" + name + "'");
+}
+
+json AutomationDriver::Tap(const json& arguments) {
+  platform::Button* target = nullptr;
+  if (auto id = arguments.find("id"); id != arguments.end()) {
+    if (!id->is_string()) return Failure("tap needs a string \"id\"");
+    auto* object = _engine.FindById(id->get<std::string>());
+    if (object == nullptr) return Failure("no object with id '" + id->get<std::string>() + "'");
+    target = object->GetComponent<platform::Button>();
+    if (target == nullptr) return Failure("'" + id->get<std::string>() + "' is not a button");
+  } else if (auto action = arguments.find("action"); action != arguments.end()) {
+    if (!action->is_string()) return Failure("tap needs a string \"action\"");
+    const std::string wanted = action->get<std::string>();
+    int matches = 0;
+    _engine.ForEachObject([&](platform::GameObject& object) {
+      auto* button = object.GetComponent<platform::Button>();
+      if (button != nullptr && button->action == wanted && object.ActiveInHierarchy()) {
+        target = button;
+        ++matches;
+      }
+    });
+    if (matches == 0) return Failure("no visible button bound to '" + wanted + "'");
+    if (matches > 1) return Failure("more than one visible button is bound to '" + wanted + "'");
+  } else {
+    return Failure("tap needs \"id\" or \"action\"");
+  }
+  if (!target->gameObject()->ActiveInHierarchy()) {
+    return Failure("'" + target->gameObject()->Id() + "' is not visible");
+  }
+  if (!target->interactable || !target->Enabled()) {
+    return Failure("'" + target->gameObject()->Id() + "' is not interactable");
+  }
+  target->Press();
+  return {{"ok", true}, {"id", target->gameObject()->Id()}};
+}
+
+json AutomationDriver::Key(const json& arguments) {
+  auto name = arguments.find("key");
+  if (name == arguments.end() || !name->is_string()) return Failure("key needs a string \"key\"");
+  const auto key = platform::Input::KeyFromName(name->get<std::string>());
+  if (key == platform::Key::Unknown) {
+    return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
+  }
+  // The key goes down in the next frame, as a physical key would.
+  platform::Input::QueueKeyDown(key);
+  json answer = Frames(1);
+  return answer;
+}
+
+json AutomationDriver::Text(const json& arguments) {
+  auto id = arguments.find("id");
+  auto text = arguments.find("text");
+  if (id == arguments.end() || !id->is_string()) return Failure("text needs a string \"id\"");
+  if (text == arguments.end() || !text->is_string()) return Failure("text needs a string \"text\"");
+  auto* object = _engine.FindById(id->get<std::string>());
+  if (object == nullptr) return Failure("no object with id '" + id->get<std::string>() + "'");
+  auto* field = object->GetComponent<platform::InputField>();
+  if (field == nullptr) return Failure("'" + id->get<std::string>() + "' is not an input field");
+  if (!object->ActiveInHierarchy() || !field->interactable) {
+    return Failure("'" + id->get<std::string>() + "' is not visible or not editable");
+  }
+  field->Focus();
+  field->SetText(text->get<std::string>());
+  field->EndEdit();
+  return {{"ok", true}};
+}
+
+json AutomationDriver::DescribeState(const platform::Engine& engine) {
+  json state;
+  state["scene"] = engine.ActiveSceneName();
+  state["screen"] = std::string(ToString(GameController::_curScene));
+  state["mode"] = std::string(ToString(GameController::_curGameMode));
+  state["hint"] = GameController::_hint;
+  state["point"] = GameController::_point;
+  state["score"] = GameController::_score;
+  state["chapterSelect"] = GameController::_chapterSelect;
+  state["stageSelect"] = GameController::_StageSelect;
+  state["puzzleSelectId"] = GameController::_puzzleSelectId;
+  state["frame"] = engine.FrameCount();
+  platform::Inspector::Fill(state);
+  return state;
+}
+
+json AutomationDriver::DescribeTree(const platform::Engine& engine) {
+  json objects = json::array();
+  engine.ForEachObject([&](platform::GameObject& object) {
+    json entry{{"id", object.Id()},
+               {"kind", KindOf(object)},
+               {"visible", object.ActiveInHierarchy()}};
+    if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
+    if (auto* field = object.GetComponent<platform::InputField>()) entry["text"] = field->Text();
+    if (auto* button = object.GetComponent<platform::Button>()) {
+      entry["interactable"] = button->interactable && button->Enabled();
+      entry["action"] = button->action;
+    }
+    if (object.Parent() != nullptr) entry["parent"] = object.Parent()->Id();
+    objects.push_back(std::move(entry));
+  });
+  return objects;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asks of a run.
+struct CommandLineOptions {
+  bool automation{false};
+  bool development{false};
+  bool showFps{false};
+  bool listSettings{false};
+  bool help{false};
+  std::optional<std::filesystem::path> saveDir;
+  std::vector<std::filesystem::path> configFiles;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<uint64_t> seed;
+};
+
+// Parses argv; returns nullopt with `error` set for an unknown option or a missing value.
+std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& arguments,
+                                                   std::string* error);
+const char* UsageText();

@@ -1,0 +1,34 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/Config.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseCommandLine(arguments, &error);
+  if (!options) {
+    std::cerr << "dorimba: " << error << "\n" << UsageText();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  InstallTerminationHandlers();
+  App app(*options);
+  if (!app.Initialise(&error)) {
+    std::cerr << "dorimba: " << error << "\n";
+    return 2;
+  }
+  if (options->listSettings) {
+    for (const auto* setting : platform::Config::Declarations()) {
+      std::cout << setting->Key() << " = " << setting->Text() << "\n    " << setting->Meaning() << "\n";
+    }
+    return 0;
+  }
+  if (options->automation) return app.RunAutomation(std::cin, std::cout);
+  return app.RunWindowed();
+}

@@ -1,0 +1,27 @@
+#include "content/ContentManager.h"
+
+#include "content/TableReader.h"
+#include "core/SaveDataManager.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+ContentManager::ContentManager() { Instance = this; }
+
+ContentManager::~ContentManager() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void ContentManager::Awake() {
+  _items = {};
+  if (auto text = platform::Resources::LoadText(kResource)) {
+    try {
+      _items = LoadPuzzleClassData(*text);
+    } catch (const std::exception& error) {
+      platform::Log::Error(std::string("second riddle table cannot be read: ") + error.what());
+    }
+  }
+}
+
+void ContentManager::Start() {
+  if (SaveDataManager::Instance != nullptr) SaveDataManager::Instance->LoadDataProgression();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "content/ChapterDataClass.h"
+#include "content/PuzzleTebakanClass.h"
+#include "platform/Component.h"
+
+// Holds the quiz and chapter tables for as long as the game scene lives. Other screens read
+// and change the records in place through the single instance.
+class GameContentManager : public platform::Component {
+ public:
+  // Singleton: every screen of the game scene reads the tables through it.
+  static inline GameContentManager* Instance = nullptr;
+
+  static constexpr std::string_view kQuizResource = "Database/ttsDorimbaData";
+  static constexpr std::string_view kChapterResource = "Database/ChapterData";
+
+  std::vector<PuzzleTebakanClass> _items;
+  std::vector<ChapterDataClass> _chapterItems;
+
+  GameContentManager();
+  ~GameContentManager() override;
+
+  // Builds both tables: the downloaded quiz text when there is one and it is usable,
+  // otherwise the built-in one.
+  void LoadPuzzles();
+
+ protected:
+  void Awake() override;
+  // Restores the saved riddle flags, then starts the puzzle screen.
+  void Start() override;
+};
+
+// Starts the puzzle screen once the tables are restored; provided by the puzzle screen.
+void StartPuzzleScreen();

@@ -1,0 +1,149 @@
+#include "core/SaveDataManager.h"
+
+#include "content/GameContentManager.h"
+#include "core/EventManager.h"
+#include "core/GameController.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+using platform::Settings;
+
+namespace {
+// An index outside its table is a caller error; it is logged and ignored rather than
+// allowed to corrupt memory.
+bool ValidPuzzleIndex(int32_t index, const char* operation) {
+  auto* content = GameContentManager::Instance;
+  if (content != nullptr && index >= 0 && static_cast<std::size_t>(index) < content->_items.size()) {
+    return true;
+  }
+  platform::Log::Error(std::string(operation) + ": no riddle at index " + std::to_string(index));
+  return false;
+}
+}  // namespace
+
+SaveDataManager::SaveDataManager() { Instance = this; }
+
+SaveDataManager::~SaveDataManager() {
+  if (Instance == this) Instance = nullptr;
+}
+
+std::string SaveDataManager::PuzzleUnlockedKey(int32_t chapterId, int32_t puzzleId) {
+  return "save_PuzzleUnlocked_ch_" + std::to_string(chapterId) + "_pz_" + std::to_string(puzzleId);
+}
+std::string SaveDataManager::PuzzleCompleteKey(int32_t chapterId, int32_t puzzleId) {
+  return "save_PuzzleComplete_ch_" + std::to_string(chapterId) + "_pz_" + std::to_string(puzzleId);
+}
+std::string SaveDataManager::PuzzlePlayedKey(int32_t puzzleIndex) {
+  return "save_puzzlePlayed_" + std::to_string(puzzleIndex);
+}
+std::string SaveDataManager::ChapterUnlockKey(int32_t chapterId) {
+  return "save_chapter_unlock" + std::to_string(chapterId);
+}
+std::string SaveDataManager::ChapterCompleteKey(int32_t chapterIndex) {
+  return "save_chapterComplete_" + std::to_string(chapterIndex);
+}
+
+void SaveDataManager::LoadHint() {
+  GameController::_hint = Settings().GetInt(kHintKey, kStartingHints);
+}
+void SaveDataManager::LoadPoint() { GameController::_point = Settings().GetInt(kPointKey, 0); }
+void SaveDataManager::SaveHint() { Settings().SetInt(kHintKey, GameController::_hint); }
+void SaveDataManager::SavePoint() { Settings().SetInt(kPointKey, GameController::_point); }
+
+void SaveDataManager::Start() {
+  LoadHint();
+  LoadPoint();
+  LoadChapter();
+  LoadPuzzlePlayer();
+  LoadChapterProgress();
+  EventManager::UpdateUICurrencyMethod();
+}
+
+void SaveDataManager::LoadDataProgression() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr) return;
+  auto& items = content->_items;
+  for (auto& puzzle : items) {
+    puzzle._unlocked = Settings().GetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), 0);
+    puzzle._complete = Settings().GetInt(PuzzleCompleteKey(puzzle._chapterId, puzzle._id), 0);
+    if (puzzle._id == 1) {
+      puzzle._unlocked = 1;
+      Settings().SetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
+      auto& first = items.front();
+      first._unlocked = 1;
+      Settings().SetInt(PuzzleUnlockedKey(first._chapterId, first._id), first._unlocked);
+    }
+  }
+}
+
+void SaveDataManager::SaveDataProgression() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr) return;
+  for (const auto& puzzle : content->_items) {
+    Settings().SetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
+    Settings().SetInt(PuzzleCompleteKey(puzzle._chapterId, puzzle._id), puzzle._complete);
+  }
+}
+
+void SaveDataManager::SavePuzzleComplete(int32_t puzzleId) {
+  if (!ValidPuzzleIndex(puzzleId, "SavePuzzleComplete")) return;
+  auto& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(puzzleId)];
+  puzzle._unlocked = 1;
+  puzzle._complete = 1;
+  platform::Log::Debug("Benar " + std::to_string(puzzleId));
+  Settings().SetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
+  Settings().SetInt(PuzzleCompleteKey(puzzle._chapterId, puzzle._id), puzzle._complete);
+}
+
+void SaveDataManager::LoadPuzzlePlayer() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr) return;
+  for (std::size_t i = 0; i < content->_items.size(); ++i) {
+    content->_items[i]._puzzlePlayed = Settings().GetInt(PuzzlePlayedKey(static_cast<int32_t>(i)), 0);
+  }
+}
+
+void SaveDataManager::SavePuzzlePlayer(int32_t puzzleId) {
+  if (!ValidPuzzleIndex(puzzleId, "SavePuzzlePlayer")) return;
+  auto& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(puzzleId)];
+  puzzle._puzzlePlayed = WrappingAdd(puzzle._puzzlePlayed, 1);
+  Settings().SetInt(PuzzlePlayedKey(puzzleId), puzzle._puzzlePlayed);
+}
+
+void SaveDataManager::LoadChapter() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr) return;
+  for (std::size_t i = 0; i < content->_chapterItems.size(); ++i) {
+    auto& chapter = content->_chapterItems[i];
+    chapter._unlocked = Settings().GetInt(ChapterUnlockKey(chapter._id), i == 0 ? 1 : 0);
+  }
+}
+
+void SaveDataManager::SaveChapter() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr) return;
+  for (const auto& chapter : content->_chapterItems) {
+    Settings().SetInt(ChapterUnlockKey(chapter._id), chapter._unlocked);
+  }
+}
+
+void SaveDataManager::LoadChapterProgress() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr) return;
+  for (std::size_t i = 0; i < content->_chapterItems.size(); ++i) {
+    content->_chapterItems[i]._complete =
+        Settings().GetInt(ChapterCompleteKey(static_cast<int32_t>(i)), 0);
+  }
+}
+
+void SaveDataManager::SaveChapterProgress(int32_t chapterId) {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr || chapterId < 0 ||
+      static_cast<std::size_t>(chapterId) >= content->_chapterItems.size()) {
+    platform::Log::Error("SaveChapterProgress: no chapter at index " + std::to_string(chapterId));
+    return;
+  }
+  auto& chapter = content->_chapterItems[static_cast<std::size_t>(chapterId)];
+  chapter._complete = WrappingAdd(chapter._complete, 1);
+  Settings().SetInt(ChapterCompleteKey(chapterId), chapter._complete);
+}

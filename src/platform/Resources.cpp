@@ -1,0 +1,65 @@
+#include "platform/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace platform::Resources {
+namespace {
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder = [] {
+    if (const char* fromEnvironment = std::getenv("DORIMBA_DATA_DIR")) {
+      return std::filesystem::path(fromEnvironment);
+    }
+    return std::filesystem::path(DORIMBA_DATA_DIR);
+  }();
+  return folder;
+}
+
+bool IsSafeRelative(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  const std::filesystem::path relative{std::string(path)};
+  for (const auto& part : relative) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+}  // namespace
+
+void SetDataDir(const std::filesystem::path& folder) { Folder() = folder; }
+const std::filesystem::path& DataDir() { return Folder(); }
+
+std::optional<std::filesystem::path> Find(std::string_view path,
+                                          std::initializer_list<std::string_view> extensions) {
+  if (!IsSafeRelative(path)) return std::nullopt;
+  for (std::string_view extension : extensions) {
+    std::filesystem::path candidate = Folder() / (std::string(path) + std::string(extension));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) return std::nullopt;
+  std::ostringstream contents;
+  contents << stream.rdbuf();
+  if (stream.bad()) return std::nullopt;
+  return std::move(contents).str();
+}
+
+std::optional<std::string> LoadText(std::string_view path) {
+  auto file = Find(path, {".json", ".txt", ""});
+  if (!file) {
+    Log::Error("built-in resource '" + std::string(path) + "' is missing from " + Folder().string());
+    return std::nullopt;
+  }
+  auto text = ReadFile(*file);
+  if (!text) Log::Error("built-in resource '" + file->string() + "' cannot be read");
+  return text;
+}
+
+}  // namespace platform::Resources

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+
+// A text label. The backend draws it inside the object's width and height, wrapping long
+// text and shrinking it to fit.
+class Label : public Component {
+ public:
+  const std::string& Text() const { return _text; }
+  void SetText(std::string text) {
+    if (text != _text) {
+      _text = std::move(text);
+      ++_revision;
+    }
+  }
+  Color color{0.0f, 0.0f, 0.0f, 1.0f};
+  float fontSize{32.0f};
+  TextAlign align{TextAlign::Center};
+  bool bold{false};
+  bool wrap{true};
+  // Changes whenever the text changes, so a backend can cache the rendered text.
+  uint64_t Revision() const { return _revision; }
+
+ private:
+  std::string _text;
+  uint64_t _revision{0};
+};
+
+// A picture or a plain rectangle, tinted by `color`. Disabling the component hides it.
+class Image : public Component {
+ public:
+  std::string picture;  // resource path without extension, e.g. "Art/box"; empty = plain colour
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  float cornerRadius{0.0f};
+};
+
+// Press listeners keyed by an owner so that a component can remove exactly its own.
+template <class... Args>
+class Listeners {
+ public:
+  void Add(const void* owner, std::function<void(Args...)> listener) {
+    _entries.push_back({owner, std::move(listener)});
+  }
+  void Remove(const void* owner) {
+    std::erase_if(_entries, [owner](const Entry& entry) { return entry.owner == owner; });
+  }
+  void Clear() { _entries.clear(); }
+  std::size_t Count() const { return _entries.size(); }
+  void Invoke(Args... args) const {
+    const auto snapshot = _entries;  // a listener may add or remove listeners
+    for (const auto& entry : snapshot) entry.listener(args...);
+  }
+
+ private:
+  struct Entry {
+    const void* owner;
+    std::function<void(Args...)> listener;
+  };
+  std::vector<Entry> _entries;
+};
+
+// A pressable control. `action` names the operation it is bound to (for automation and docs).
+class Button : public Component {
+ public:
+  Listeners<> onClick;
+  bool interactable{true};
+  std::string action;
+
+  // A press as a player makes it: refused when the button is hidden or not interactable.
+  // Returns whether the listeners ran.
+  bool Press();
+  // Runs the listeners directly, whatever the pressable state (the back-key handler does this).
+  void InvokeListeners() const { onClick.Invoke(); }
+
+  // Press feedback hook of the screens (scale down on press, up on release); optional.
+  static void SetPressFeedback(std::function<void(Button&)> feedback);
+};
+
+// A text entry field. Editing ends with Return, a click elsewhere, or EndEdit().
+class InputField : public Component {
+ public:
+  const std::string& Text() const { return _text; }
+  // Sets the text without ending the edit (the way typing does).
+  void SetText(std::string text) { _text = std::move(text); }
+  // Ends the edit: the end-of-editing listeners receive the text.
+  void EndEdit() {
+    _focused = false;
+    onEndEdit.Invoke(_text);
+  }
+  bool Focused() const { return _focused; }
+  void Focus() { _focused = true; }
+  Listeners<const std::string&> onEndEdit;
+  std::string placeholder;
+  bool multiline{false};
+  bool interactable{true};
+  float fontSize{28.0f};
+
+ private:
+  std::string _text;
+  bool _focused{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/headless/HeadlessRunner.h"
+
+#include <cmath>
+#include <thread>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+HeadlessRunner::HeadlessRunner(Engine& engine) : _engine(engine) {}
+
+void HeadlessRunner::RunOneFrame() {
+  const bool pace = _ioInFlight && _ioInFlight();
+  if (pace) {
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kFrameSeconds));
+    if (_pacing) std::this_thread::sleep_until(_lastFrame + frame);
+    _lastFrame = std::chrono::steady_clock::now();
+  }
+  _pacing = pace;
+  _engine.Step(kFrameSeconds);
+}
+
+void HeadlessRunner::RunFrames(uint64_t count) {
+  for (uint64_t i = 0; i < count && !_engine.QuitRequested(); ++i) RunOneFrame();
+}
+
+void HeadlessRunner::RunSeconds(double seconds) {
+  const auto frames = static_cast<uint64_t>(std::ceil(seconds / kFrameSeconds - 1e-6));
+  RunFrames(frames);
+}
+
+}  // namespace platform

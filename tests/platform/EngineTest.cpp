@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+
+using namespace platform;
+
+namespace {
+
+// Records every lifecycle hook it receives, with its own name, into a shared journal.
+class Recorder : public Component {
+ public:
+  Recorder(std::vector<std::string>* journal, std::string name)
+      : _journal(journal), _name(std::move(name)) {}
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) { _journal->push_back(_name + "." + hook); }
+  std::vector<std::string>* _journal;
+  std::string _name;
+};
+
+struct EngineTest : ::testing::Test {
+  Engine engine;
+  std::vector<std::string> journal;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, SceneStartsWithAllAwakesThenEnablesThenStartsBeforeTheFirstUpdate) {
+  engine.RegisterScene("Main", [this](Engine& e) {
+    e.CreateObject("a")->AddComponent<Recorder>(&journal, "a");
+    e.CreateObject("b")->AddComponent<Recorder>(&journal, "b");
+  });
+  engine.LoadSceneImmediately(0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+  journal.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(EngineTest, DeactivatingAParentDisablesItsSubtreeAndReactivatingEnablesIt) {
+  auto* parent = engine.CreateObject("parent");
+  auto* child = engine.CreateObject("child", parent);
+  child->AddComponent<Recorder>(&journal, "child");
+  journal.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  engine.Step(0.1f);
+  parent->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"child.OnDisable", "child.OnEnable"}));
+}
+
+TEST_F(EngineTest, ComponentOnAnInactiveObjectIsAwokenOnlyWhenFirstActivated) {
+  auto* hidden = engine.CreateObject("hidden");
+  hidden->SetActive(false);
+  hidden->AddComponent<Recorder>(&journal, "popup");
+  EXPECT_TRUE(journal.empty());
+  hidden->SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"popup.Awake", "popup.OnEnable"}));
+}
+
+TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrameAndFreesTheId) {
+  auto* doomed = engine.CreateObject("box");
+  doomed->AddComponent<Recorder>(&journal, "box");
+  engine.Destroy(doomed);
+  EXPECT_NE(engine.FindById("box"), nullptr);  // still there during the frame
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.FindById("box"), nullptr);
+  EXPECT_EQ(journal.back(), "box.OnDestroy");
+  EXPECT_EQ(engine.CreateObject("box")->Id(), "box");
+}
+
+TEST_F(EngineTest, DuplicateNamesGetDistinctIds) {
+  auto* first = engine.CreateObject("key");
+  auto* second = engine.CreateObject("key");
+  EXPECT_EQ(first->Id(), "key");
+  EXPECT_EQ(second->Id(), "key#1");
+}
+
+TEST_F(EngineTest, LoadingASceneDestroysItsObjectsButKeepsSurvivors) {
+  engine.RegisterScene("One", [](Engine& e) {
+    e.CreateObject("plain");
+    e.CreateObject("keeper")->DontDestroyOnLoad();
+  });
+  engine.RegisterScene("Two", [](Engine& e) { e.CreateObject("fresh"); });
+  engine.LoadSceneImmediately(0);
+  engine.LoadScene("Two");
+  EXPECT_NE(engine.FindById("plain"), nullptr);  // the load waits for the end of the frame
+  engine.Step(0.1f);
+  EXPECT_EQ(engine.ActiveSceneName(), "Two");
+  EXPECT_EQ(engine.FindById("plain"), nullptr);
+  EXPECT_NE(engine.FindById("keeper"), nullptr);
+  EXPECT_NE(engine.FindById("fresh"), nullptr);
+}
+
+namespace {
+class RoutineHost : public Component {
+ public:
+  std::vector<std::string> steps;
+  Routine Waits() {
+    steps.push_back("begin");
+    co_await NextFrame();
+    steps.push_back("next frame");
+    co_await WaitForSeconds(0.5f);
+    steps.push_back("half second");
+    co_await EndOfFrame();
+    steps.push_back("end of frame");
+  }
+  Routine Forever() {
+    for (;;) {
+      steps.push_back("tick");
+      co_await NextFrame();
+    }
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, RoutineRunsToItsFirstWaitAndResumesAsEachWaitAllows) {
+  auto* host = engine.CreateObject("host")->AddComponent<RoutineHost>();
+  host->StartRoutine(host->Waits());
+  EXPECT_EQ(host->steps, (std::vector<std::string>{"begin"}));
+  engine.Step(0.1f);
+  EXPECT_EQ(host->steps.back(), "next frame");
+  for (int frame = 0; frame < 4; ++frame) engine.Step(0.1f);  // 0.4 s: not yet
+  EXPECT_EQ(host->steps.back(), "next frame");
+  engine.Step(0.1f);
+  EXPECT_EQ(host->steps, (std::vector<std::string>{"begin", "next frame", "half second", "end of frame"}));
+  EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesStopByTagAndWithTheirComponent) {
+  auto* object = engine.CreateObject("host");
+  auto* host = object->AddComponent<RoutineHost>();
+  auto tagged = host->StartRoutine(host->Forever(), "poll");
+  auto other = host->StartRoutine(host->Forever(), "other");
+  host->StopRoutines("poll");
+  EXPECT_FALSE(tagged.IsRunning());
+  EXPECT_TRUE(other.IsRunning());
+  engine.Destroy(object);
+  engine.Step(0.1f);
+  EXPECT_FALSE(other.IsRunning());
+  EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, ButtonPressIsRefusedWhenHiddenOrNotInteractable) {
+  auto* object = engine.CreateObject("button");
+  auto* button = object->AddComponent<Button>();
+  int presses = 0;
+  button->onClick.Add(this, [&] { ++presses; });
+  EXPECT_TRUE(button->Press());
+  button->interactable = false;
+  EXPECT_FALSE(button->Press());
+  button->interactable = true;
+  object->SetActive(false);
+  EXPECT_FALSE(button->Press());
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(EngineTest, PunchSwingsOutAndReturnsExactlyToItsStartScale) {
+  auto* object = engine.CreateObject("button");
+  engine.Tweens().PunchScale(object, {1.2f, 1.2f, 1.2f}, 0.2f, 1, 1.0f);
+  float peak = 1.0f;
+  for (int frame = 0; frame < 30 && engine.Tweens().ActiveCount() > 0; ++frame) {
+    engine.Step(1.0f / 60);
+    peak = std::max(peak, object->localScale.x);
+  }
+  EXPECT_GT(peak, 2.0f);
+  EXPECT_EQ(object->localScale, (Vec3{1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(EngineTest, KillingWithCompleteJumpsToTheEndValue) {
+  auto* object = engine.CreateObject("button");
+  engine.Tweens().ScaleTo(object, {1.2f, 1.2f, 1.2f}, 0.025f);
+  engine.Tweens().Kill(object, true);
+  EXPECT_EQ(object->localScale, (Vec3{1.2f, 1.2f, 1.2f}));
+  EXPECT_EQ(engine.Tweens().ActiveCount(object), 0u);
+}
