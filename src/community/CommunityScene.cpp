@@ -1,0 +1,4 @@
+#include "community/CommunityScene.h"
+
+void BuildCommunity(platform::Engine&, platform::GameObject*) {}
+void BuildKirimTebakanDialog(platform::Engine&, platform::GameObject*) {}

@@ -1,0 +1,3 @@
+#include "menus/MenuScene.h"
+
+void BuildMenus(platform::Engine&, platform::GameObject*) {}

@@ -1,0 +1,3 @@
+#include "play/PuzzleScene.h"
+
+void BuildPuzzleScreen(platform::Engine&, platform::GameObject*) {}
