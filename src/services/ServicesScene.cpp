@@ -1,4 +1,12 @@
 #include "services/ServicesScene.h"
 
-void BuildServices(platform::Engine&, platform::GameObject*) {}
-void BuildServiceOverlays(platform::Engine&, platform::GameObject*) {}
+void BuildServices(platform::Engine& engine, platform::GameObject* canvas) {
+  BuildAds(engine, canvas);
+  BuildGamesService(engine, canvas);
+}
+
+void BuildServiceOverlays(platform::Engine& engine, platform::GameObject* canvas) {
+  BuildGamesServiceOverlay(engine, canvas);
+  // The house ads cover everything, the games service's screens included.
+  BuildAdsOverlay(engine, canvas);
+}

@@ -1,0 +1,647 @@
+#include "content/TableReader.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+
+enum class FieldKind : uint8_t { Integer, Text };
+
+struct FieldSpec {
+  std::string_view key;
+  FieldKind kind;
+};
+
+// What the walk over one element found for one key of the table.
+struct Slot {
+  enum class State : uint8_t { Missing, Ready, Faulty };
+  State state{State::Missing};
+  int32_t integer{0};
+  std::string_view text;  // decoded text in the parser's buffer; valid for the whole read
+};
+
+// Ignored values are still walked so that a malformed one is caught; this bounds the
+// recursion on deeply nested junk.
+constexpr int kMaxIgnoredDepth = 256;
+
+std::string ComposeMessage(std::string_view table, std::size_t element, std::size_t line,
+                           std::string_view key, std::string_view problem) {
+  std::string message(table);
+  if (element == TableError::kWholeText) {
+    message += ", line " + std::to_string(line);
+  } else {
+    message += ", element " + std::to_string(element) + " (line " + std::to_string(line) + ")";
+  }
+  if (!key.empty()) {
+    message += ", key \"";
+    message += key;
+    message += '"';
+  }
+  message += ": ";
+  message += problem;
+  return message;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t LineAt(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+std::string_view KindName(ondemand::json_type type) {
+  switch (type) {
+    case ondemand::json_type::array: return "an array";
+    case ondemand::json_type::object: return "an object";
+    case ondemand::json_type::number: return "a number";
+    case ondemand::json_type::string: return "a text in quotes";
+    case ondemand::json_type::boolean: return "true or false";
+    case ondemand::json_type::null: return "null";
+  }
+  return "an unknown value";
+}
+
+std::string_view Describe(simdjson::error_code error) {
+  switch (error) {
+    case simdjson::TAPE_ERROR: return "malformed JSON: a comma, colon, bracket or key is missing or extra";
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "the text ends before every bracket is closed";
+    case simdjson::STRING_ERROR: return "a text holds a broken escape sequence";
+    case simdjson::NUMBER_ERROR: return "a number is malformed";
+    case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
+    case simdjson::UNCLOSED_STRING: return "a text is opened with '\"' but never closed";
+    case simdjson::UNESCAPED_CHARS: return "a text holds a raw control character; write it as \\n or \\t";
+    case simdjson::DEPTH_ERROR: return "the values are nested too deeply";
+    case simdjson::EMPTY: return "the text is empty; expected a JSON array";
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR: return "a word other than true, false or null stands outside quotes";
+    default: return simdjson::error_message(error);
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// JSON's integer grammar: -?(0|[1-9][0-9]*).
+bool IsJsonInteger(std::string_view token) {
+  std::size_t i = 0;
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i >= token.size() || !IsDigit(token[i])) return false;
+  if (token[i] == '0') return i + 1 == token.size();
+  while (i < token.size() && IsDigit(token[i])) ++i;
+  return i == token.size();
+}
+
+// The integer grammar followed by a fraction and/or an exponent.
+bool IsJsonNumber(std::string_view token) {
+  std::size_t i = 0;
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i >= token.size() || !IsDigit(token[i])) return false;
+  if (token[i] == '0') {
+    ++i;
+  } else {
+    while (i < token.size() && IsDigit(token[i])) ++i;
+  }
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    if (i >= token.size() || !IsDigit(token[i])) return false;
+    while (i < token.size() && IsDigit(token[i])) ++i;
+  }
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (i >= token.size() || !IsDigit(token[i])) return false;
+    while (i < token.size() && IsDigit(token[i])) ++i;
+  }
+  return i == token.size();
+}
+
+std::string DescribeBadInteger(std::string_view token) {
+  while (!token.empty() && IsBlank(token.back())) token.remove_suffix(1);
+  const std::string shown(token.substr(0, 40));
+  if (IsJsonInteger(token)) {
+    return "the integer " + shown + " is outside the 32-bit range (-2147483648 to 2147483647)";
+  }
+  if (IsJsonNumber(token)) {
+    return "expected an integer, found the number " + shown + " (no fraction or exponent allowed)";
+  }
+  return "the number " + shown + " is not valid JSON";
+}
+
+// Length of the UTF-8 sequence starting at text[i], or 0 when it is not valid UTF-8.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) -> unsigned {
+    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+  };
+  const auto continuation = [&](std::size_t k) { return (byte(k) & 0xC0u) == 0x80u; };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned second = byte(1);
+    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xED && second > 0x9F) return 0;  // surrogate halves
+    return continuation(1) && continuation(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned second = byte(1);
+    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && second > 0x8F) return 0;  // above U+10FFFF
+    return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+struct Locus {
+  std::size_t offset{0};  // where the fault is
+  std::size_t element{TableError::kWholeText};
+  std::size_t elementOffset{0};
+  std::string key;
+  std::string problem;
+};
+
+// A plain walk over the text that finds faults the fast parser reports without a place:
+// bad UTF-8, an unclosed text, brackets that do not match, a cut-short text, trailing text.
+// Runs only after a failure, so it favours clarity over speed.
+std::optional<Locus> LocateFault(std::string_view text) {
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size && IsBlank(text[i])) ++i;
+  Locus locus;
+  const auto fault = [&](std::size_t offset, std::string problem) {
+    locus.offset = offset;
+    locus.problem = std::move(problem);
+    return std::optional<Locus>(locus);
+  };
+  if (i == size) return fault(i, "the text is empty; expected a JSON array");
+  if (text[i] != '[') return fault(i, "the text is not a JSON array (it must start with '[')");
+
+  std::string open;  // brackets still open, innermost last
+  std::size_t elementCount = 0;
+  bool elementStarts = true;
+  std::string_view lastText;
+  open.push_back('[');
+  ++i;
+  while (i < size) {
+    const char c = text[i];
+    if (IsBlank(c)) {
+      ++i;
+      continue;
+    }
+    if (open.size() == 1 && elementStarts && c != ']') {
+      locus.element = elementCount++;
+      locus.elementOffset = i;
+      locus.key.clear();
+      elementStarts = false;
+    }
+    switch (c) {
+      case '"': {
+        const std::size_t start = i++;
+        while (true) {
+          if (i >= size) return fault(start, "a text is opened with '\"' but never closed");
+          const unsigned char character = static_cast<unsigned char>(text[i]);
+          if (character == '"') break;
+          if (character == '\\') {
+            i += 2;
+            continue;
+          }
+          if (character < 0x20) {
+            return fault(i, "a text holds a raw control character; write it as \\n or \\t");
+          }
+          const std::size_t length = Utf8SequenceLength(text, i);
+          if (length == 0) return fault(i, "a text holds bytes that are not valid UTF-8");
+          i += length;
+        }
+        lastText = text.substr(start + 1, i - start - 1);
+        ++i;
+        break;
+      }
+      case ':':
+        if (open.size() == 2) locus.key = std::string(lastText);
+        ++i;
+        break;
+      case ',':
+        if (open.size() == 1) elementStarts = true;
+        ++i;
+        break;
+      case '[':
+      case '{':
+        open.push_back(c);
+        ++i;
+        break;
+      case ']':
+      case '}': {
+        const char expected = c == ']' ? '[' : '{';
+        if (open.back() != expected) {
+          return fault(i, std::string("a closing '") + c + "' does not match the open '" +
+                              open.back() + "'");
+        }
+        open.pop_back();
+        ++i;
+        if (open.empty()) {
+          while (i < size && IsBlank(text[i])) ++i;
+          if (i < size) {
+            locus.element = TableError::kWholeText;
+            locus.key.clear();
+            return fault(i, "text follows the closing ']' of the array");
+          }
+          return std::nullopt;
+        }
+        break;
+      }
+      default:
+        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
+          return fault(i, "an unexpected character stands outside quotes");
+        }
+        ++i;
+        break;
+    }
+  }
+  if (open.size() < 2) {
+    locus.element = TableError::kWholeText;
+    locus.key.clear();
+  }
+  return fault(size, "the text ends before the array is closed (is it cut short?)");
+}
+
+// Editors on Windows like to start a UTF-8 file with a byte order mark; it is no JSON, but
+// it holds no content either, so it is dropped rather than failing the whole table.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+// Keys compared loosely, to point an author at a near miss such as "ID" for "Id".
+std::string LooseKey(std::string_view key) {
+  std::string loose;
+  for (const char c : key) {
+    if (c >= 'A' && c <= 'Z') {
+      loose.push_back(static_cast<char>(c - 'A' + 'a'));
+    } else if ((c >= 'a' && c <= 'z') || IsDigit(c)) {
+      loose.push_back(c);
+    }
+  }
+  return loose;
+}
+
+// Walks the value of an ignored key completely, so that the whole text has to be JSON.
+simdjson::error_code CheckWellFormed(ondemand::value& value, int depth) {
+  if (depth > kMaxIgnoredDepth) return simdjson::DEPTH_ERROR;
+  ondemand::json_type type;
+  if (auto error = value.type().get(type)) return error;
+  switch (type) {
+    case ondemand::json_type::array: {
+      ondemand::array array;
+      if (auto error = value.get_array().get(array)) return error;
+      for (auto itemResult : array) {
+        ondemand::value item;
+        if (auto error = std::move(itemResult).get(item)) return error;
+        if (auto error = CheckWellFormed(item, depth + 1)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case ondemand::json_type::object: {
+      ondemand::object object;
+      if (auto error = value.get_object().get(object)) return error;
+      for (auto fieldResult : object) {
+        ondemand::field field;
+        if (auto error = std::move(fieldResult).get(field)) return error;
+        std::string_view key;
+        if (auto error = field.unescaped_key().get(key)) return error;
+        if (auto error = CheckWellFormed(field.value(), depth + 1)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case ondemand::json_type::number: {
+      double number;
+      return value.get_double().get(number);
+    }
+    case ondemand::json_type::string: {
+      std::string_view text;
+      return value.get_string().get(text);
+    }
+    case ondemand::json_type::boolean: {
+      bool flag;
+      return value.get_bool().get(flag);
+    }
+    case ondemand::json_type::null: {
+      bool isNull;
+      if (auto error = value.is_null().get(isNull)) return error;
+      return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+  }
+  return simdjson::INCORRECT_TYPE;
+}
+
+// The key as written when it holds no escape (the usual case, no copy); decoded otherwise.
+simdjson::error_code KeyOf(ondemand::field& field, std::string_view& key) {
+  const char* const raw = field.key().raw();
+  const char* end = raw;
+  // The parser has checked that every text is closed by a quote, so this stops in the buffer.
+  while (*end != '"' && *end != '\\') ++end;
+  if (*end == '"') {
+    key = std::string_view(raw, static_cast<std::size_t>(end - raw));
+    return simdjson::SUCCESS;
+  }
+  return field.unescaped_key().get(key);
+}
+
+template <std::size_t N>
+class TableWalk {
+ public:
+  TableWalk(std::string_view table, std::string_view text, const std::array<FieldSpec, N>& fields)
+      : _table(table), _text(WithoutByteOrderMark(text)), _fields(fields), _padded(_text) {}
+
+  // Calls build(slots) for each element in array order, slots in the order of the fields.
+  template <typename Build>
+  void Run(Build&& build) {
+    ondemand::parser parser;
+    ondemand::document document;
+    if (auto error = parser.iterate(_padded).get(document)) FailWholeText(error);
+    ondemand::array array;
+    if (auto error = document.get_array().get(array)) {
+      if (error == simdjson::INCORRECT_TYPE) FailNotArray();
+      FailWholeText(error);
+    }
+
+    std::array<Slot, N> slots;
+    std::size_t element = 0;
+    for (auto elementResult : array) {
+      ondemand::value value;
+      if (auto error = std::move(elementResult).get(value)) {
+        FailInElement(element, LocationOf(document), "", Describe(error));
+      }
+      const std::size_t start = LocationOf(value);
+      ReadElement(value, element, start, slots);
+      build(static_cast<const std::array<Slot, N>&>(slots));
+      ++element;
+    }
+    const char* after = nullptr;
+    if (document.current_location().get(after) == simdjson::SUCCESS) {
+      Fail(TableError::kWholeText, Offset(after), "", "text follows the closing ']' of the array");
+    }
+  }
+
+ private:
+  void ReadElement(ondemand::value& value, std::size_t element, std::size_t start,
+                   std::array<Slot, N>& slots) {
+    ondemand::object object;
+    if (auto error = value.get_object().get(object)) {
+      ondemand::json_type type;
+      if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS) {
+        FailInElement(element, start, "",
+                      "the element is " + std::string(KindName(type)) + ", not an object { ... }");
+      }
+      FailInElement(element, start, "", Describe(error));
+    }
+    slots.fill(Slot{});
+    _faults.clear();
+    _nearMisses.fill(std::string_view{});
+    std::size_t hint = 0;
+    std::string_view key;
+    for (auto fieldResult : object) {
+      ondemand::field field;
+      if (auto error = std::move(fieldResult).get(field)) {
+        FailInElement(element, start, key, Describe(error));
+      }
+      if (auto error = KeyOf(field, key)) FailInElement(element, start, "", Describe(error));
+      const std::optional<std::size_t> match = Match(key, hint);
+      if (!match) {
+        NoteNearMiss(key);
+        if (auto error = CheckWellFormed(field.value(), 0)) {
+          FailInElement(element, start, key, Describe(error));
+        }
+        continue;
+      }
+      Slot& slot = slots[*match];
+      if (slot.state != Slot::State::Missing) {
+        Fault(slot, *match, "the key appears twice in the element");
+        if (auto error = CheckWellFormed(field.value(), 0)) {
+          FailInElement(element, start, key, Describe(error));
+        }
+        continue;
+      }
+      ondemand::value& fieldValue = field.value();
+      ondemand::json_type type;
+      if (auto error = fieldValue.type().get(type)) {
+        FailInElement(element, start, key, Describe(error));
+      }
+      if (_fields[*match].kind == FieldKind::Integer) {
+        ReadInteger(fieldValue, type, slot, *match);
+      } else {
+        ReadText(fieldValue, type, slot, *match);
+      }
+    }
+    // Faults are reported in the order of the fields, the id first, whatever the text order.
+    for (std::size_t index = 0; index < N; ++index) {
+      if (slots[index].state == Slot::State::Ready) continue;
+      const std::string_view name = _fields[index].key;
+      if (slots[index].state == Slot::State::Missing) {
+        std::string problem = "the key is missing";
+        if (!_nearMisses[index].empty()) {
+          problem += "; the element has \"" + std::string(_nearMisses[index]) +
+                     "\" instead (keys must match exactly, case and blanks included)";
+        }
+        FailInElement(element, start, name, problem);
+      }
+      for (const auto& [faultIndex, problem] : _faults) {
+        if (faultIndex == index) FailInElement(element, start, name, problem);
+      }
+    }
+  }
+
+  void ReadInteger(ondemand::value& value, ondemand::json_type type, Slot& slot, std::size_t index) {
+    if (type != ondemand::json_type::number) {
+      std::string problem = "expected an integer without quotes, found " + std::string(KindName(type));
+      std::string_view shown;
+      if (type == ondemand::json_type::string && value.get_string().get(shown) == simdjson::SUCCESS) {
+        problem += " \"" + std::string(shown.substr(0, 40)) + "\"";
+      }
+      Fault(slot, index, std::move(problem));
+      return;
+    }
+    int64_t number = 0;
+    if (value.get_int64().get(number) != simdjson::SUCCESS ||
+        number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+      Fault(slot, index, DescribeBadInteger(value.raw_json_token()));
+      return;
+    }
+    slot.integer = static_cast<int32_t>(number);
+    slot.state = Slot::State::Ready;
+  }
+
+  void ReadText(ondemand::value& value, ondemand::json_type type, Slot& slot, std::size_t index) {
+    if (type != ondemand::json_type::string) {
+      Fault(slot, index, "expected a text in quotes, found " + std::string(KindName(type)));
+      return;
+    }
+    if (value.get_string().get(slot.text) != simdjson::SUCCESS) {
+      Fault(slot, index, std::string(Describe(simdjson::STRING_ERROR)));
+      return;
+    }
+    slot.state = Slot::State::Ready;
+  }
+
+  std::optional<std::size_t> Match(std::string_view key, std::size_t& hint) const {
+    // Elements usually list their keys in the same order, so the search starts after the
+    // key matched last.
+    for (std::size_t step = 0; step < N; ++step) {
+      const std::size_t index = (hint + step) % N;
+      if (_fields[index].key == key) {
+        hint = index + 1;
+        return index;
+      }
+    }
+    return std::nullopt;
+  }
+
+  void NoteNearMiss(std::string_view key) {
+    const std::string loose = LooseKey(key);
+    for (std::size_t index = 0; index < N; ++index) {
+      if (_nearMisses[index].empty() && LooseKey(_fields[index].key) == loose) {
+        _nearMisses[index] = key;
+      }
+    }
+  }
+
+  void Fault(Slot& slot, std::size_t index, std::string problem) {
+    slot.state = Slot::State::Faulty;
+    _faults.emplace_back(index, std::move(problem));
+  }
+
+  std::size_t Offset(const char* location) const {
+    const char* const begin = _padded.data();
+    if (location < begin || location > begin + _padded.size()) return _padded.size();
+    return static_cast<std::size_t>(location - begin);
+  }
+
+  template <typename Located>
+  std::size_t LocationOf(Located& located) const {
+    const char* location = nullptr;
+    if (located.current_location().get(location) != simdjson::SUCCESS) return _padded.size();
+    return Offset(location);
+  }
+
+  [[noreturn]] void Fail(std::size_t element, std::size_t offset, std::string_view key,
+                         std::string_view problem) const {
+    throw TableError(_table, element, LineAt(_text, offset), std::string(key), std::string(problem));
+  }
+
+  [[noreturn]] void FailInElement(std::size_t element, std::size_t start, std::string_view key,
+                                  std::string_view problem) const {
+    Fail(element, start, key, problem);
+  }
+
+  [[noreturn]] void FailNotArray() const {
+    std::size_t first = 0;
+    while (first < _text.size() && IsBlank(_text[first])) ++first;
+    Fail(TableError::kWholeText, first, "", "the text is not a JSON array (it must start with '[')");
+  }
+
+  // The parser names no place for faults found before the walk; a plain scan finds it.
+  [[noreturn]] void FailWholeText(simdjson::error_code error) const {
+    if (const std::optional<Locus> locus = LocateFault(_text)) {
+      if (locus->element == TableError::kWholeText) {
+        Fail(TableError::kWholeText, locus->offset, "", locus->problem);
+      }
+      std::string problem = locus->problem;
+      const std::size_t faultLine = LineAt(_text, locus->offset);
+      if (faultLine != LineAt(_text, locus->elementOffset)) {
+        problem += " (at line " + std::to_string(faultLine) + ")";
+      }
+      Fail(locus->element, locus->elementOffset, locus->key, problem);
+    }
+    Fail(TableError::kWholeText, 0, "", Describe(error));
+  }
+
+  std::string_view _table;
+  std::string_view _text;
+  const std::array<FieldSpec, N>& _fields;
+  simdjson::padded_string _padded;
+  std::vector<std::pair<std::size_t, std::string>> _faults;
+  std::array<std::string_view, N> _nearMisses{};
+};
+
+constexpr std::array<FieldSpec, 7> kQuizFields{{
+    {"Id", FieldKind::Integer},
+    {"ChapterId", FieldKind::Integer},
+    {"Jawaban", FieldKind::Text},
+    {"Pertanyaan", FieldKind::Text},
+    {"Type Tebakan", FieldKind::Integer},
+    {"Keterangan", FieldKind::Text},
+    {"Pengirim", FieldKind::Text},
+}};
+
+constexpr std::array<FieldSpec, 6> kChapterFields{{
+    {"ID", FieldKind::Integer},
+    {"Chapter", FieldKind::Integer},
+    {"Cost", FieldKind::Integer},
+    {"weight", FieldKind::Integer},
+    {"completeBonus", FieldKind::Integer},
+    {"TotalBonus", FieldKind::Integer},
+}};
+
+constexpr std::array<FieldSpec, 5> kPuzzleFields{{
+    {"ID", FieldKind::Integer},
+    {"Chapter", FieldKind::Integer},
+    {"NAMA", FieldKind::Text},
+    {"PERTANYAAN", FieldKind::Text},
+    {"TypeId", FieldKind::Integer},
+}};
+
+}  // namespace
+
+TableError::TableError(std::string_view table, std::size_t element, std::size_t line,
+                       std::string key, std::string problem)
+    : std::runtime_error(ComposeMessage(table, element, line, key, problem)),
+      element(element),
+      line(line),
+      key(std::move(key)),
+      problem(std::move(problem)) {}
+
+std::vector<PuzzleTebakanClass> LoadPuzzleData(std::string_view json) {
+  std::vector<PuzzleTebakanClass> records;
+  TableWalk<kQuizFields.size()>("quiz table", json, kQuizFields).Run([&records](const auto& slots) {
+    PuzzleTebakanClass& record = records.emplace_back(slots[0].integer);
+    record._chapterId = slots[1].integer;
+    record._answer.assign(slots[2].text);
+    record._question.assign(slots[3].text);
+    record._type = slots[4].integer;
+    record._keterangan.assign(slots[5].text);
+    record._pengirim.assign(slots[6].text);
+  });
+  return records;
+}
+
+std::vector<ChapterDataClass> LoadChapterData(std::string_view json) {
+  std::vector<ChapterDataClass> records;
+  TableWalk<kChapterFields.size()>("chapter table", json, kChapterFields).Run([&records](const auto& slots) {
+    ChapterDataClass& record = records.emplace_back(slots[0].integer);
+    record._chapter = slots[1].integer;
+    record._cost = slots[2].integer;
+    record._weight = slots[3].integer;
+    record._completeBonus = slots[4].integer;
+    record._totalBonus = slots[5].integer;
+  });
+  return records;
+}
+
+std::vector<PuzzleClass> LoadPuzzleClassData(std::string_view json) {
+  std::vector<PuzzleClass> records;
+  TableWalk<kPuzzleFields.size()>("puzzle table", json, kPuzzleFields).Run([&records](const auto& slots) {
+    PuzzleClass& record = records.emplace_back(slots[0].integer);
+    record._chapterId = slots[1].integer;
+    record._answer.assign(slots[2].text);
+    record._question.assign(slots[3].text);
+    record._type = slots[4].integer;
+  });
+  return records;
+}

@@ -1,0 +1,527 @@
+#include "platform/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 100;
+constexpr int kMaximumAsideNames = 100;
+// Longer keys are refused: one key the database rejects would block every later save.
+constexpr std::size_t kMaximumKeyBytes = 64 * 1024;
+// The exact text SQLite keeps for our table; a file whose table reads otherwise is not ours.
+constexpr const char* kTableSql =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kCreateSql =
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) "
+    "WITHOUT ROWID";
+constexpr const char* kSchemaSql =
+    "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'settings' OR type = 'trigger'";
+constexpr const char* kSelectSql = "SELECT key, value FROM settings";
+constexpr const char* kUpsertSql =
+    "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDeleteSql = "DELETE FROM settings WHERE key = ?1";
+
+std::string Describe(const std::filesystem::path& file) {
+  std::string text(1, '"');
+  text += file.native();
+  text.push_back('"');
+  return text;
+}
+
+// SQLite reads "file:" names as URIs when the library is built that way, so every name is
+// handed over as a URI of our own making, with the open mode spelled out.
+std::string FileUri(const std::filesystem::path& file, std::string_view parameters) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  const std::string text = error ? file.string() : absolute.string();
+  constexpr const char* kHexDigits = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' ||
+                       byte == '_' || byte == '.' || byte == '~';
+    if (plain) {
+      uri.push_back(character);
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHexDigits[byte >> 4]);
+      uri.push_back(kHexDigits[byte & 0x0F]);
+    }
+  }
+  uri.push_back('?');
+  uri.append(parameters);
+  return uri;
+}
+
+// Moves a corrupt file and the journal files that belong to it out of the way. A journal left
+// behind would be replayed into the fresh database, so one that cannot be moved is removed.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string& problem) {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+  const std::string base = file.string() + ".corrupt-" + stamp;
+
+  std::error_code error;
+  std::filesystem::path target;
+  for (int attempt = 0; attempt < kMaximumAsideNames; ++attempt) {
+    std::filesystem::path candidate = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) {
+      target = std::move(candidate);
+      break;
+    }
+  }
+  if (target.empty()) {
+    problem = "no free name beside it";
+    return std::nullopt;
+  }
+  std::filesystem::rename(file, target, error);
+  if (error) {
+    problem = error.message();
+    return std::nullopt;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::filesystem::path side = file.string() + suffix;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(side, error))) continue;
+    std::filesystem::rename(side, target.string() + suffix, error);
+    if (!error) continue;
+    std::filesystem::remove(side, error);
+    if (error) {
+      problem = "cannot move or remove " + Describe(side) + ": " + error.message();
+      return std::nullopt;
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+class SettingsStore::Database {
+ public:
+  enum class Outcome { kReady, kCorrupt, kUnavailable };
+  enum class Access { kWritable, kReadOnly, kImmutable };
+  struct Result {
+    Outcome outcome{Outcome::kReady};
+    int code{SQLITE_OK};
+    std::string detail;
+    std::unique_ptr<Database> database;
+    ValueMap values;
+  };
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database() {
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    sqlite3_close_v2(handle);
+  }
+
+  // Opens the file; a writable connection also gets WAL mode, the table and the prepared
+  // statements. With `loadRows` every row is read and checked.
+  static Result Connect(const std::filesystem::path& file, Access access, bool loadRows);
+
+  std::string ErrorText() const { return handle != nullptr ? sqlite3_errmsg(handle) : ""; }
+
+  sqlite3* handle{nullptr};
+  sqlite3_stmt* upsert{nullptr};
+  sqlite3_stmt* remove{nullptr};
+
+ private:
+  static Result Failure(int code, std::string detail) {
+    Result result;
+    result.outcome = Classify(code);
+    result.code = code;
+    result.detail = std::move(detail);
+    return result;
+  }
+
+  // Errors that say the file's content is unusable, as opposed to the file being out of reach.
+  static Outcome Classify(int code) {
+    switch (code & 0xFF) {
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB:
+      case SQLITE_FORMAT:
+      case SQLITE_ERROR:
+      case SQLITE_MISMATCH:
+      case SQLITE_SCHEMA:
+      case SQLITE_CONSTRAINT:
+      case SQLITE_RANGE:
+        return Outcome::kCorrupt;
+      default:
+        return Outcome::kUnavailable;
+    }
+  }
+
+  int Execute(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+  // Empty text: the schema is ours (or, read-only, absent); otherwise what is wrong with it.
+  int CheckSchema(bool& tablePresent, std::string& problem);
+  int LoadRows(ValueMap& values, std::string& problem);
+  // An upper guess of the row count from the file size, so the map grows once.
+  std::size_t EstimateRows();
+};
+
+std::size_t SettingsStore::Database::EstimateRows() {
+  // A stored row takes at least this many bytes of a page, with its key and cell header.
+  constexpr sqlite3_int64 kSmallestRowBytes = 24;
+  constexpr sqlite3_int64 kMostRowsReserved = 4'000'000;
+  sqlite3_int64 bytes = 0;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()",
+                         -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    bytes = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return static_cast<std::size_t>(std::clamp<sqlite3_int64>(bytes / kSmallestRowBytes, 0, kMostRowsReserved));
+}
+
+int SettingsStore::Database::CheckSchema(bool& tablePresent, std::string& problem) {
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(handle, kSchemaSql, -1, &statement, nullptr);
+  int rows = 0;
+  while (code == SQLITE_OK) {
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      code = step;
+      break;
+    }
+    ++rows;
+    const auto column = [statement](int index) {
+      const unsigned char* text = sqlite3_column_text(statement, index);
+      return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    };
+    if (column(0) != "table" || column(1) != "settings" || column(2) != kTableSql) {
+      problem = "unexpected schema entry " + column(0) + " \"" + column(1) + "\"";
+    }
+  }
+  if (code != SQLITE_OK) problem = ErrorText();
+  sqlite3_finalize(statement);
+  if (code == SQLITE_OK && rows > 1 && problem.empty()) problem = "unexpected schema entries";
+  tablePresent = rows > 0;
+  return code != SQLITE_OK ? code : (problem.empty() ? SQLITE_OK : SQLITE_CORRUPT);
+}
+
+int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
+  values.reserve(EstimateRows());
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(handle, kSelectSql, -1, &statement, nullptr);
+  while (code == SQLITE_OK) {
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      code = step;
+      break;
+    }
+    if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) {
+      problem = "a key that is not text";
+      code = SQLITE_CORRUPT;
+      break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    const int length = sqlite3_column_bytes(statement, 0);
+    std::string key(text != nullptr ? text : "", text != nullptr ? static_cast<std::size_t>(length) : 0);
+    const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+    if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER ||
+        value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+      problem = "key \"" + key + "\" holds no 32-bit integer";
+      code = SQLITE_CORRUPT;
+      break;
+    }
+    values.insert_or_assign(std::move(key), static_cast<int32_t>(value));
+  }
+  if (code != SQLITE_OK && problem.empty()) problem = ErrorText();
+  sqlite3_finalize(statement);
+  return code;
+}
+
+SettingsStore::Database::Result SettingsStore::Database::Connect(const std::filesystem::path& file,
+                                                                 Access access, bool loadRows) {
+  const bool writable = access == Access::kWritable;
+  const std::string uri = FileUri(file, writable                     ? "mode=rwc"
+                                        : access == Access::kReadOnly ? "mode=ro"
+                                                                      : "mode=ro&immutable=1");
+  const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                    SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  auto database = std::make_unique<Database>();
+  int code = sqlite3_open_v2(uri.c_str(), &database->handle, flags, nullptr);
+  if (code != SQLITE_OK) {
+    return Failure(code, database->handle != nullptr ? database->ErrorText() : sqlite3_errstr(code));
+  }
+  sqlite3* handle = database->handle;
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+  // The file may come from anywhere: nothing stored in it gets to run code of its own.
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+
+  // The file is judged before anything is written to it, so a file moved aside keeps every byte.
+  bool tablePresent = false;
+  std::string problem;
+  code = database->CheckSchema(tablePresent, problem);
+  if (code != SQLITE_OK) return Failure(code, problem);
+
+  Result result;
+  if (loadRows && tablePresent) {
+    code = database->LoadRows(result.values, problem);
+    if (code != SQLITE_OK) return Failure(code, problem);
+  }
+  if (!writable) {
+    result.database = std::move(database);
+    return result;
+  }
+  if (sqlite3_db_readonly(handle, "main") == 1) return Failure(SQLITE_READONLY, "the file is read-only");
+  // WAL with synchronous=NORMAL: a commit is one append to the log, and a killed process loses
+  // no committed transaction.
+  sqlite3_stmt* statement = nullptr;
+  code = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
+  if (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    if (mode == nullptr || std::string_view(mode) != "wal") {
+      Log::Debug("settings: " + Describe(file) + " stays in journal mode " + (mode != nullptr ? mode : "?"));
+    }
+    code = SQLITE_OK;
+  }
+  if (code != SQLITE_OK) problem = database->ErrorText();
+  sqlite3_finalize(statement);
+  if (code != SQLITE_OK) return Failure(code, problem);
+  if ((code = database->Execute("PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
+      (code = database->Execute(kCreateSql)) != SQLITE_OK ||
+      (code = sqlite3_prepare_v3(handle, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT,
+                                 &database->upsert, nullptr)) != SQLITE_OK ||
+      (code = sqlite3_prepare_v3(handle, kDeleteSql, -1, SQLITE_PREPARE_PERSISTENT,
+                                 &database->remove, nullptr)) != SQLITE_OK) {
+    return Failure(code, database->ErrorText());
+  }
+  result.database = std::move(database);
+  return result;
+}
+
+SettingsStore::SettingsStore(std::filesystem::path file) : _path(std::move(file)) {}
+
+std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
+  return std::unique_ptr<SettingsStore>(new SettingsStore({}));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
+  using Access = Database::Access;
+  using Outcome = Database::Outcome;
+  if (file.empty()) {
+    Log::Error("settings: no store file given; running from memory");
+    return InMemory();
+  }
+  std::unique_ptr<SettingsStore> store(new SettingsStore(file));
+  std::error_code error;
+  // A failure here shows up as a failure to open below.
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+
+  Database::Result result = Database::Connect(file, Access::kWritable, true);
+  if (result.outcome == Outcome::kUnavailable &&
+      std::filesystem::exists(std::filesystem::status(file, error))) {
+    // Out of reach for writing (read-only folder or file, locked): keep what it holds.
+    Database::Result readOnly = Database::Connect(file, Access::kReadOnly, true);
+    if (readOnly.outcome == Outcome::kUnavailable) {
+      readOnly = Database::Connect(file, Access::kImmutable, true);
+    }
+    if (readOnly.outcome == Outcome::kReady) {
+      store->_values = std::move(readOnly.values);
+      Log::Error("settings: cannot write " + Describe(file) + " (" + result.detail + "); " +
+                 std::to_string(store->_values.size()) +
+                 " saved values kept in memory, saving retries");
+      return store;
+    }
+    if (readOnly.outcome == Outcome::kCorrupt) result = std::move(readOnly);
+  }
+
+  if (result.outcome == Outcome::kCorrupt) {
+    std::string problem;
+    const std::optional<std::filesystem::path> aside = MoveAside(file, problem);
+    if (!aside) {
+      store->_mayReconnect = false;
+      Log::Error("settings: " + Describe(file) + " is corrupt (" + result.detail +
+                 ") and cannot be moved aside (" + problem + "); running from memory");
+      return store;
+    }
+    Log::Error("settings: " + Describe(file) + " is corrupt (" + result.detail +
+               "); moved aside to " + Describe(*aside) + ", starting empty");
+    result = Database::Connect(file, Access::kWritable, true);
+  }
+
+  if (result.outcome == Outcome::kReady) {
+    store->_database = std::move(result.database);
+    store->_values = std::move(result.values);
+    Log::Debug("settings: " + std::to_string(store->_values.size()) + " values from " +
+               Describe(file));
+    return store;
+  }
+  Log::Error("settings: cannot open or create " + Describe(file) + " (" + result.detail +
+             "); running from memory, saving retries");
+  return store;
+}
+
+SettingsStore::~SettingsStore() {
+  if (!_pending.empty()) Flush();
+}
+
+int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  const auto found = _values.find(key);
+  return found != _values.end() ? found->second : defaultValue;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void SettingsStore::MarkPending(std::string_view key) {
+  if (_pending.find(key) == _pending.end()) _pending.emplace(key);
+}
+
+void SettingsStore::SetInt(std::string_view key, int32_t value) {
+  if (key.size() > kMaximumKeyBytes) {
+    Log::Error("settings: refused a key of " + std::to_string(key.size()) + " bytes");
+    return;
+  }
+  const auto found = _values.find(key);
+  if (found != _values.end()) {
+    // Unchanged values are common (whole tables are saved at once) and need no disk write.
+    if (found->second == value) return;
+    found->second = value;
+  } else {
+    _values.emplace(key, value);
+  }
+  MarkPending(key);
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+  const auto found = _values.find(key);
+  if (found == _values.end()) return;
+  _values.erase(found);
+  MarkPending(key);
+}
+
+bool SettingsStore::HasPendingWrites() const { return !_pending.empty(); }
+std::size_t SettingsStore::Size() const { return _values.size(); }
+bool SettingsStore::IsPersistent() const { return _database != nullptr; }
+const std::filesystem::path& SettingsStore::Path() const { return _path; }
+void SettingsStore::InjectWriteFailureForTesting(bool fail) { _injectWriteFailure = fail; }
+
+bool SettingsStore::ReportFailure(int code, std::string_view detail) {
+  const int kind = code & 0xFF;
+  if (std::find(_loggedFailureKinds.begin(), _loggedFailureKinds.end(), kind) ==
+      _loggedFailureKinds.end()) {
+    _loggedFailureKinds.push_back(kind);
+    Log::Error("settings: cannot save " + std::to_string(_pending.size()) + " changes to " +
+               (_path.empty() ? std::string("memory") : Describe(_path)) + " (" +
+               std::string(detail) + "); they stay in memory and saving retries");
+  }
+  return false;
+}
+
+int SettingsStore::WritePending(std::string& problem) {
+  sqlite3* handle = _database->handle;
+  const auto rollBack = [handle] {
+    if (sqlite3_get_autocommit(handle) == 0) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+  };
+  // A rollback that failed last time leaves its transaction open.
+  rollBack();
+  int code = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) {
+    problem = sqlite3_errmsg(handle);
+    return code;
+  }
+  for (const std::string& key : _pending) {
+    const auto found = _values.find(key);
+    sqlite3_stmt* statement = found != _values.end() ? _database->upsert : _database->remove;
+    code = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK && found != _values.end()) code = sqlite3_bind_int(statement, 2, found->second);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(statement);
+      if (code == SQLITE_DONE) code = SQLITE_OK;
+    }
+    if (code != SQLITE_OK) problem = sqlite3_errmsg(handle);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (code != SQLITE_OK) {
+      rollBack();
+      return code;
+    }
+  }
+  if (_injectWriteFailure) {
+    rollBack();
+    problem = sqlite3_errstr(SQLITE_FULL);
+    return SQLITE_FULL;
+  }
+  code = sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) {
+    problem = sqlite3_errmsg(handle);
+    rollBack();
+  }
+  return code;
+}
+
+bool SettingsStore::Flush() {
+  if (_pending.empty()) return true;
+  if (_database == nullptr) {
+    if (_path.empty()) {
+      if (_injectWriteFailure) return ReportFailure(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));
+      _pending.clear();
+      return true;
+    }
+    if (!_mayReconnect) return ReportFailure(SQLITE_CORRUPT, "the corrupt file is left as it is");
+    Database::Result result = Database::Connect(_path, Database::Access::kWritable, false);
+    if (result.outcome != Database::Outcome::kReady) return ReportFailure(result.code, result.detail);
+    _database = std::move(result.database);
+    Log::Debug("settings: " + Describe(_path) + " is writable again");
+  }
+  std::string problem;
+  const int code = WritePending(problem);
+  if (code != SQLITE_OK) return ReportFailure(code, problem);
+  _pending.clear();
+  if (!_loggedFailureKinds.empty()) {
+    _loggedFailureKinds.clear();
+    Log::Debug("settings: saving works again");
+  }
+  return true;
+}
+
+namespace {
+
+std::unique_ptr<SettingsStore>& InstalledStore() {
+  static std::unique_ptr<SettingsStore> store = [] {
+    // Creating the log's state first makes it outlive this store, which may log when it
+    // commits at exit.
+    (void)IsDevelopmentBuild();
+    return SettingsStore::InMemory();
+  }();
+  return store;
+}
+
+}  // namespace
+
+SettingsStore& Settings() { return *InstalledStore(); }
+
+void InstallSettings(std::unique_ptr<SettingsStore> store) {
+  if (store == nullptr) store = SettingsStore::InMemory();
+  std::unique_ptr<SettingsStore>& slot = InstalledStore();
+  slot->Flush();
+  std::unique_ptr<SettingsStore> previous = std::exchange(slot, std::move(store));
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform {
+
+// The player's saved progress: text keys mapped to 32-bit signed integers, kept in an SQLite
+// file. Every row is read into memory once at open, so reads never wait on the disk; writes
+// collect in memory and reach the file together on Flush. Not thread-safe: the game uses it
+// from the main loop only.
+class SettingsStore {
+ public:
+  // Opens or creates the store file. A corrupt or unreadable database is moved aside to
+  // "<file>.corrupt-YYYYmmdd-HHMMSS" with an error log line and an empty store is started.
+  // When the file cannot be created at all (read-only dir), the store runs from memory and logs it.
+  static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+  // A store with no file at all; Flush only forgets what is pending.
+  static std::unique_ptr<SettingsStore> InMemory();
+  // Commits pending writes.
+  ~SettingsStore();
+
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // The stored value, or `defaultValue` when the key holds nothing. Never touches the disk.
+  int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+  bool HasKey(std::string_view key) const;
+  // Stores the value in memory and marks the key pending; writing the value a key already
+  // holds changes nothing. Keys longer than 64 KiB are refused with an error line.
+  void SetInt(std::string_view key, int32_t value);
+  // Forgets the key; the removal reaches the file on the next Flush.
+  void DeleteKey(std::string_view key);
+  // Commits every pending write in ONE transaction. Returns false on failure (read-only or full
+  // disk, I/O error): the error is logged once per failure kind, the values stay in memory and
+  // stay pending so a later Flush retries; play continues.
+  bool Flush();
+  bool HasPendingWrites() const;
+  std::size_t Size() const;
+  // True while the store holds a writable connection to its file, so a Flush can persist.
+  bool IsPersistent() const;
+  // The file given to Open; empty for InMemory.
+  const std::filesystem::path& Path() const;
+  // Test hook: makes the next Flush calls fail as a full disk would (until cleared).
+  void InjectWriteFailureForTesting(bool fail);
+
+  // The SQLite connection behind a file store; defined beside the implementation.
+  class Database;
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    // Not noexcept on purpose: libstdc++ then keeps each key's hash in its node, so lookups and
+    // growth do not hash every key again (three times faster to load 400,000 keys).
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  using ValueMap = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
+  using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+  explicit SettingsStore(std::filesystem::path file);
+  void MarkPending(std::string_view key);
+  bool ReportFailure(int code, std::string_view detail);
+  // Writes the pending keys in one transaction; an SQLite result code, with `problem` on failure.
+  int WritePending(std::string& problem);
+
+  std::filesystem::path _path;
+  std::unique_ptr<Database> _database;
+  ValueMap _values;
+  KeySet _pending;
+  // Primary SQLite result codes already logged during the current run of failed flushes.
+  std::vector<int> _loggedFailureKinds;
+  // False when a corrupt file could not be moved aside: it is never written over.
+  bool _mayReconnect{true};
+  bool _injectWriteFailure{false};
+};
+
+// The process-wide store that game code uses (the engine's "player preferences").
+// Before any Install, an in-memory store is used.
+SettingsStore& Settings();
+// Replaces (and flushes) the old store; a null store installs an in-memory one.
+void InstallSettings(std::unique_ptr<SettingsStore> store);
+
+}  // namespace platform

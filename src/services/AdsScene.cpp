@@ -1,0 +1,4 @@
+#include "services/ServicesScene.h"
+
+void BuildAds(platform::Engine&, platform::GameObject*) {}
+void BuildAdsOverlay(platform::Engine&, platform::GameObject*) {}

@@ -1,0 +1,4 @@
+#include "services/ServicesScene.h"
+
+void BuildGamesService(platform::Engine&, platform::GameObject*) {}
+void BuildGamesServiceOverlay(platform::Engine&, platform::GameObject*) {}
