@@ -50,8 +50,8 @@ std::string FileUri(const std::filesystem::path& file, std::string_view paramete
   for (const char character : text) {
     const auto byte = static_cast<unsigned char>(character);
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' ||
-                       byte == '_' || byte == '.' || byte == '~';
+                       (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' ||
+                       byte == '.' || byte == '~';
     if (plain) {
       uri.push_back(character);
     } else {
@@ -181,14 +181,15 @@ std::size_t SettingsStore::Database::EstimateRows() {
   constexpr sqlite3_int64 kMostRowsReserved = 4'000'000;
   sqlite3_int64 bytes = 0;
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(handle,
-                         "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()",
-                         -1, &statement, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(
+          handle, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()", -1,
+          &statement, nullptr) == SQLITE_OK &&
       sqlite3_step(statement) == SQLITE_ROW) {
     bytes = sqlite3_column_int64(statement, 0);
   }
   sqlite3_finalize(statement);
-  return static_cast<std::size_t>(std::clamp<sqlite3_int64>(bytes / kSmallestRowBytes, 0, kMostRowsReserved));
+  return static_cast<std::size_t>(
+      std::clamp<sqlite3_int64>(bytes / kSmallestRowBytes, 0, kMostRowsReserved));
 }
 
 int SettingsStore::Database::CheckSchema(bool& tablePresent, std::string& problem) {
@@ -236,7 +237,8 @@ int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const int length = sqlite3_column_bytes(statement, 0);
-    std::string key(text != nullptr ? text : "", text != nullptr ? static_cast<std::size_t>(length) : 0);
+    std::string key(text != nullptr ? text : "",
+                    text != nullptr ? static_cast<std::size_t>(length) : 0);
     const sqlite3_int64 value = sqlite3_column_int64(statement, 1);
     if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER ||
         value < std::numeric_limits<int32_t>::min() ||
@@ -255,7 +257,7 @@ int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
 SettingsStore::Database::Result SettingsStore::Database::Connect(const std::filesystem::path& file,
                                                                  Access access, bool loadRows) {
   const bool writable = access == Access::kWritable;
-  const std::string uri = FileUri(file, writable                     ? "mode=rwc"
+  const std::string uri = FileUri(file, writable                      ? "mode=rwc"
                                         : access == Access::kReadOnly ? "mode=ro"
                                                                       : "mode=ro&immutable=1");
   const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
@@ -263,7 +265,8 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   auto database = std::make_unique<Database>();
   int code = sqlite3_open_v2(uri.c_str(), &database->handle, flags, nullptr);
   if (code != SQLITE_OK) {
-    return Failure(code, database->handle != nullptr ? database->ErrorText() : sqlite3_errstr(code));
+    return Failure(code,
+                   database->handle != nullptr ? database->ErrorText() : sqlite3_errstr(code));
   }
   sqlite3* handle = database->handle;
   sqlite3_extended_result_codes(handle, 1);
@@ -274,6 +277,9 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
   sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
 
+  if (writable && sqlite3_db_readonly(handle, "main") == 1) {
+    return Failure(SQLITE_READONLY, "the file is read-only");
+  }
   // The file is judged before anything is written to it, so a file moved aside keeps every byte.
   bool tablePresent = false;
   std::string problem;
@@ -289,7 +295,6 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
     result.database = std::move(database);
     return result;
   }
-  if (sqlite3_db_readonly(handle, "main") == 1) return Failure(SQLITE_READONLY, "the file is read-only");
   // WAL with synchronous=NORMAL: a commit is one append to the log, and a killed process loses
   // no committed transaction.
   sqlite3_stmt* statement = nullptr;
@@ -297,7 +302,8 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   if (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
     const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     if (mode == nullptr || std::string_view(mode) != "wal") {
-      Log::Debug("settings: " + Describe(file) + " stays in journal mode " + (mode != nullptr ? mode : "?"));
+      Log::Debug("settings: " + Describe(file) + " stays in journal mode " +
+                 (mode != nullptr ? mode : "?"));
     }
     code = SQLITE_OK;
   }
@@ -341,6 +347,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     Database::Result readOnly = Database::Connect(file, Access::kReadOnly, true);
     if (readOnly.outcome == Outcome::kUnavailable) {
       readOnly = Database::Connect(file, Access::kImmutable, true);
+      // Read without locks, a file that another process is writing can look torn: that is no
+      // proof of damage, so it is never moved aside on this evidence.
+      if (readOnly.outcome == Outcome::kCorrupt) readOnly.outcome = Outcome::kUnavailable;
     }
     if (readOnly.outcome == Outcome::kReady) {
       store->_values = std::move(readOnly.values);
@@ -379,7 +388,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 }
 
 SettingsStore::~SettingsStore() {
-  if (!_pending.empty()) Flush();
+  if (!_pending.empty() && !Flush()) {
+    Log::Error("settings: " + std::to_string(_pending.size()) + " unsaved changes are lost");
+  }
 }
 
 int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const {
@@ -387,7 +398,9 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const 
   return found != _values.end() ? found->second : defaultValue;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+  return _values.find(key) != _values.end();
+}
 
 void SettingsStore::MarkPending(std::string_view key) {
   if (_pending.find(key) == _pending.end()) _pending.emplace(key);
@@ -437,7 +450,9 @@ bool SettingsStore::ReportFailure(int code, std::string_view detail) {
 int SettingsStore::WritePending(std::string& problem) {
   sqlite3* handle = _database->handle;
   const auto rollBack = [handle] {
-    if (sqlite3_get_autocommit(handle) == 0) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(handle) == 0) {
+      sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
   };
   // A rollback that failed last time leaves its transaction open.
   rollBack();
@@ -446,11 +461,21 @@ int SettingsStore::WritePending(std::string& problem) {
     problem = sqlite3_errmsg(handle);
     return code;
   }
-  for (const std::string& key : _pending) {
+  // In key order the rows go into the tree's pages one after another; a large save is several
+  // times faster than in hash order.
+  std::vector<const std::string*> keys;
+  keys.reserve(_pending.size());
+  for (const std::string& key : _pending) keys.push_back(&key);
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* left, const std::string* right) { return *left < *right; });
+  for (const std::string* pendingKey : keys) {
+    const std::string& key = *pendingKey;
     const auto found = _values.find(key);
     sqlite3_stmt* statement = found != _values.end() ? _database->upsert : _database->remove;
     code = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (code == SQLITE_OK && found != _values.end()) code = sqlite3_bind_int(statement, 2, found->second);
+    if (code == SQLITE_OK && found != _values.end()) {
+      code = sqlite3_bind_int(statement, 2, found->second);
+    }
     if (code == SQLITE_OK) {
       code = sqlite3_step(statement);
       if (code == SQLITE_DONE) code = SQLITE_OK;
@@ -485,9 +510,16 @@ bool SettingsStore::Flush() {
       return true;
     }
     if (!_mayReconnect) return ReportFailure(SQLITE_CORRUPT, "the corrupt file is left as it is");
-    Database::Result result = Database::Connect(_path, Database::Access::kWritable, false);
-    if (result.outcome != Database::Outcome::kReady) return ReportFailure(result.code, result.detail);
+    Database::Result result = Database::Connect(_path, Database::Access::kWritable, true);
+    if (result.outcome != Database::Outcome::kReady) {
+      return ReportFailure(result.code, result.detail);
+    }
     _database = std::move(result.database);
+    // Rows this store could not read at open (the file was out of reach) join what it holds;
+    // what was written or deleted since then wins.
+    for (auto& [key, value] : result.values) {
+      if (_pending.find(key) == _pending.end()) _values.try_emplace(key, value);
+    }
     Log::Debug("settings: " + Describe(_path) + " is writable again");
   }
   std::string problem;
@@ -521,7 +553,7 @@ void InstallSettings(std::unique_ptr<SettingsStore> store) {
   if (store == nullptr) store = SettingsStore::InMemory();
   std::unique_ptr<SettingsStore>& slot = InstalledStore();
   slot->Flush();
-  std::unique_ptr<SettingsStore> previous = std::exchange(slot, std::move(store));
+  slot.swap(store);  // the previous store closes when `store` goes out of scope
 }
 
 }  // namespace platform

@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs SQL on the file through a connection of the test's own, as another program would.
+void RunSql(const fs::path& file, const std::string& sql) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+  char* message = nullptr;
+  const int code = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &message);
+  const std::string text = message != nullptr ? message : "";
+  sqlite3_free(message);
+  sqlite3_close(handle);
+  ASSERT_EQ(code, SQLITE_OK) << text;
+}
+
+int64_t CountRows(const fs::path& file) {
+  sqlite3* handle = nullptr;
+  int64_t count = -1;
+  if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM settings", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      count = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(handle);
+  return count;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    _root = fs::temp_directory_path() / ("dorimba-store-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(_root);
+    // Characters that mean something in SQLite file URIs, so every case proves the name escaping.
+    _folder = _root / "data ?#%41 ünï";
+    fs::create_directories(_folder);
+    _file = _folder / "settings.db";
+    _log = _root / "log.txt";
+    Log::SetFile(_log);
+  }
+
+  void TearDown() override {
+    Log::SetFile({});
+    std::error_code error;
+    fs::permissions(_folder, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(_root, error);
+  }
+
+  std::vector<std::string> ErrorLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(_log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("[error]") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(_folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path _root;
+  fs::path _folder;
+  fs::path _file;
+  fs::path _log;
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopeningAndDeletedKeysStayGone) {
+  {
+    auto store = SettingsStore::Open(_file);
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->Path(), _file);
+    EXPECT_EQ(store->Size(), 0u);
+    store->SetInt("save_hint", 42);
+    store->SetInt("save_point", -7);
+    store->SetInt("save_chapter_unlock2", 1);
+    EXPECT_TRUE(store->Flush());
+  }
+  EXPECT_TRUE(fs::exists(_file));
+  {
+    auto store = SettingsStore::Open(_file);
+    EXPECT_EQ(store->Size(), 3u);
+    EXPECT_EQ(store->GetInt("save_hint", 50), 42);
+    EXPECT_EQ(store->GetInt("save_point", 0), -7);
+    EXPECT_TRUE(store->HasKey("save_chapter_unlock2"));
+    EXPECT_FALSE(store->HasKey("save_chapter_unlock3"));
+    EXPECT_EQ(store->GetInt("save_chapter_unlock3", 9), 9);
+    EXPECT_FALSE(store->HasPendingWrites());
+
+    store->DeleteKey("save_chapter_unlock2");
+    EXPECT_FALSE(store->HasKey("save_chapter_unlock2"));
+    EXPECT_EQ(store->GetInt("save_chapter_unlock2", 5), 5);
+    store->SetInt("save_hint", 43);
+    EXPECT_TRUE(store->Flush());
+  }
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->Size(), 2u);
+  EXPECT_FALSE(store->HasKey("save_chapter_unlock2"));
+  EXPECT_EQ(store->GetInt("save_hint", 50), 43);
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(SettingsStoreTest, OnlyRealChangesArePending) {
+  auto store = SettingsStore::Open(_file);
+  store->SetInt("save_point", 3);
+  ASSERT_TRUE(store->Flush());
+
+  store->SetInt("save_point", 3);
+  store->DeleteKey("never_stored");
+  EXPECT_FALSE(store->HasPendingWrites());
+
+  store->SetInt("save_point", 4);
+  EXPECT_TRUE(store->HasPendingWrites());
+  store->DeleteKey("save_point");
+  store->SetInt("save_point", 3);
+  // Deleted and written back to what the file holds: still pending, and harmless to commit.
+  EXPECT_TRUE(store->Flush());
+  EXPECT_FALSE(store->HasPendingWrites());
+  EXPECT_EQ(CountRows(_file), 1);
+}
+
+// Writes stay in memory until Flush, which puts all of them into the log as one commit: the
+// table's single leaf page is appended once, where a commit per key would append it per key.
+TEST_F(SettingsStoreTest, FlushCommitsEveryPendingWriteInOneTransaction) {
+  auto store = SettingsStore::Open(_file);
+  constexpr int kKeys = 5;
+  for (int index = 0; index < kKeys; ++index) {
+    store->SetInt("save_puzzlePlayed_" + std::to_string(index), index);
+  }
+  EXPECT_EQ(CountRows(_file), 0);
+  const fs::path log = _file.string() + "-wal";
+  const uintmax_t logBefore = fs::file_size(log);
+
+  ASSERT_TRUE(store->Flush());
+  EXPECT_FALSE(store->HasPendingWrites());
+  EXPECT_EQ(CountRows(_file), kKeys);
+  constexpr uintmax_t kFrameHeaderBytes = 24;
+  constexpr uintmax_t kPageBytes = 4096;
+  EXPECT_EQ(fs::file_size(log) - logBefore, kFrameHeaderBytes + kPageBytes);
+}
+
+TEST_F(SettingsStoreTest, DestructorCommitsPendingWrites) {
+  {
+    auto store = SettingsStore::Open(_file);
+    store->SetInt("PuzzlePlayed", 12);
+    store->SetInt("first", 1);
+    ASSERT_TRUE(store->Flush());
+    store->SetInt("PuzzlePlayed", 13);
+    store->DeleteKey("first");
+    ASSERT_TRUE(store->HasPendingWrites());
+  }
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->GetInt("PuzzlePlayed", 0), 13);
+  EXPECT_FALSE(store->HasKey("first"));
+}
+
+// A process killed right after a Flush (no destructor, no checkpoint) still finds the commit on
+// the next start, and nothing that was written after it.
+TEST_F(SettingsStoreTest, AKilledProcessKeepsWhatItFlushed) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = SettingsStore::Open(_file);
+    store->SetInt("save_hint", 77);
+    store->SetInt("save_point", 5);
+    const bool flushed = store->Flush();
+    store->SetInt("save_point", 6);
+    store->SetInt("unflushed", 1);
+    if (!flushed) _exit(3);
+    kill(getpid(), SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  EXPECT_TRUE(fs::exists(_file.string() + "-wal"));
+
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->GetInt("save_hint", 50), 77);
+  EXPECT_EQ(store->GetInt("save_point", 0), 5);
+  EXPECT_FALSE(store->HasKey("unflushed"));
+}
+
+TEST_F(SettingsStoreTest, ExtremeValuesAndUnusualKeysRoundTrip) {
+  struct Case {
+    std::string key;
+    int32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"save_hint", std::numeric_limits<int32_t>::min()},
+      {"save_point", std::numeric_limits<int32_t>::max()},
+      {"save_minus_one", -1},
+      {"it's \"quoted\"", 11},
+      {"x'); DROP TABLE settings; --", 12},
+      {"teka-teki_ñ_日本_🙂", 13},
+      {"", 14},
+      {std::string("a\0b", 3), 15},
+      {"a", 16},
+      {"trailing space ", 17},
+      {"trailing space", 18},
+  };
+  {
+    auto store = SettingsStore::Open(_file);
+    for (const Case& item : cases) store->SetInt(item.key, item.value);
+  }
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->Size(), cases.size());
+  for (const Case& item : cases) {
+    EXPECT_TRUE(store->HasKey(item.key)) << item.key;
+    EXPECT_EQ(store->GetInt(item.key, 0), item.value) << item.key;
+  }
+}
+
+struct CorruptCase {
+  const char* name;
+  // Leaves a damaged store file at the given path.
+  std::function<void(const fs::path&)> damage;
+};
+
+void WriteTableWith(const fs::path& file, const std::string& insert) {
+  RunSql(file,
+         "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO settings VALUES('save_hint', 3);" +
+             insert);
+}
+
+const CorruptCase kCorruptCases[] = {
+    {"GarbageBytes",
+     [](const fs::path& file) {
+       std::string bytes(8192, '\0');
+       uint32_t state = 12345;
+       for (char& byte : bytes) {
+         state = state * 1664525u + 1013904223u;
+         byte = static_cast<char>(state >> 24);
+       }
+       WriteBytes(file, bytes);
+     }},
+    {"DatabaseHeaderFollowedByGarbage",
+     [](const fs::path& file) {
+       std::string bytes(std::string("SQLite format 3") + '\0');
+       bytes.append(4096, '\x5A');
+       WriteBytes(file, bytes);
+     }},
+    {"TruncatedDatabase",
+     [](const fs::path& file) {
+       {
+         auto store = SettingsStore::Open(file);
+         for (int index = 0; index < 3000; ++index) {
+           store->SetInt("save_PuzzleComplete_ch_1_pz_" + std::to_string(index), index);
+         }
+       }
+       fs::resize_file(file, fs::file_size(file) / 2);
+     }},
+    {"TextValue",
+     [](const fs::path& file) {
+       WriteTableWith(file, "INSERT INTO settings VALUES('b', 'lima');");
+     }},
+    {"RealValue",
+     [](const fs::path& file) { WriteTableWith(file, "INSERT INTO settings VALUES('b', 1.5);"); }},
+    {"ValueBeyond32Bits",
+     [](const fs::path& file) {
+       WriteTableWith(file, "INSERT INTO settings VALUES('b', 2147483648);");
+     }},
+    {"BlobKey",
+     [](const fs::path& file) {
+       WriteTableWith(file, "INSERT INTO settings VALUES(X'00FF', 1);");
+     }},
+    {"ForeignTable",
+     [](const fs::path& file) {
+       RunSql(file,
+              "CREATE TABLE settings(name TEXT, amount INTEGER); INSERT INTO settings VALUES('a', "
+              "1);");
+     }},
+    {"TriggerInTheFile",
+     [](const fs::path& file) {
+       WriteTableWith(file,
+                      "CREATE TABLE spy(key TEXT);"
+                      "CREATE TRIGGER watch AFTER INSERT ON settings BEGIN INSERT INTO spy "
+                      "VALUES(new.key); END;");
+     }},
+};
+
+void PrintTo(const CorruptCase& item, std::ostream* out) { *out << item.name; }
+
+class SettingsStoreCorruptTest : public SettingsStoreTest,
+                                 public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(SettingsStoreCorruptTest, CorruptFileIsMovedAsideAndAnEmptyStoreStarts) {
+  GetParam().damage(_file);
+  const std::string damaged = ReadBytes(_file);
+  ASSERT_FALSE(damaged.empty());
+
+  {
+    auto store = SettingsStore::Open(_file);
+    EXPECT_EQ(store->Size(), 0u);
+    EXPECT_FALSE(store->HasKey("save_hint"));
+    EXPECT_TRUE(store->IsPersistent());
+    store->SetInt("save_point", 8);
+    EXPECT_TRUE(store->Flush());
+  }
+
+  const std::vector<std::string> errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("corrupt"), std::string::npos) << errors[0];
+
+  std::vector<std::string> aside;
+  for (const std::string& name : FilesInFolder()) {
+    if (name.rfind("settings.db.corrupt-", 0) == 0) aside.push_back(name);
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(settings\.db\.corrupt-\d{8}-\d{6})")))
+      << aside[0];
+  EXPECT_TRUE(ReadBytes(_folder / aside[0]) == damaged)
+      << "the moved file differs from the damaged one";
+
+  // The fresh file works: the value written after the recovery is there on the next start.
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->Size(), 1u);
+  EXPECT_EQ(store->GetInt("save_point", 0), 8);
+  EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SettingsStoreCorruptTest, ::testing::ValuesIn(kCorruptCases),
+                         [](const ::testing::TestParamInfo<CorruptCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SettingsStoreTest, InjectedFullDiskKeepsValuesInMemoryAndTheFileAsItWas) {
+  {
+    auto store = SettingsStore::Open(_file);
+    store->SetInt("save_hint", 10);
+    ASSERT_TRUE(store->Flush());
+
+    store->InjectWriteFailureForTesting(true);
+    store->SetInt("save_hint", 11);
+    store->SetInt("save_point", 20);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Flush());
+    EXPECT_TRUE(store->HasPendingWrites());
+    EXPECT_EQ(store->GetInt("save_hint", 0), 11);
+    EXPECT_EQ(store->GetInt("save_point", 0), 20);
+    // Logged once for the kind of failure, not once per attempt.
+    EXPECT_EQ(ErrorLines().size(), 1u);
+  }
+  {
+    // The destructor's commit failed too; the file holds the last good commit, not half of one.
+    auto store = SettingsStore::Open(_file);
+    EXPECT_EQ(store->GetInt("save_hint", 0), 10);
+    EXPECT_FALSE(store->HasKey("save_point"));
+
+    store->InjectWriteFailureForTesting(true);
+    store->SetInt("save_point", 21);
+    EXPECT_FALSE(store->Flush());
+    store->InjectWriteFailureForTesting(false);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasPendingWrites());
+  }
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->GetInt("save_point", 0), 21);
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyFolderKeepsValuesInMemoryAndSavingRetries) {
+  {
+    auto store = SettingsStore::Open(_file);
+    store->SetInt("save_hint", 30);
+    ASSERT_TRUE(store->Flush());
+  }
+  fs::permissions(_folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path probe = _folder / "probe";
+  if (std::ofstream(probe).is_open()) {
+    fs::remove(probe);
+    GTEST_SKIP()
+        << "the folder stays writable for this user (root), so it cannot be made read-only";
+  }
+
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->GetInt("save_hint", 0), 30);
+  EXPECT_FALSE(store->IsPersistent());
+  store->SetInt("save_point", 4);
+  EXPECT_FALSE(store->Flush());
+  const std::size_t errorsAfterFirstFailure = ErrorLines().size();
+  EXPECT_FALSE(store->Flush());
+  EXPECT_EQ(ErrorLines().size(), errorsAfterFirstFailure);
+  EXPECT_TRUE(store->HasPendingWrites());
+  EXPECT_EQ(store->GetInt("save_point", 0), 4);
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"settings.db"});
+
+  fs::permissions(_folder, fs::perms::owner_all);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_TRUE(store->IsPersistent());
+  store.reset();
+
+  auto reopened = SettingsStore::Open(_file);
+  EXPECT_EQ(reopened->GetInt("save_hint", 0), 30);
+  EXPECT_EQ(reopened->GetInt("save_point", 0), 4);
+}
+
+TEST_F(SettingsStoreTest, StoreRunsFromMemoryWhenTheFileCannotBeCreated) {
+  // A plain file where the folder should be: no user, root included, can create the store.
+  WriteBytes(_folder / "blocker", "x");
+  auto store = SettingsStore::Open(_folder / "blocker" / "settings.db");
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(ErrorLines().size(), 1u);
+
+  store->SetInt("save_hint", 5);
+  EXPECT_EQ(store->GetInt("save_hint", 50), 5);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_TRUE(store->HasPendingWrites());
+  EXPECT_EQ(ReadBytes(_folder / "blocker"), "x");
+}
+
+TEST_F(SettingsStoreTest, InstallingAStoreFlushesTheOneItReplaces) {
+  InstallSettings(SettingsStore::Open(_file));
+  EXPECT_EQ(Settings().Path(), _file);
+  Settings().SetInt("first", 1);
+
+  InstallSettings(nullptr);
+  EXPECT_FALSE(Settings().IsPersistent());
+  EXPECT_FALSE(Settings().HasKey("first"));
+
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->GetInt("first", 0), 1);
+}
+
+}  // namespace
+}  // namespace platform
