@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/App.h"
 #include "content/AssetBundleJSONLoader.h"
@@ -35,6 +39,7 @@ class GameSceneFixture : public ::testing::Test {
 
   void TearDown() override {
     runner.reset();
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
     engine.reset();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
@@ -47,6 +52,39 @@ class GameSceneFixture : public ::testing::Test {
   }
 
   void RunFrames(uint64_t count) { runner->RunFrames(count); }
+
+  // Replaces the built-in tables with the given texts (a temporary data folder); call before
+  // StartGameScene(). The art and sounds still come from the real data folder's files when
+  // the test needs them, by path.
+  void UseTables(const std::string& quizJson, const std::string& chapterJson,
+                 const std::string& puzzleDataJson = "[]") {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("dorimba-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir / "Database");
+    std::ofstream(dataDir / "Database" / "ttsDorimbaData.json") << quizJson;
+    std::ofstream(dataDir / "Database" / "ChapterData.json") << chapterJson;
+    std::ofstream(dataDir / "Database" / "PuzzleData.json") << puzzleDataJson;
+    platform::Resources::SetDataDir(dataDir);
+  }
+
+  // A quiz element in the table format.
+  static std::string Riddle(int chapterId, int id, const std::string& answer, int type = 1,
+                            const std::string& sender = "ADMIN") {
+    return "{\"Id\":" + std::to_string(id) + ",\"ChapterId\":" + std::to_string(chapterId) +
+           ",\"Jawaban\":\"" + answer + "\",\"Pertanyaan\":\"Tebak " + answer +
+           "?\",\"Type Tebakan\":" + std::to_string(type) + ",\"Keterangan\":\"Karena " + answer +
+           ".\",\"Pengirim\":\"" + sender + "\"}";
+  }
+  // A chapter element in the table format.
+  static std::string Chapter(int id, int cost, int bonus = 50) {
+    return "{\"ID\":" + std::to_string(id) + ",\"Chapter\":" + std::to_string(id) +
+           ",\"Cost\":" + std::to_string(cost) + ",\"weight\":1,\"completeBonus\":" +
+           std::to_string(bonus) + ",\"TotalBonus\":0}";
+  }
+
+  std::filesystem::path dataDir;
 
   platform::SettingsStore& Store() { return platform::Settings(); }
 

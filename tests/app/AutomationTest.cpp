@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Automation.h"
+#include "platform/Widgets.h"
+#include "support/GameSceneFixture.h"
+
+using nlohmann::json;
+
+namespace {
+
+class AutomationTest : public GameSceneFixture {
+ protected:
+  void SetUp() override {
+    GameSceneFixture::SetUp();
+    StartGameScene();
+    driver = std::make_unique<AutomationDriver>(*engine, *runner);
+  }
+  json Ask(const std::string& line) { return json::parse(driver->Handle(line)); }
+  std::unique_ptr<AutomationDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(AutomationTest, BadLinesAreAnsweredWithAnErrorAndTheDriverGoesOn) {
+  const char* bad[] = {"not json", "[1,2]", "{\"cmd\":3}", "{}", "{\"cmd\":\"fly\"}",
+                       "{\"cmd\":\"frames\",\"n\":-1}", "{\"cmd\":\"frames\",\"n\":1.5}",
+                       "{\"cmd\":\"wait\",\"seconds\":\"soon\"}", "{\"cmd\":\"set\",\"key\":\"k\",\"value\":4294967296}",
+                       "{\"cmd\":\"key\",\"key\":\"F13\"}", "{\"cmd\":\"tap\"}", "{\"cmd\":\"tap\",\"id\":\"nothing\"}"};
+  for (const char* line : bad) {
+    json answer = Ask(line);
+    EXPECT_EQ(answer["ok"], false) << line;
+    EXPECT_TRUE(answer["error"].is_string()) << line;
+  }
+  EXPECT_EQ(Ask("{\"cmd\":\"frames\",\"n\":2}")["ok"], true);
+}
+
+TEST_F(AutomationTest, FramesAndWaitAdvanceFixedSixtiethsOfASecond) {
+  const auto start = engine->FrameCount();
+  json answer = Ask("{\"cmd\":\"frames\",\"n\":3}");
+  EXPECT_EQ(answer["frame"], start + 3);
+  answer = Ask("{\"cmd\":\"wait\",\"seconds\":0.5}");
+  EXPECT_EQ(answer["frame"], start + 3 + 30);
+}
+
+TEST_F(AutomationTest, SetAndGetGoThroughTheSettingsStore) {
+  EXPECT_EQ(Ask("{\"cmd\":\"get\",\"key\":\"PuzzlePlayed\"}")["exists"], false);
+  EXPECT_EQ(Ask("{\"cmd\":\"set\",\"key\":\"PuzzlePlayed\",\"value\":-12}")["ok"], true);
+  json answer = Ask("{\"cmd\":\"get\",\"key\":\"PuzzlePlayed\"}");
+  EXPECT_EQ(answer["exists"], true);
+  EXPECT_EQ(answer["value"], -12);
+}
+
+TEST_F(AutomationTest, StateReportsTheGameState) {
+  json state = Ask("{\"cmd\":\"state\"}");
+  EXPECT_EQ(state["scene"], "Game");
+  for (const char* field : {"screen", "mode", "hint", "point", "score", "chapterSelect", "stageSelect",
+                            "puzzleSelectId"}) {
+    EXPECT_TRUE(state.contains(field)) << field;
+  }
+}
+
+TEST_F(AutomationTest, TapPressesOnlyVisibleInteractableButtonsAndRefusesAmbiguousActions) {
+  auto* canvas = engine->FindById("Canvas");
+  int presses = 0;
+  auto makeButton = [&](const std::string& name) {
+    auto* button = engine->CreateObject(name, canvas)->AddComponent<platform::Button>();
+    button->action = "TestAction";
+    button->onClick.Add(this, [&] { ++presses; });
+    return button;
+  };
+  auto* first = makeButton("test/first");
+  auto* second = makeButton("test/second");
+  EXPECT_EQ(Ask("{\"cmd\":\"tap\",\"action\":\"TestAction\"}")["ok"], false);  // two match
+  second->gameObject()->SetActive(false);
+  EXPECT_EQ(Ask("{\"cmd\":\"tap\",\"id\":\"test/second\"}")["ok"], false);  // hidden
+  EXPECT_EQ(Ask("{\"cmd\":\"tap\",\"action\":\"TestAction\"}")["ok"], true);
+  first->interactable = false;
+  EXPECT_EQ(Ask("{\"cmd\":\"tap\",\"id\":\"test/first\"}")["ok"], false);
+  EXPECT_EQ(presses, 1);
+  json tree = Ask("{\"cmd\":\"tree\"}");
+  bool found = false;
+  for (const auto& object : tree["objects"]) {
+    if (object["id"] == "test/first") {
+      found = true;
+      EXPECT_EQ(object["kind"], "button");
+      EXPECT_EQ(object["interactable"], false);
+      EXPECT_EQ(object["action"], "TestAction");
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(AutomationTest, TextTypesIntoAFieldAndEndsItsEditing) {
+  auto* canvas = engine->FindById("Canvas");
+  auto* field = engine->CreateObject("test/field", canvas)->AddComponent<platform::InputField>();
+  std::string ended;
+  field->onEndEdit.Add(this, [&](const std::string& text) { ended = text; });
+  EXPECT_EQ(Ask("{\"cmd\":\"text\",\"id\":\"test/field\",\"text\":\"Halo, dunia\"}")["ok"], true);
+  EXPECT_EQ(field->Text(), "Halo, dunia");
+  EXPECT_EQ(ended, "Halo, dunia");
+}
+
+namespace {
+std::string RunDriverProcess(const std::filesystem::path& saveDir, const std::string& commands) {
+  const auto input = saveDir / "commands.txt";
+  std::ofstream(input) << commands;
+  const std::string command = std::string(DORIMBA_TEST_BINARY_DIR) + "/dorimba --automation --save-dir '" +
+                              saveDir.string() + "' --seed 7 < '" + input.string() + "' 2>/dev/null";
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  EXPECT_EQ(::pclose(pipe), 0);
+  return output;
+}
+}  // namespace
+
+TEST(AutomationProcess, AnswersEveryLineOnStdoutAndKeepsWritesAcrossRuns) {
+  const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-driver-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(saveDir);
+  std::filesystem::create_directories(saveDir);
+  const std::string first = RunDriverProcess(
+      saveDir, "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":77}\nbroken\n{\"cmd\":\"frames\",\"n\":5}\n");
+  std::istringstream lines(first);
+  std::vector<json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+  ASSERT_EQ(answers.size(), 3u);  // one answer per command, logs stay on stderr
+  EXPECT_EQ(answers[1]["ok"], false);
+  EXPECT_EQ(answers[2]["frame"], 5);  // no frame ran before the first command
+  // End of input flushed the store: a second run sees the value.
+  const std::string second = RunDriverProcess(saveDir, "{\"cmd\":\"get\",\"key\":\"save_point\"}\n{\"cmd\":\"quit\"}\n");
+  EXPECT_NE(second.find("\"value\":77"), std::string::npos) << second;
+  std::filesystem::remove_all(saveDir);
+}
