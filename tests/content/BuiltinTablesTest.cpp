@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/ContentManager.h"
+#include "content/GameContentManager.h"
+#include "content/Playability.h"
+#include "content/TableReader.h"
+#include "platform/Resources.h"
+
+// The tables shipped in data/Database, read as strictly as the game reads them and checked
+// for what a player meets: every riddle can be typed and solved, every chapter can be bought.
+namespace {
+
+constexpr std::size_t kMinChapters = 5;
+constexpr std::size_t kMinRiddlesPerChapter = 30;
+// Coins for the first solve of a stage; the completion bonus comes on top, once per chapter.
+constexpr int64_t kFirstSolveCoins = 10;
+constexpr std::string_view kAdminSender = "ADMIN";
+
+// Read through the resource names the game itself uses, so a renamed file fails here too.
+std::string ReadBuiltin(std::string_view resource) {
+  const std::filesystem::path file =
+      std::filesystem::path(DORIMBA_SOURCE_DIR) / "data" / (std::string(resource) + ".json");
+  std::optional<std::string> text = platform::Resources::ReadFile(file);
+  if (!text) ADD_FAILURE() << "cannot read the built-in table " << file;
+  return text.value_or("");
+}
+
+std::string Name(const PuzzleTebakanClass& riddle) {
+  return "chapter " + std::to_string(riddle._chapterId) + " stage " + std::to_string(riddle._id) +
+         " (\"" + riddle._answer + "\")";
+}
+
+int32_t LetterCount(std::string_view answer) {
+  return static_cast<int32_t>(std::count_if(answer.begin(), answer.end(),
+                                            [](char c) { return c != ' '; }));
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class BuiltinTables : public testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      quiz = LoadPuzzleData(ReadBuiltin(GameContentManager::kQuizResource));
+      chapters = LoadChapterData(ReadBuiltin(GameContentManager::kChapterResource));
+    } catch (const TableError& error) {
+      FAIL() << "a built-in table does not parse: " << error.what();
+    }
+  }
+
+  std::map<int32_t, std::size_t> RiddlesPerChapter() const {
+    std::map<int32_t, std::size_t> counts;
+    for (const PuzzleTebakanClass& riddle : quiz) ++counts[riddle._chapterId];
+    return counts;
+  }
+
+  std::vector<PuzzleTebakanClass> quiz;
+  std::vector<ChapterDataClass> chapters;
+};
+
+TEST_F(BuiltinTables, EveryRiddleIsPlayable) {
+  const std::vector<PlayabilityFault> faults = CheckPuzzlePlayability(quiz, chapters.size());
+  for (const PlayabilityFault& fault : faults) ADD_FAILURE() << fault.message;
+  EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(BuiltinTables, ChapterTableCanBeSold) {
+  const std::vector<PlayabilityFault> faults = CheckChapterTable(chapters);
+  for (const PlayabilityFault& fault : faults) ADD_FAILURE() << fault.message;
+  EXPECT_TRUE(faults.empty());
+  // The saved unlock key names a chapter by its id; ids follow the menu order from 1.
+  for (std::size_t position = 0; position < chapters.size(); ++position) {
+    EXPECT_EQ(chapters[position]._id, static_cast<int32_t>(position + 1))
+        << "chapter at position " << position;
+  }
+}
+
+TEST_F(BuiltinTables, EnoughChaptersEachWithEnoughRiddles) {
+  EXPECT_GE(chapters.size(), kMinChapters);
+  const std::map<int32_t, std::size_t> counts = RiddlesPerChapter();
+  ASSERT_FALSE(counts.empty());
+  // The quiz table and the chapter table describe the same chapters: none empty, none extra.
+  EXPECT_EQ(counts.rbegin()->first + 1, static_cast<int32_t>(chapters.size()));
+  for (std::size_t chapter = 0; chapter < chapters.size(); ++chapter) {
+    const auto found = counts.find(static_cast<int32_t>(chapter));
+    const std::size_t count = found == counts.end() ? 0 : found->second;
+    EXPECT_GE(count, kMinRiddlesPerChapter) << "chapter " << chapter;
+  }
+}
+
+TEST_F(BuiltinTables, AnswersAreUpperCaseAndNotSolvedByTheOpeningLetter) {
+  for (const PuzzleTebakanClass& riddle : quiz) {
+    EXPECT_EQ(riddle._answer, UpperCase(riddle._answer)) << Name(riddle) << " is not upper case";
+    // The opening letter is given away at load, so a one-letter answer would solve itself.
+    EXPECT_GE(LetterCount(riddle._answer), 2) << Name(riddle);
+  }
+}
+
+// Random mode plays every chapter in one shuffled order, so an answer repeated in another
+// chapter would meet the player twice; the per-chapter check does not see that.
+TEST_F(BuiltinTables, NoAnswerRepeatsAcrossChapters) {
+  std::map<std::string, const PuzzleTebakanClass*> seen;
+  for (const PuzzleTebakanClass& riddle : quiz) {
+    const auto [first, inserted] = seen.emplace(UpperCase(riddle._answer), &riddle);
+    EXPECT_TRUE(inserted) << Name(riddle) << " repeats " << Name(*first->second);
+  }
+}
+
+TEST_F(BuiltinTables, BothKindsOfOpeningLetterAndOfSenderAppear) {
+  std::size_t fixedLetters = 0;
+  std::size_t adminRiddles = 0;
+  for (const PuzzleTebakanClass& riddle : quiz) {
+    if (riddle._type < kRandomLetterType) ++fixedLetters;
+    if (riddle._pengirim == kAdminSender) {
+      ++adminRiddles;
+    } else {
+      // Only the exact spelling hides the sender; "Admin" would be shown as a player's name.
+      EXPECT_NE(UpperCase(riddle._pengirim).find(kAdminSender), 0u)
+          << Name(riddle) << " has the sender \"" << riddle._pengirim << "\"";
+    }
+  }
+  EXPECT_GT(fixedLetters, 0u);
+  EXPECT_LT(fixedLetters, quiz.size()) << "no riddle opens with a random letter";
+  EXPECT_GT(adminRiddles, 0u);
+  EXPECT_LT(adminRiddles, quiz.size()) << "no riddle is signed by a player";
+}
+
+// A chapter is bought with coins; solving every stage of the cheaper chapters must pay for
+// it, or a player who plays stages only could never open it.
+TEST_F(BuiltinTables, EveryChapterPriceIsEarnedByTheChaptersBeforeIt) {
+  const std::map<int32_t, std::size_t> counts = RiddlesPerChapter();
+  int64_t earned = 0;
+  for (std::size_t position = 0; position < chapters.size(); ++position) {
+    EXPECT_LE(chapters[position]._cost, earned) << "chapter at position " << position;
+    const auto found = counts.find(static_cast<int32_t>(position));
+    const int64_t stages = found == counts.end() ? 0 : static_cast<int64_t>(found->second);
+    earned += stages * kFirstSolveCoins + chapters[position]._completeBonus;
+  }
+}
+
+TEST_F(BuiltinTables, OlderPuzzleTableParsesAndRepeatsQuizRiddles) {
+  std::vector<PuzzleClass> older;
+  try {
+    older = LoadPuzzleClassData(ReadBuiltin(ContentManager::kResource));
+  } catch (const TableError& error) {
+    FAIL() << "the older puzzle table does not parse: " << error.what();
+  }
+  ASSERT_FALSE(older.empty());
+  for (const PuzzleClass& record : older) {
+    const auto twin = std::find_if(quiz.begin(), quiz.end(), [&](const PuzzleTebakanClass& riddle) {
+      return riddle._chapterId == record._chapterId && riddle._id == record._id;
+    });
+    ASSERT_NE(twin, quiz.end()) << "chapter " << record._chapterId << " stage " << record._id;
+    EXPECT_EQ(record._answer, twin->_answer) << Name(*twin);
+    EXPECT_EQ(record._question, twin->_question) << Name(*twin);
+    EXPECT_EQ(record._type, twin->_type) << Name(*twin);
+  }
+}
+
+}  // namespace
