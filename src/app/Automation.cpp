@@ -97,7 +97,8 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
   const std::string& name = command.name;
   if (name == "frames") {
     auto n = arguments.find("n");
-    if (n == arguments.end() || !n->is_number_integer() || n->get<int64_t>() < 0 ||
+    if (n == arguments.end() || !n->is_number_integer() ||
+        (n->is_number_unsigned() && n->get<uint64_t>() > kMaxFramesPerCommand) || n->get<int64_t>() < 0 ||
         static_cast<uint64_t>(n->get<int64_t>()) > kMaxFramesPerCommand) {
       return Failure("frames needs \"n\": a whole number from 0 to 216000");
     }
@@ -133,6 +134,7 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     auto value = arguments.find("value");
     if (key == arguments.end() || !key->is_string()) return Failure("set needs a string \"key\"");
     if (value == arguments.end() || !value->is_number_integer() ||
+        (value->is_number_unsigned() && value->get<uint64_t>() > INT32_MAX) ||
         value->get<int64_t>() < INT32_MIN || value->get<int64_t>() > INT32_MAX) {
       return Failure("set needs \"value\": a 32-bit whole number");
     }

@@ -1,5 +1,8 @@
 #include "core/SaveDataManager.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "content/GameContentManager.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
@@ -19,6 +22,29 @@ bool ValidPuzzleIndex(int32_t index, const char* operation) {
   platform::Log::Error(std::string(operation) + ": no riddle at index " + std::to_string(index));
   return false;
 }
+// Builds "<prefix><chapter>_pz_<id>" into a reused buffer: restoring a large table looks up two
+// keys per riddle, and temporary strings would dominate the time.
+class PuzzleKeyBuilder {
+ public:
+  explicit PuzzleKeyBuilder(std::string_view prefix) : _prefixLength(prefix.size()) {
+    prefix.copy(_buffer, prefix.size());
+  }
+  std::string_view operator()(int32_t chapterId, int32_t puzzleId) {
+    char* end = _buffer + sizeof _buffer;
+    char* at = std::to_chars(_buffer + _prefixLength, end, chapterId).ptr;
+    constexpr std::string_view kMiddle = "_pz_";
+    at = std::copy(kMiddle.begin(), kMiddle.end(), at);
+    at = std::to_chars(at, end, puzzleId).ptr;
+    return {_buffer, static_cast<std::size_t>(at - _buffer)};
+  }
+
+ private:
+  char _buffer[64]{};
+  std::size_t _prefixLength;
+};
+
+constexpr std::string_view kUnlockedPrefix = "save_PuzzleUnlocked_ch_";
+constexpr std::string_view kCompletePrefix = "save_PuzzleComplete_ch_";
 }  // namespace
 
 SaveDataManager::SaveDataManager() { Instance = this; }
@@ -28,10 +54,10 @@ SaveDataManager::~SaveDataManager() {
 }
 
 std::string SaveDataManager::PuzzleUnlockedKey(int32_t chapterId, int32_t puzzleId) {
-  return "save_PuzzleUnlocked_ch_" + std::to_string(chapterId) + "_pz_" + std::to_string(puzzleId);
+  return std::string(PuzzleKeyBuilder(kUnlockedPrefix)(chapterId, puzzleId));
 }
 std::string SaveDataManager::PuzzleCompleteKey(int32_t chapterId, int32_t puzzleId) {
-  return "save_PuzzleComplete_ch_" + std::to_string(chapterId) + "_pz_" + std::to_string(puzzleId);
+  return std::string(PuzzleKeyBuilder(kCompletePrefix)(chapterId, puzzleId));
 }
 std::string SaveDataManager::PuzzlePlayedKey(int32_t puzzleIndex) {
   return "save_puzzlePlayed_" + std::to_string(puzzleIndex);
@@ -63,15 +89,18 @@ void SaveDataManager::LoadDataProgression() {
   auto* content = GameContentManager::Instance;
   if (content == nullptr) return;
   auto& items = content->_items;
+  PuzzleKeyBuilder unlockedKey(kUnlockedPrefix);
+  PuzzleKeyBuilder completeKey(kCompletePrefix);
+  auto& store = Settings();
   for (auto& puzzle : items) {
-    puzzle._unlocked = Settings().GetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), 0);
-    puzzle._complete = Settings().GetInt(PuzzleCompleteKey(puzzle._chapterId, puzzle._id), 0);
+    puzzle._unlocked = store.GetInt(unlockedKey(puzzle._chapterId, puzzle._id), 0);
+    puzzle._complete = store.GetInt(completeKey(puzzle._chapterId, puzzle._id), 0);
     if (puzzle._id == 1) {
       puzzle._unlocked = 1;
-      Settings().SetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
+      store.SetInt(unlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
       auto& first = items.front();
       first._unlocked = 1;
-      Settings().SetInt(PuzzleUnlockedKey(first._chapterId, first._id), first._unlocked);
+      store.SetInt(unlockedKey(first._chapterId, first._id), first._unlocked);
     }
   }
 }
@@ -79,9 +108,11 @@ void SaveDataManager::LoadDataProgression() {
 void SaveDataManager::SaveDataProgression() {
   auto* content = GameContentManager::Instance;
   if (content == nullptr) return;
+  PuzzleKeyBuilder unlockedKey(kUnlockedPrefix);
+  PuzzleKeyBuilder completeKey(kCompletePrefix);
   for (const auto& puzzle : content->_items) {
-    Settings().SetInt(PuzzleUnlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
-    Settings().SetInt(PuzzleCompleteKey(puzzle._chapterId, puzzle._id), puzzle._complete);
+    Settings().SetInt(unlockedKey(puzzle._chapterId, puzzle._id), puzzle._unlocked);
+    Settings().SetInt(completeKey(puzzle._chapterId, puzzle._id), puzzle._complete);
   }
 }
 

@@ -33,7 +33,7 @@ class AutomationTest : public GameSceneFixture {
 TEST_F(AutomationTest, BadLinesAreAnsweredWithAnErrorAndTheDriverGoesOn) {
   const char* bad[] = {"not json", "[1,2]", "{\"cmd\":3}", "{}", "{\"cmd\":\"fly\"}",
                        "{\"cmd\":\"frames\",\"n\":-1}", "{\"cmd\":\"frames\",\"n\":1.5}",
-                       "{\"cmd\":\"wait\",\"seconds\":\"soon\"}", "{\"cmd\":\"set\",\"key\":\"k\",\"value\":4294967296}",
+                       "{\"cmd\":\"wait\",\"seconds\":\"soon\"}", "{\"cmd\":\"set\",\"key\":\"k\",\"value\":4294967296}", "{\"cmd\":\"set\",\"key\":\"k\",\"value\":18446744073709551615}", "{\"cmd\":\"frames\",\"n\":18446744073709551615}",
                        "{\"cmd\":\"key\",\"key\":\"F13\"}", "{\"cmd\":\"tap\"}", "{\"cmd\":\"tap\",\"id\":\"nothing\"}"};
   for (const char* line : bad) {
     json answer = Ask(line);

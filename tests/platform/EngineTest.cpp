@@ -32,8 +32,9 @@ class Recorder : public Component {
 };
 
 struct EngineTest : ::testing::Test {
-  Engine engine;
+  // Declared before the engine: the engine's teardown still reports to the recorders.
   std::vector<std::string> journal;
+  Engine engine;
 };
 
 }  // namespace
