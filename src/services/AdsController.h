@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Event.h"
+#include "services/AdsSetting.h"
+#include "services/MobileAdsService.h"
+
+namespace com::tamuri::ads {
+
+using InterstitialLoaded = platform::EventHandler<>;
+using RewardedVideoLoaded = platform::EventHandler<>;
+
+// The game's only contact with the mobile-ads service: initialises it, creates the bottom
+// banner and keeps at most one loaded interstitial and one loaded rewarded video, reloading
+// each after it has been shown. Owned and driven by the ads facade (AdMobController).
+class AdsController {
+ public:
+  explicit AdsController(std::shared_ptr<mobileads::MobileAdsService> service);
+  AdsController(const AdsController&) = delete;
+  AdsController& operator=(const AdsController&) = delete;
+  ~AdsController();
+
+  AdsSetting _androidAdsId;
+  AdsSetting _iosAdsId;  // kept with the scene; no request reads it
+  AdsSetting _currentAdsID;
+
+  std::shared_ptr<mobileads::BannerView> _bannerView;
+  std::shared_ptr<mobileads::InterstitialAd> _interstitial;
+  std::shared_ptr<mobileads::RewardedAd> _rewardBasedVideo;
+
+  // Raised when an interstitial / a rewarded video has loaded. Subscribing replaces the list
+  // with compare-and-swap, so it is safe from any thread.
+  platform::Event<> OnInterstitialLoaded;
+  platform::Event<> OnRewardedVideoLoaded;
+
+  // Chooses the Android identifiers, configures the test device in development builds and
+  // initialises the service; the end of initialisation requests one more interstitial.
+  void Init();
+  // A fresh default request; every load uses a new one.
+  mobileads::AdRequest getAdRequest() const;
+  // Creates the standard banner at the bottom of the screen and loads it.
+  void RequestBanner();
+  void HideBanner();
+  // Discards the held interstitial and starts loading a new one; nothing is shown.
+  void RequestInterstitial();
+  // Shows the held interstitial; `callback` (may be empty) runs after it is closed, once the
+  // next one has started loading. With nothing held nothing happens.
+  void ShowInterstitial(std::function<void()> callback);
+  // Discards the held rewarded video and starts loading a new one.
+  void RequestRewardedVideo();
+  // Shows the held rewarded video; `callback` (may be empty) runs after the close, before the
+  // next load starts, and only if the reward was earned. With nothing held nothing happens.
+  void ShowRewardedVideo(std::function<void()> callback);
+  // False with no rewarded video held; otherwise whether the service can show it now.
+  bool IsRewardedVideoReady() const;
+
+  mobileads::MobileAdsService& Service() const { return *_service; }
+
+ private:
+  std::shared_ptr<mobileads::MobileAdsService> _service;
+  // Handlers left on ads and pending loads reach the adapter through this token, so a
+  // callback that arrives after the adapter is gone does nothing.
+  std::shared_ptr<AdsController*> _self;
+};
+
+}  // namespace com::tamuri::ads
