@@ -78,6 +78,9 @@ bool App::Initialise(std::string* error) {
     }
   }
 
+  // The frame-rate counter reads this setting; the flag is a shorthand for it.
+  if (_options.showFps) platform::Config::Set("debug.showFps", "true");
+
   platform::InstallSettings(platform::SettingsStore::Open(_saveDir / "settings.db"));
 
   _engine = std::make_unique<platform::Engine>();
