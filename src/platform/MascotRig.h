@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::mascot {
+
+// The mascot Dorimba is a small skeleton of parts posed anew every frame from the animator's
+// state. Everything here is pure (no drawing), so poses can be checked headless; the SDL
+// renderer turns the placed parts into pictures.
+//
+// Rig space: a box 200 units wide and 260 tall, origin at its centre, y up. The renderer fits
+// this box into the mascot object's width x height, keeping its proportions.
+inline constexpr float kRigWidth = 200.0f;
+inline constexpr float kRigHeight = 260.0f;
+
+// The five costumes, named exactly as the skins the puzzle screen sets (KOSTUM_TIPE order).
+inline constexpr std::array<std::string_view, 5> kSkinNames{
+    "dorimba_SD",      // primary-school uniform: white shirt, red shorts, red tie and cap
+    "dorimba_batik",   // batik shirt and a black peci
+    "dorimba_blazer",  // navy blazer over a white shirt, tie
+    "dorimba_casual",  // teal T-shirt and jeans
+    "dorimba_dildo",   // sporty outfit: striped jersey, shorts, sneakers and a headband
+};
+
+// One drawable part. A part's picture fills a box of `width` x `height` rig units; the part
+// turns about its pivot, given as a fraction of the box from its left (x) and its BOTTOM (y).
+// Pictures are looked up as "Art/Dorimba/<skin>/<name>" for costume parts, then
+// "Art/Dorimba/<name>"; when neither exists the built-in shapes (FallbackSvg) are drawn.
+// Paired parts (ear, eye, arm, leg) are drawn as the one on the viewer's LEFT; the right one
+// is its mirror image.
+struct PartSpec {
+  std::string_view name;
+  float width;
+  float height;
+  float pivotX;
+  float pivotY;
+  bool perSkin;  // the costume changes it
+};
+
+inline constexpr std::array<PartSpec, 9> kParts{{
+    {"leg", 32.0f, 48.0f, 0.5f, 0.92f, true},          // hip at the top, shoe at the bottom
+    {"body", 96.0f, 88.0f, 0.5f, 0.06f, true},         // torso, pivot at the hips
+    {"arm", 28.0f, 66.0f, 0.5f, 0.90f, true},          // shoulder at the top, hand at the bottom
+    {"head", 152.0f, 130.0f, 0.5f, 0.04f, false},      // round face, pivot at the neck
+    {"ear", 42.0f, 64.0f, 0.55f, 0.88f, false},        // floppy ear, hangs from its top
+    {"eye", 20.0f, 26.0f, 0.5f, 0.5f, false},          // blinks by squashing vertically
+    {"mouth_happy", 44.0f, 24.0f, 0.5f, 0.5f, false},  // open smile
+    {"mouth_sad", 40.0f, 18.0f, 0.5f, 0.5f, false},    // small frown
+    {"accessory", 124.0f, 52.0f, 0.5f, 0.12f, true},   // headwear; sits on the head's top
+}};
+
+const PartSpec* FindPart(std::string_view name);
+bool IsSkin(std::string_view skin);
+
+// What the rig reads from the mascot's animator.
+struct RigInput {
+  std::string_view skin;   // unknown or empty = the first costume
+  std::string_view state;  // "dorimbaIdle", "DorimbaBenar", "DorimbaSalah"; other = idle
+  float stateTime{0.0f};   // seconds since the state started
+  std::string_view trigger;  // the last trigger fired ("triggerAksi" starts an idle action)
+  float triggerTime{1e9f};   // seconds since it fired
+  int aksiLucu{0};           // which idle action: 0 = wave, 1 = spin
+  float clock{0.0f};         // game time, for blinking
+};
+
+// A part placed in rig space for one frame.
+struct PlacedPart {
+  std::string_view part;  // a kParts name
+  float centerX{0.0f};    // centre of the part's box, rig units
+  float centerY{0.0f};
+  float width{0.0f};      // box size after the part's own squash and stretch
+  float height{0.0f};
+  float rotation{0.0f};   // degrees, counter-clockwise, about the box centre
+  bool mirrored{false};   // drawn flipped left-right
+};
+
+// Seconds an idle action lasts after "triggerAksi".
+inline constexpr float kIdleActionSeconds = 1.6f;
+
+// The parts in drawing order (back to front) for one frame.
+std::vector<PlacedPart> Pose(const RigInput& input);
+// Which mouth the pose shows.
+bool IsHappy(std::string_view state);
+// The picture names to try for `part` in `skin`, most specific first.
+std::vector<std::string> PictureCandidates(std::string_view skin, std::string_view part);
+// The built-in look of `part` in `skin`: an SVG document of simple shapes whose view box is
+// the part's box. Empty for a part the costume does not have (headwear of some skins).
+std::string FallbackSvg(std::string_view skin, std::string_view part);
+
+}  // namespace platform::mascot
