@@ -1,5 +1,8 @@
 #include "core/GameController.h"
+#include "services/AdMobController.h"
 
-// The ad layer is wired in by the services subsystem; until a facade is attached there is
-// nothing to refresh.
-void GameController::RequestInterstitial() {}
+void GameController::RequestInterstitial() {
+  // Without a facade or its adapter there is nothing to refresh.
+  if (_AdMobController == nullptr || !_AdMobController->_adsController) return;
+  _AdMobController->_adsController->RequestInterstitial();
+}

@@ -56,7 +56,7 @@ class AdsController {
   // False with no rewarded video held; otherwise whether the service can show it now.
   bool IsRewardedVideoReady() const;
 
-  mobileads::MobileAdsService& Service() const { return *_service; }
+  const std::shared_ptr<mobileads::MobileAdsService>& Service() const { return _service; }
 
  private:
   std::shared_ptr<mobileads::MobileAdsService> _service;
