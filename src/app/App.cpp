@@ -86,12 +86,11 @@ bool App::Initialise(std::string* error) {
   _engine = std::make_unique<platform::Engine>();
   _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
   _runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
-  _engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
   // Every frame that wrote commits its writes in one transaction, so a killed process loses at
-  // most the frame in progress.
-  _engine->AddEndOfFrameHook([] {
-    if (platform::Settings().HasPendingWrites()) platform::Settings().Flush();
-  });
+  // most the frame in progress and never keeps half of one.
+  _engine->AddFrameHook([] { platform::Settings().BeginFrame(); });
+  _engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
+  _engine->AddEndOfFrameHook([] { platform::Settings().EndFrame(); });
   RegisterScenes(*_engine);
   return true;
 }

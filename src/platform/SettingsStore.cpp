@@ -503,6 +503,22 @@ int SettingsStore::WritePending(std::string& problem) {
 
 bool SettingsStore::Flush() {
   if (_pending.empty()) return true;
+  // Inside a frame a flush is the frame's commit point: the writes of one frame reach the file
+  // together or not at all, even when the game asks for several flushes during it.
+  if (_frameDepth > 0) return true;
+  return Commit();
+}
+
+void SettingsStore::BeginFrame() { ++_frameDepth; }
+
+bool SettingsStore::EndFrame() {
+  if (_frameDepth > 0) --_frameDepth;
+  if (_frameDepth > 0) return true;
+  return Commit();
+}
+
+bool SettingsStore::Commit() {
+  if (_pending.empty()) return true;
   if (_database == nullptr) {
     if (_path.empty()) {
       if (_injectWriteFailure) return ReportFailure(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));

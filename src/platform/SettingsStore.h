@@ -43,6 +43,11 @@ class SettingsStore {
   // disk, I/O error): the error is logged once per failure kind, the values stay in memory and
   // stay pending so a later Flush retries; play continues.
   bool Flush();
+  // Frames: between BeginFrame and EndFrame a Flush only marks the frame for commit, and
+  // EndFrame commits everything the frame wrote in one transaction, so a killed process
+  // never leaves half of a frame's writes on disk.
+  void BeginFrame();
+  bool EndFrame();
   bool HasPendingWrites() const;
   std::size_t Size() const;
   // True while the store holds a writable connection to its file, so a Flush can persist.
@@ -69,6 +74,8 @@ class SettingsStore {
 
   explicit SettingsStore(std::filesystem::path file);
   void MarkPending(std::string_view key);
+  bool Commit();
+  int _frameDepth{0};
   bool ReportFailure(int code, std::string_view detail);
   // Writes the pending keys in one transaction; an SQLite result code, with `problem` on failure.
   int WritePending(std::string& problem);

@@ -465,5 +465,27 @@ TEST_F(SettingsStoreTest, InstallingAStoreFlushesTheOneItReplaces) {
   EXPECT_EQ(store->GetInt("first", 0), 1);
 }
 
+// Regression: flushes the game asks for in the middle of a frame used to commit at once, so a
+// process killed later in that frame kept half of the frame's writes.
+TEST_F(SettingsStoreTest, FlushesInsideAFrameReachTheFileTogetherAtTheFrameEnd) {
+  auto store = SettingsStore::Open(_file);
+  store->BeginFrame();
+  store->SetInt("save_hint", 53);
+  ASSERT_TRUE(store->Flush());
+  store->SetInt("PuzzleFinished", 1);
+  ASSERT_TRUE(store->Flush());
+  {
+    auto observer = SettingsStore::Open(_file);  // what a restart after a kill would find now
+    EXPECT_FALSE(observer->HasKey("save_hint"));
+    EXPECT_FALSE(observer->HasKey("PuzzleFinished"));
+  }
+  ASSERT_TRUE(store->EndFrame());
+  EXPECT_FALSE(store->HasPendingWrites());
+  auto observer = SettingsStore::Open(_file);
+  EXPECT_EQ(observer->GetInt("save_hint", 0), 53);
+  EXPECT_EQ(observer->GetInt("PuzzleFinished", 0), 1);
+}
+
+
 }  // namespace
 }  // namespace platform
