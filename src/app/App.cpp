@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/SaveFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -64,6 +65,7 @@ bool App::Initialise(std::string* error) {
                "; progress is kept in memory only");
   } else {
     platform::Log::SetFile(_saveDir / "dorimba.log");
+    platform::SetSaveFolder(_saveDir);
   }
 
   std::string configError;
