@@ -247,7 +247,7 @@ int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
       code = SQLITE_CORRUPT;
       break;
     }
-    values.insert_or_assign(std::move(key), static_cast<int32_t>(value));
+    values.InsertOrAssign(key, static_cast<int32_t>(value));
   }
   if (code != SQLITE_OK && problem.empty()) problem = ErrorText();
   sqlite3_finalize(statement);
@@ -394,12 +394,12 @@ SettingsStore::~SettingsStore() {
 }
 
 int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const {
-  const auto found = _values.find(key);
-  return found != _values.end() ? found->second : defaultValue;
+  const int32_t* found = _values.Find(key);
+  return found != nullptr ? *found : defaultValue;
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
-  return _values.find(key) != _values.end();
+  return _values.Contains(key);
 }
 
 void SettingsStore::MarkPending(std::string_view key) {
@@ -411,21 +411,18 @@ void SettingsStore::SetInt(std::string_view key, int32_t value) {
     Log::Error("settings: refused a key of " + std::to_string(key.size()) + " bytes");
     return;
   }
-  const auto found = _values.find(key);
-  if (found != _values.end()) {
+  if (int32_t* found = _values.Find(key)) {
     // Unchanged values are common (whole tables are saved at once) and need no disk write.
-    if (found->second == value) return;
-    found->second = value;
+    if (*found == value) return;
+    *found = value;
   } else {
-    _values.emplace(key, value);
+    _values.InsertOrAssign(key, value);
   }
   MarkPending(key);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
-  const auto found = _values.find(key);
-  if (found == _values.end()) return;
-  _values.erase(found);
+  if (!_values.Erase(key)) return;
   MarkPending(key);
 }
 
@@ -470,11 +467,11 @@ int SettingsStore::WritePending(std::string& problem) {
             [](const std::string* left, const std::string* right) { return *left < *right; });
   for (const std::string* pendingKey : keys) {
     const std::string& key = *pendingKey;
-    const auto found = _values.find(key);
-    sqlite3_stmt* statement = found != _values.end() ? _database->upsert : _database->remove;
+    const int32_t* found = _values.Find(key);
+    sqlite3_stmt* statement = found != nullptr ? _database->upsert : _database->remove;
     code = sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (code == SQLITE_OK && found != _values.end()) {
-      code = sqlite3_bind_int(statement, 2, found->second);
+    if (code == SQLITE_OK && found != nullptr) {
+      code = sqlite3_bind_int(statement, 2, *found);
     }
     if (code == SQLITE_OK) {
       code = sqlite3_step(statement);
@@ -533,9 +530,9 @@ bool SettingsStore::Commit() {
     _database = std::move(result.database);
     // Rows this store could not read at open (the file was out of reach) join what it holds;
     // what was written or deleted since then wins.
-    for (auto& [key, value] : result.values) {
-      if (_pending.find(key) == _pending.end()) _values.try_emplace(key, value);
-    }
+    result.values.ForEach([this](std::string_view key, int32_t value) {
+      if (_pending.find(key) == _pending.end()) _values.TryEmplace(key, value);
+    });
     Log::Debug("settings: " + Describe(_path) + " is writable again");
   }
   std::string problem;

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/FlatStringMap.h"
+
 namespace platform {
 
 // The player's saved progress: text keys mapped to 32-bit signed integers, kept in an SQLite
@@ -69,7 +71,7 @@ class SettingsStore {
       return std::hash<std::string_view>{}(key);
     }
   };
-  using ValueMap = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
+  using ValueMap = FlatStringMap;
   using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
   explicit SettingsStore(std::filesystem::path file);
