@@ -1,4 +1,215 @@
 #include "community/CommunityScene.h"
 
-void BuildCommunity(platform::Engine&, platform::GameObject*) {}
-void BuildKirimTebakanDialog(platform::Engine&, platform::GameObject*) {}
+#include <algorithm>
+#include <string>
+
+#include "community/SupportManager.h"
+#include "community/View_KirimTebakan.h"
+#include "community/View_TerimaKasih.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+
+constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kDialogWidth = 620.0f;
+constexpr float kDialogHeight = 960.0f;
+constexpr float kFieldWidth = 560.0f;
+constexpr float kCaptionHeight = 36.0f;
+constexpr float kSingleLineHeight = 64.0f;
+constexpr float kMultiLineHeight = 150.0f;
+constexpr float kCaptionGap = 6.0f;
+constexpr float kRowGap = 18.0f;
+
+GameObject* CreateBox(Engine& engine, const std::string& name, GameObject* parent, float x, float y,
+                      float width, float height) {
+  GameObject* object = engine.CreateObject(name, parent);
+  object->localPosition = {x, y, 0.0f};
+  object->width = width;
+  object->height = height;
+  return object;
+}
+
+platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* parent,
+                          const std::string& text, float x, float y, float width, float height,
+                          float fontSize, Color color, platform::TextAlign align, bool bold) {
+  auto* label = CreateBox(engine, name, parent, x, y, width, height)
+                    ->AddComponent<platform::Label>();
+  label->SetText(text);
+  label->fontSize = fontSize;
+  label->color = color;
+  label->align = align;
+  label->bold = bold;
+  return label;
+}
+
+struct FieldRow {
+  const char* name;         // object name: kirim/<name>
+  const char* caption;      // what the player reads above the field
+  const char* placeholder;  // shown while the field is empty
+  bool multiline;
+};
+
+constexpr FieldRow kRows[] = {
+    {"Nama", "Nama kamu", "Tulis namamu", false},
+    {"Soal", "Tebakanmu", "Tulis tebakanmu di sini", true},
+    {"Jawaban", "Jawabannya", "Tulis jawabannya", false},
+    {"Alasan", "Kenapa jawabannya begitu?", "Jelaskan kenapa jawabannya begitu", true},
+};
+
+// One labelled text field; `top` is the row's upper edge and moves down past the row.
+platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const FieldRow& row,
+                                  float& top) {
+  const std::string name = std::string("kirim/") + row.name;
+  AddLabel(engine, name + "/label", parent, row.caption, 0.0f, top - kCaptionHeight / 2.0f,
+           kFieldWidth, kCaptionHeight, 26.0f, kInk, platform::TextAlign::Left, true);
+  top -= kCaptionHeight + kCaptionGap;
+  const float height = row.multiline ? kMultiLineHeight : kSingleLineHeight;
+  GameObject* object = CreateBox(engine, name, parent, 0.0f, top - height / 2.0f, kFieldWidth, height);
+  auto* box = object->AddComponent<platform::Image>();
+  box->color = kWhite;
+  box->cornerRadius = 12.0f;
+  auto* field = object->AddComponent<platform::InputField>();
+  field->placeholder = row.placeholder;
+  field->multiline = row.multiline;
+  field->fontSize = 26.0f;
+  top -= height + kRowGap;
+  return field;
+}
+
+platform::Button* AddTextButton(Engine& engine, const std::string& name, GameObject* parent,
+                                const std::string& text, const char* picture, const char* icon,
+                                float x, float y, float width, float height, float fontSize) {
+  GameObject* object = CreateBox(engine, name, parent, x, y, width, height);
+  auto* image = object->AddComponent<platform::Image>();
+  image->picture = picture;
+  image->cornerRadius = 18.0f;
+  auto* button = object->AddComponent<platform::Button>();
+  const float iconSize = std::min(48.0f, height * 0.5f);
+  const float iconSpace = iconSize + 12.0f;
+  auto* iconObject =
+      CreateBox(engine, name + "/icon", object, -width / 2.0f + 12.0f + iconSize / 2.0f, 0.0f,
+                iconSize, iconSize);
+  iconObject->AddComponent<platform::Image>()->picture = icon;
+  AddLabel(engine, name + "/label", object, text, iconSpace / 2.0f, 0.0f, width - iconSpace - 16.0f,
+           height, fontSize, kWhite, platform::TextAlign::Center, true);
+  return button;
+}
+
+void BuildThankYou(Engine& engine, GameObject* canvas) {
+  // The holder stays active so that its hide timer runs; only the panel shows and hides.
+  GameObject* holder = engine.CreateObject("TerimaKasih", canvas);
+  auto* view = holder->AddComponent<View_TerimaKasih>();
+  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -380.0f, 600.0f, 120.0f);
+  auto* background = panel->AddComponent<platform::Image>();
+  background->color = {0.12f, 0.10f, 0.09f, 0.88f};
+  background->cornerRadius = 24.0f;
+  view->_label = AddLabel(engine, "TerimaKasih/label", panel, View_TerimaKasih::kText, 0.0f, 0.0f,
+                          560.0f, 100.0f, 30.0f, kWhite, platform::TextAlign::Center, true);
+  view->_panel = panel;
+  panel->SetActive(false);
+}
+
+struct TitleLink {
+  const char* name;
+  const char* text;
+  const char* action;
+  const char* icon;
+  void (SupportManager::*operation)();
+};
+
+constexpr TitleLink kTitleLinks[] = {
+    {"title/links/KritikSaran", "Kritik & Saran", "KirimEmail", "Art/icon_mail",
+     &SupportManager::KirimEmail},
+    {"title/links/BeriNilai", "Beri Nilai", "OnRateUs", "Art/icon_rate", &SupportManager::OnRateUs},
+    {"title/links/KirimTebakanWeb", "Kirim Tebakan (web)", "LinkToKirimTebakan", "Art/icon_send",
+     &SupportManager::LinkToKirimTebakan},
+};
+
+void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support) {
+  constexpr float kGap = 16.0f;
+  const float width = links->width > 0.0f ? links->width : 660.0f;
+  const float height = std::min(links->height > 0.0f ? links->height : 100.0f, 100.0f);
+  constexpr int kCount = static_cast<int>(std::size(kTitleLinks));
+  const float buttonWidth = (width - kGap * (kCount - 1)) / kCount;
+  for (int index = 0; index < kCount; ++index) {
+    const TitleLink& link = kTitleLinks[index];
+    const float x = -width / 2.0f + buttonWidth / 2.0f + index * (buttonWidth + kGap);
+    auto* button = AddTextButton(engine, link.name, links, link.text, "Art/button_secondary",
+                                 link.icon, x, 0.0f, buttonWidth, height, 24.0f);
+    button->action = link.action;
+    const auto operation = link.operation;
+    button->onClick.Add(support, [support, operation] { (support->*operation)(); });
+  }
+}
+
+}  // namespace
+
+void BuildCommunity(platform::Engine& engine, platform::GameObject* canvas) {
+  auto* support = engine.CreateObject("SupportManager", canvas)->AddComponent<SupportManager>();
+  BuildThankYou(engine, canvas);
+
+  // The title panel and the in-game rate panel belong to other screens; their buttons are
+  // wired here when those screens have left the places for them.
+  if (GameObject* links = engine.FindById("title/links")) {
+    BuildTitleLinks(engine, links, support);
+  } else {
+    platform::Log::Debug("support links: no title/links container, title buttons left out");
+  }
+  GameObject* rate = engine.FindById("rate/OnRateUs");
+  if (auto* button = rate != nullptr ? rate->GetComponent<platform::Button>() : nullptr) {
+    button->onClick.Add(support, [support] { support->OnRateUs(); });
+  } else {
+    platform::Log::Debug("support links: no rate/OnRateUs button, rate panel left unwired");
+  }
+}
+
+void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* popup) {
+  if (popup == nullptr) {
+    platform::Log::Error("send-a-riddle dialog: no popup object to build it in");
+    return;
+  }
+  // The popup may bring its own panel; without one the fields get a background of their own.
+  const bool popupHasBackground = popup->GetComponentInChildren<platform::Image>() != nullptr;
+  GameObject* content = CreateBox(engine, "kirim/content", popup, 0.0f, 0.0f, kDialogWidth,
+                                  kDialogHeight);
+  if (!popupHasBackground) {
+    auto* panel = content->AddComponent<platform::Image>();
+    panel->picture = "Art/popup_panel";
+    panel->cornerRadius = 32.0f;
+  }
+
+  float top = kDialogHeight / 2.0f - 40.0f;
+  AddLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, kFieldWidth, 60.0f,
+           40.0f, kInk, platform::TextAlign::Center, true);
+  top -= 60.0f + kRowGap;
+
+  auto* view = popup->AddComponent<View_KirimTebakan>();
+  view->Nama = AddFieldRow(engine, content, kRows[0], top);
+  view->Soal = AddFieldRow(engine, content, kRows[1], top);
+  view->Jawaban = AddFieldRow(engine, content, kRows[2], top);
+  view->Alasan = AddFieldRow(engine, content, kRows[3], top);
+
+  constexpr float kButtonHeight = 90.0f;
+  top -= 6.0f;
+  auto* send = AddTextButton(engine, "Button_KirimTebakan", content, "Kirim Tebakan",
+                             "Art/button_primary", "Art/icon_send", 0.0f, top - kButtonHeight / 2.0f,
+                             380.0f, kButtonHeight, 32.0f);
+  send->action = "OnButtonKirimClicked";
+  send->interactable = false;
+  view->Button_KirimTebakan = send;
+
+  view->onTebakanSuksesDikirim.Add(view, [] {
+    if (View_TerimaKasih::Instance != nullptr) {
+      View_TerimaKasih::Instance->Show();
+    } else {
+      platform::Log::Debug("riddle sent; no thank-you notice in this scene");
+    }
+  });
+}

@@ -1,0 +1,108 @@
+#include "community/View_KirimTebakan.h"
+
+#include <array>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "community/KirimTebakanController.h"
+#include "community/StructTebakanKiriman.h"
+#include "platform/Inspector.h"
+#include "platform/Log.h"
+
+View_KirimTebakan::View_KirimTebakan() {
+  // Registered at creation rather than at Awake: the popup starts hidden, and automation reads
+  // the button's state before it is first opened.
+  platform::Inspector::Register(this, [this](nlohmann::json& state) {
+    state["kirimTebakan"] = {
+        {"sending", isSendingTebakan},
+        {"buttonInteractable", Button_KirimTebakan != nullptr && Button_KirimTebakan->interactable},
+    };
+  });
+}
+
+View_KirimTebakan::~View_KirimTebakan() {
+  _sending.Dispose();
+  platform::Inspector::Unregister(this);
+}
+
+bool View_KirimTebakan::HasSceneReferences() const {
+  return Nama != nullptr && Soal != nullptr && Jawaban != nullptr && Alasan != nullptr &&
+         Button_KirimTebakan != nullptr;
+}
+
+void View_KirimTebakan::Awake() {
+  if (!HasSceneReferences()) {
+    platform::Log::Error("send-a-riddle dialog: its fields or send button are missing");
+    return;
+  }
+  Button_KirimTebakan->interactable = false;
+}
+
+void View_KirimTebakan::OnEnable() {
+  if (!HasSceneReferences()) return;
+  checkButtonAvailability();
+  const std::array<std::pair<platform::InputField*, bool*>, 4> fields{{
+      {Nama, &isNamaEmpty},
+      {Soal, &isSoalEmpty},
+      {Jawaban, &isJawabanEmpty},
+      {Alasan, &isAlasanEmpty},
+  }};
+  for (const auto& [field, isEmpty] : fields) {
+    field->onEndEdit.Add(this, [this, isEmpty](const std::string& text) {
+      *isEmpty = text.empty();
+      checkButtonAvailability();
+    });
+  }
+  Button_KirimTebakan->onClick.Add(this, [this] { OnButtonKirimClicked(); });
+  ClearAllField();
+}
+
+void View_KirimTebakan::OnDisable() {
+  if (!HasSceneReferences()) return;
+  for (platform::InputField* field : {Nama, Soal, Jawaban, Alasan}) field->onEndEdit.Remove(this);
+  Button_KirimTebakan->onClick.Remove(this);
+  ClearAllField();
+  checkButtonAvailability();
+}
+
+void View_KirimTebakan::OnButtonKirimClicked() {
+  if (Button_KirimTebakan != nullptr) Button_KirimTebakan->interactable = false;
+  SendTebakan();
+}
+
+void View_KirimTebakan::SendTebakan() {
+  if (isSendingTebakan || !HasSceneReferences()) return;
+  isSendingTebakan = true;
+  StructTebakanKiriman tebakan(Nama->Text(), Soal->Text(), Jawaban->Text(), Alasan->Text());
+  _sending = KirimTebakanController::TrySendTebakan(std::move(tebakan))
+                 .Subscribe([this](const bool& terkirim) { OnTebakanTerkirim(terkirim); });
+}
+
+void View_KirimTebakan::OnTebakanTerkirim(bool terkirim) {
+  isSendingTebakan = false;
+  if (!terkirim) {
+    platform::Log::Debug("Tebakan Gagal Dikirim");
+    return;
+  }
+  platform::Log::Debug("Tebakan Berhasil Dikirim");
+  onTebakanSuksesDikirim.Invoke();
+  // The button stays as it is: it becomes pressable again only when an edit ends with all four
+  // fields filled.
+}
+
+void View_KirimTebakan::checkButtonAvailability() {
+  if (Button_KirimTebakan == nullptr) return;
+  Button_KirimTebakan->interactable =
+      !isNamaEmpty && !isSoalEmpty && !isJawabanEmpty && !isAlasanEmpty;
+}
+
+void View_KirimTebakan::ClearAllField() {
+  for (platform::InputField* field : {Nama, Soal, Jawaban, Alasan}) {
+    if (field != nullptr) field->SetText("");
+  }
+  isNamaEmpty = true;
+  isSoalEmpty = true;
+  isJawabanEmpty = true;
+  isAlasanEmpty = true;
+}

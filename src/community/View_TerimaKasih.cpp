@@ -1,0 +1,22 @@
+#include "community/View_TerimaKasih.h"
+
+View_TerimaKasih::View_TerimaKasih() { Instance = this; }
+
+View_TerimaKasih::~View_TerimaKasih() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void View_TerimaKasih::Show() {
+  if (_panel == nullptr) return;
+  if (_label != nullptr) _label->SetText(kText);
+  _panel->SetActive(true);
+  StopRoutines("hide");
+  StartRoutine(HideLater(), "hide");
+}
+
+bool View_TerimaKasih::IsShowing() const { return _panel != nullptr && _panel->ActiveSelf(); }
+
+platform::Routine View_TerimaKasih::HideLater() {
+  co_await platform::WaitForSeconds(kShowSeconds);
+  if (_panel != nullptr) _panel->SetActive(false);
+}
