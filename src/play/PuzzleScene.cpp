@@ -1,3 +1,345 @@
 #include "play/PuzzleScene.h"
 
-void BuildPuzzleScreen(platform::Engine&, platform::GameObject*) {}
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "community/CommunityScene.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+#include "play/InputTextClass.h"
+#include "play/UI_GAME.h"
+#include "play/VideoHintHabisText.h"
+
+namespace {
+using platform::Button;
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Image;
+using platform::Label;
+using platform::TextAlign;
+
+constexpr float kCanvasWidth = 720.0f;
+constexpr float kCanvasHeight = 1280.0f;
+constexpr float kBoxWidth = 72.0f;
+constexpr float kBoxHeight = 88.0f;
+constexpr float kKeyWidth = 64.0f;
+constexpr float kKeyHeight = 86.0f;
+constexpr float kKeyStep = 70.0f;
+constexpr float kPopupPanelWidth = 600.0f;
+constexpr float kPopupPanelHeight = 440.0f;
+
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kInk{0.16f, 0.13f, 0.24f, 1.0f};
+constexpr Color kMutedInk{0.38f, 0.36f, 0.46f, 1.0f};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+
+GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,
+                       float width, float height) {
+  auto* object = engine.CreateObject(std::move(name), parent);
+  object->localPosition = {x, y, 0.0f};
+  object->width = width;
+  object->height = height;
+  return object;
+}
+
+Image* AddImage(GameObject* object, std::string picture, Color color = kWhite, float cornerRadius = 0.0f) {
+  auto* image = object->AddComponent<Image>();
+  image->picture = std::move(picture);
+  image->color = color;
+  image->cornerRadius = cornerRadius;
+  return image;
+}
+
+struct TextStyle {
+  float fontSize{30.0f};
+  Color color{kInk};
+  bool bold{false};
+  TextAlign align{TextAlign::Center};
+};
+
+Label* AddLabel(Engine& engine, GameObject* parent, std::string name, std::string text, float x,
+                float y, float width, float height, TextStyle style = {}) {
+  auto* object = MakeObject(engine, std::move(name), parent, x, y, width, height);
+  auto* label = object->AddComponent<Label>();
+  label->SetText(std::move(text));
+  label->fontSize = style.fontSize;
+  label->color = style.color;
+  label->bold = style.bold;
+  label->align = style.align;
+  return label;
+}
+
+struct ButtonLook {
+  std::string picture;
+  std::string caption;
+  float fontSize{30.0f};
+  Color captionColor{kWhite};
+};
+
+// A button bound to the screen operation `action`; `onPress` calls it.
+Button* AddButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::string name,
+                  std::string action, const ButtonLook& look, float x, float y, float width,
+                  float height, std::function<void()> onPress) {
+  auto* object = MakeObject(engine, name, parent, x, y, width, height);
+  AddImage(object, look.picture);
+  auto* button = object->AddComponent<Button>();
+  button->action = std::move(action);
+  if (onPress) button->onClick.Add(screen, std::move(onPress));
+  if (!look.caption.empty()) {
+    AddLabel(engine, object, name + "/label", look.caption, 0.0f, 0.0f, width - 16.0f, height - 12.0f,
+             {look.fontSize, look.captionColor, true});
+  }
+  return button;
+}
+
+// A round tool button with its caption under it.
+Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::string name,
+                      std::string action, std::string icon, std::string caption, float x, float y,
+                      std::function<void()> onPress) {
+  auto* button = AddButton(engine, screen, parent, name, std::move(action), {"Art/button_round", ""},
+                           x, y, 96.0f, 96.0f, std::move(onPress));
+  auto* object = button->gameObject();
+  AddImage(MakeObject(engine, name + "/icon", object, 0.0f, 0.0f, 56.0f, 56.0f), std::move(icon));
+  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -64.0f, 120.0f, 30.0f,
+           {20.0f, kInk, true});
+  return button;
+}
+
+// A popup: a dimmed cover over the whole screen with a panel and its message; hidden.
+GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::string message,
+                     float panelHeight = kPopupPanelHeight) {
+  auto* popup = MakeObject(engine, name, parent, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  AddImage(popup, "", kDim);
+  auto* panel = MakeObject(engine, name + "/panel", popup, 0.0f, 0.0f, kPopupPanelWidth, panelHeight);
+  AddImage(panel, "Art/popup_panel", kWhite, 28.0f);
+  AddLabel(engine, panel, name + "/message", std::move(message), 0.0f, panelHeight / 2.0f - 130.0f,
+           kPopupPanelWidth - 60.0f, 170.0f, {32.0f, kInk, true});
+  popup->SetActive(false);
+  return popup;
+}
+
+GameObject* PanelOf(GameObject* popup) { return popup->Children().at(0).get(); }
+
+// The two answers of a popup, side by side at the bottom of its panel.
+void AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
+                std::string yesAction, std::string yesCaption, std::function<void()> yes,
+                std::string noAction, std::string noCaption, std::function<void()> no,
+                std::string yesPicture = "Art/button_primary") {
+  auto* panel = PanelOf(popup);
+  const float y = -panel->height / 2.0f + 80.0f;
+  AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction, {std::move(yesPicture), std::move(yesCaption)},
+            -135.0f, y, 240.0f, 88.0f, std::move(yes));
+  AddButton(engine, screen, panel, prefix + "/" + noAction, noAction, {"Art/button_secondary", std::move(noCaption)},
+            135.0f, y, 240.0f, 88.0f, std::move(no));
+}
+
+// One answer, centred.
+void AddSingleAnswer(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
+                     std::string action, std::string caption, std::function<void()> onPress) {
+  auto* panel = PanelOf(popup);
+  AddButton(engine, screen, panel, prefix + "/" + action, action, {"Art/button_primary", std::move(caption)},
+            0.0f, -panel->height / 2.0f + 80.0f, 280.0f, 88.0f, std::move(onPress));
+}
+
+platform::Prefab LetterBoxTemplate(bool hint) {
+  return [hint](Engine& engine, GameObject* parent) {
+    const std::string name = hint ? "hintBox" : "answerBox";
+    auto* box = MakeObject(engine, name, parent, 0.0f, 0.0f, kBoxWidth, kBoxHeight);
+    auto* image = AddImage(box, hint ? "Art/box_hint" : "Art/box_answer", kWhite, 12.0f);
+    auto* letter = AddLabel(engine, box, name + "/letter", "", 0.0f, 0.0f, kBoxWidth - 8.0f,
+                            kBoxHeight - 12.0f, {56.0f, kInk, true});
+    auto* input = box->AddComponent<InputTextClass>();
+    input->_tText = letter;
+    input->_answerBox = image;
+    input->_isHint = hint;
+    return box;
+  };
+}
+
+void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* header = MakeObject(engine, "_contentHeaders", root, 0.0f, 590.0f, kCanvasWidth, 100.0f);
+  AddImage(header, "Art/header_bar");
+  screen->_contentHeaders = header;
+  AddButton(engine, screen, header, "button/ButtonBackToStageMenu", "ButtonBackToStageMenu",
+            {"Art/icon_back", ""}, -305.0f, 0.0f, 76.0f, 76.0f, [screen] { screen->ButtonBackToStageMenu(); });
+  screen->_tstage = AddLabel(engine, header, "_tstage", "RANDOM MODE", -70.0f, 0.0f, 330.0f, 60.0f,
+                             {34.0f, kWhite, true});
+  AddImage(MakeObject(engine, "hintCounter/icon", header, 150.0f, 0.0f, 52.0f, 52.0f), "Art/icon_hint");
+  screen->_tHint = AddLabel(engine, header, "_tHint", "0", 220.0f, 0.0f, 90.0f, 56.0f,
+                            {34.0f, kWhite, true, TextAlign::Left});
+  auto* hintEffect = MakeObject(engine, "_hintAnimation", header, 190.0f, -60.0f, 90.0f, 50.0f);
+  AddImage(hintEffect, "Art/hint_plus");
+  screen->_hintAnimation = hintEffect->AddComponent<platform::Animator>();
+  AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
+            310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
+}
+
+void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* box = MakeObject(engine, "questionBox", root, 0.0f, 405.0f, 660.0f, 240.0f);
+  AddImage(box, "Art/popup_panel", kWhite, 24.0f);
+  screen->_tPertanyaan = AddLabel(engine, box, "_tPertanyaan", "", 0.0f, 18.0f, 610.0f, 175.0f,
+                                  {36.0f, kInk, true});
+  screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", 0.0f, -95.0f, 610.0f, 36.0f,
+                                {22.0f, kMutedInk, false, TextAlign::Right});
+}
+
+void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* mascot = MakeObject(engine, "_dorimbaAnim", root, -235.0f, 175.0f, 200.0f, 230.0f);
+  screen->_dorimbaAnim = mascot->AddComponent<platform::Animator>();
+  auto* skeleton = MakeObject(engine, "_dorimbaSpine", mascot, 0.0f, 0.0f, 200.0f, 230.0f);
+  screen->_dorimbaSpine = skeleton->AddComponent<platform::SkeletonAnimation>();
+  // The idle actions ("aksiLucu", "triggerAksi") go to the animator on the skeleton's object.
+  skeleton->AddComponent<platform::Animator>();
+  auto* wrong = MakeObject(engine, "_animWrong", root, -110.0f, 255.0f, 80.0f, 80.0f);
+  AddImage(wrong, "Art/wrong_mark");
+  screen->_animWrong = wrong->AddComponent<platform::Animator>();
+}
+
+void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* buttons = MakeObject(engine, "_buttons", root, 0.0f, 190.0f, 460.0f, 140.0f);
+  screen->_buttons = buttons;
+  AddToolButton(engine, screen, buttons, "button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint",
+                "Art/icon_hint", "Beli huruf", -40.0f, 0.0f, [screen] { screen->ShowDialogUseCoinForHint(); });
+  auto* video = AddToolButton(engine, screen, buttons, "_videoAnim", "ShowDialogAds", "Art/icon_video",
+                              "Huruf gratis", 75.0f, 0.0f, [screen] { screen->ShowDialogAds(); });
+  screen->_videoAnim = video->gameObject()->AddComponent<platform::Animator>();
+  AddToolButton(engine, screen, buttons, "button/ShowSendTebakan", "ShowSendTebakan", "Art/icon_send",
+                "Kirim tebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
+  auto* skip = AddToolButton(engine, screen, buttons, "_buttonSkip", "ButtonSkip", "Art/icon_skip", "Lewati",
+                             300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
+  screen->_buttonSkip = skip->gameObject();
+
+  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 120.0f, 275.0f, 380.0f, 48.0f);
+  AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
+  AddLabel(engine, notice, "_videoHintHabisText/label", "Video belum tersedia, coba lagi nanti ya!", 0.0f,
+           0.0f, 360.0f, 40.0f, {22.0f, kWhite, true});
+  notice->AddComponent<VideoHintHabisText>();
+  screen->_videoHintHabisText = notice;
+}
+
+void BuildAnswerRows(Engine& engine, UI_GAME* screen, GameObject* root) {
+  screen->_inputContainerHint = MakeObject(engine, "_inputContainerHint", root, 0.0f, 40.0f, 0.0f, 0.0f);
+  screen->_inputContainer = MakeObject(engine, "_inputContainer", root, 0.0f, -95.0f, 0.0f, 0.0f);
+  screen->_inputTextTemplate = LetterBoxTemplate(false);
+  screen->_inputTextHintTemplate = LetterBoxTemplate(true);
+  screen->_tAnswer = AddLabel(engine, root, "_tAnswer", "", 0.0f, -190.0f, 620.0f, 40.0f,
+                              {26.0f, kMutedInk, true});
+}
+
+void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* keyboard = MakeObject(engine, "keyboard", root, 0.0f, -365.0f, kCanvasWidth, 300.0f);
+  constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  for (int row = 0; row < 3; ++row) {
+    const std::string_view letters = kRows[row];
+    const float y = 95.0f - 95.0f * static_cast<float>(row);
+    // The last row leaves room for the delete key on its right.
+    const float first = row == 2 ? -280.0f : -(static_cast<float>(letters.size()) - 1.0f) * kKeyStep / 2.0f;
+    for (std::size_t column = 0; column < letters.size(); ++column) {
+      const std::string letter(1, letters[column]);
+      AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
+                first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
+                [screen, letter] { screen->KeyDown(letter); });
+    }
+  }
+  AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,
+            130.0f, kKeyHeight, [screen] { screen->KeyDownDelete(); });
+}
+
+void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* box = MakeObject(engine, "_keteranganBox", root, 0.0f, 40.0f, 660.0f, 560.0f);
+  AddImage(box, "Art/explanation_box", kWhite, 28.0f);
+  AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, 215.0f, 600.0f, 70.0f,
+           {44.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
+  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 20.0f, 600.0f, 290.0f, {30.0f});
+  AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
+            0.0f, -200.0f, 300.0f, 92.0f, [screen] { screen->ButtonLanjutaja(); });
+  box->SetActive(false);
+  screen->_keteranganBox = box;
+}
+
+void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* ads = AddPopup(engine, root, "_ShowAdsPopUp",
+                       "Tonton video singkat dan dapatkan 1 huruf gratis!");
+  AddAnswers(engine, screen, ads, "ads", "RequestHint", "Tonton", [screen] { screen->RequestHint(); },
+             "HideDialogAds", "Nanti saja", [screen] { screen->HideDialogAds(); });
+  screen->_ShowAdsPopUp = ads;
+
+  auto* useCoin = AddPopup(engine, root, "_ShowUseCoinPopUp", "Beli 1 huruf seharga 5 bantuan?");
+  screen->_tJumlahHint = AddLabel(engine, PanelOf(useCoin), "_tJumlahHint", "Bantuan : 0", 0.0f, 0.0f, 400.0f,
+                                  50.0f, {30.0f, kMutedInk, true});
+  AddAnswers(engine, screen, useCoin, "useCoin", "UseCoinForHint", "Ya, beli",
+             [screen] { screen->UseCoinForHint(); }, "HideDialogUseCoinForHint", "Nanti saja",
+             [screen] { screen->HideDialogUseCoinForHint(); });
+  screen->_ShowUseCoinPopUp = useCoin;
+
+  auto* unavailable = AddPopup(engine, root, "_ShowAdsUnavailablePopUp",
+                               "Maaf, videonya belum tersedia. Coba lagi sebentar lagi, ya!");
+  AddSingleAnswer(engine, screen, unavailable, "adsUnavailable", "HideDialogAds", "Oke",
+                  [screen] { screen->HideDialogAds(); });
+  screen->_ShowAdsUnavailablePopUp = unavailable;
+
+  auto* insufficient = AddPopup(engine, root, "_ShowInsufficientCoin",
+                                "Bantuanmu kurang dari 5. Tonton video dan dapatkan 10 bantuan, yuk!");
+  AddAnswers(engine, screen, insufficient, "insufficient", "ShowCoinRewardedAd", "Tonton video",
+             [screen] { screen->ShowCoinRewardedAd(); }, "HideDialogUseCoinForHint", "Tutup",
+             [screen] { screen->HideDialogUseCoinForHint(); });
+  screen->_ShowInsufficientCoin = insufficient;
+
+  auto* exit = AddPopup(engine, root, "_ShowExitInGamePopUp",
+                        "Yakin mau keluar dari Dorimba? Tenang, tebakanmu tetap tersimpan.");
+  AddAnswers(engine, screen, exit, "exit", "KeluarGame", "Ya, keluar", [screen] { screen->KeluarGame(); },
+             "HideExitDialog", "Batal", [screen] { screen->HideExitDialog(); }, "Art/button_danger");
+  screen->_ShowExitInGamePopUp = exit;
+
+  auto* review = AddPopup(engine, root, "_ShowReview",
+                          "Wah, kamu jago menebak! Suka main Dorimba? Beri kami nilai, ya!");
+  // The rate answer opens the store page (wired by the support links); here it only closes.
+  AddAnswers(engine, screen, review, "review", "OnRateUs", "Beri nilai",
+             [review] { review->SetActive(false); }, "HideReview", "Nanti saja",
+             [screen] { screen->HideReview(); });
+  screen->_ShowReview = review;
+
+  auto* send = MakeObject(engine, "_ShowKirimTebakan", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  AddImage(send, "", kDim);
+  BuildKirimTebakanDialog(engine, send);
+  AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 290.0f,
+            500.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); });
+  send->SetActive(false);
+  screen->_ShowKirimTebakan = send;
+}
+
+void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root) {
+  auto* rate = AddPopup(engine, root, "_goRateUs",
+                        "Suka main Dorimba? Beri kami bintang lima di toko aplikasi, ya!");
+  // Wired by the support links, which find it by its id.
+  AddAnswers(engine, screen, rate, "rate", "OnRateUs", "Beri nilai", nullptr, "ButtonBackToStageMenu",
+             "Nanti saja", [screen] { screen->ButtonBackToStageMenu(); });
+  screen->_goRateUs = rate;
+
+  auto* exitGame = AddPopup(engine, root, "_goExitGame",
+                            "Terima kasih sudah bermain Dorimba! Sampai jumpa lagi, ya.");
+  AddAnswers(engine, screen, exitGame, "exitGame", "ExitGame", "Keluar", [screen] { screen->ExitGame(); },
+             "ButtonBackToStageMenu", "Kembali", [screen] { screen->ButtonBackToStageMenu(); },
+             "Art/button_danger");
+  screen->_goExitGame = exitGame;
+}
+}  // namespace
+
+void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
+  auto* root = MakeObject(engine, "UI_GAME", canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  auto* screen = root->AddComponent<UI_GAME>();
+  AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");
+  BuildHeader(engine, screen, root);
+  BuildQuestion(engine, screen, root);
+  BuildMascot(engine, screen, root);
+  BuildToolButtons(engine, screen, root);
+  BuildAnswerRows(engine, screen, root);
+  BuildKeyboard(engine, screen, root);
+  BuildExplanation(engine, screen, root);
+  BuildPopups(engine, screen, root);
+  BuildScenePanels(engine, screen, root);
+}

@@ -1,5 +1,11 @@
 #include "content/GameContentManager.h"
 #include "platform/Log.h"
+#include "play/UI_GAME.h"
 
-// Until the puzzle screen is part of the scene there is nothing to start.
-void StartPuzzleScreen() { platform::Log::Debug("no puzzle screen in this scene"); }
+void StartPuzzleScreen() {
+  if (UI_GAME::Instance == nullptr) {
+    platform::Log::Debug("no puzzle screen in this scene");
+    return;
+  }
+  UI_GAME::Instance->StartGame();
+}

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/ObjectPool.h"
+
+namespace platform {
+class Animator;
+class GameObject;
+class Label;
+class SkeletonAnimation;
+}  // namespace platform
+
+class InputTextClass;
+struct PuzzleTebakanClass;
+
+// The in-game puzzle screen: picks the next riddle from a shuffled order, lays out its letter
+// boxes, takes typed letters, judges and rewards the answer, sells and reveals hints, offers
+// the rewarded videos, and runs the screen's popups and navigation. The scene builder hands it
+// every widget reference before it wakes.
+class UI_GAME : public platform::Component {
+ public:
+  // Singleton: the content manager starts it, the stage selection loads stages through it.
+  static inline UI_GAME* Instance = nullptr;
+
+  static constexpr int32_t kHintCost = 5;
+  static constexpr int32_t kRandomHintKey = 9999;
+  static constexpr int32_t kRandomLetterType = 10000;
+  static constexpr int32_t kReviewAfterCorrectAnswers = 6;
+  static constexpr int32_t kChapterBonusPlayedAbove = 24;
+  static constexpr int32_t kUnfilledSlot = 999999;
+  static constexpr float kFirstIdleActionSeconds = 60.0f;
+  static constexpr std::string_view kPuzzlePlayedKey = "PuzzlePlayed";
+  static constexpr std::string_view kPuzzleFinishedKey = "PuzzleFinished";
+  static constexpr std::string_view kPuzzleAlreadyPlayedPrefix = "PuzzleAlreadyPlayed";
+  static constexpr std::string_view kPuzzleTutorialPlayedKey = "PuzzleTutorialPlayed";
+
+  // Scene references.
+  platform::SkeletonAnimation* _dorimbaSpine{nullptr};
+  platform::Animator* _dorimbaAnim{nullptr};
+  platform::Label* _tAnswer{nullptr};
+  platform::Label* _tHint{nullptr};
+  platform::Label* _tJumlahHint{nullptr};
+  platform::Label* _tPertanyaan{nullptr};
+  platform::Label* _tKeterangan{nullptr};
+  platform::Label* _tPengirim{nullptr};
+  platform::Label* _tstage{nullptr};
+  platform::GameObject* _inputContainer{nullptr};
+  platform::GameObject* _inputContainerHint{nullptr};
+  // Templates of an answer-row box and of a hint-row box (objects carrying InputTextClass).
+  platform::Prefab _inputTextTemplate;
+  platform::Prefab _inputTextHintTemplate;
+  platform::GameObject* _keteranganBox{nullptr};
+  platform::GameObject* _buttonSkip{nullptr};
+  platform::GameObject* _ShowAdsPopUp{nullptr};
+  platform::GameObject* _ShowUseCoinPopUp{nullptr};
+  platform::GameObject* _ShowAdsUnavailablePopUp{nullptr};
+  platform::GameObject* _ShowInsufficientCoin{nullptr};
+  platform::GameObject* _ShowExitInGamePopUp{nullptr};
+  platform::GameObject* _ShowReview{nullptr};
+  platform::GameObject* _ShowKirimTebakan{nullptr};
+  platform::Animator* _animWrong{nullptr};
+  platform::Animator* _hintAnimation{nullptr};
+  platform::Animator* _videoAnim{nullptr};
+  platform::GameObject* _videoHintHabisText{nullptr};
+  platform::GameObject* _buttons{nullptr};
+  platform::GameObject* _contentHeaders{nullptr};
+  platform::GameObject* _goRateUs{nullptr};
+  platform::GameObject* _goExitGame{nullptr};
+
+  // State of the run and of the riddle on screen.
+  std::vector<int32_t> _puzzleSequence;
+  int32_t _pz{0};
+  int32_t _lpz{0};
+  int32_t _puzzleFinishCount{0};
+  std::string _answer{"KOPLAK"};
+  std::vector<int32_t> _indexKeys;
+  std::vector<std::string> _answerSlot;
+  std::vector<InputTextClass*> _inputBoxList;
+  std::vector<InputTextClass*> _inputHintBoxList;
+  int32_t _cursor{0};
+  int32_t _useHint{0};
+  bool _isCorrect{false};
+  bool _benar{false};
+  int32_t _kirimTebakan{0};
+  int32_t _videoOnSkip{3};
+  float _animRnd{kFirstIdleActionSeconds};
+  // List index of the riddle on screen (the sequence's in random mode, the stage's in stage
+  // mode); -1 while none is shown.
+  int32_t _shownPuzzle{-1};
+
+  UI_GAME();
+  ~UI_GAME() override;
+
+  // Selection and layout.
+  void StartGame();
+  // A uniformly random permutation of 0 … puzzleLength - 1, in linear time.
+  static std::vector<int32_t> PopulatePuzzle(int32_t puzzleLength);
+  // The same permutation by drawing until an unused index comes up (quadratic); kept to be
+  // measured against the shuffle.
+  static std::vector<int32_t> PopulatePuzzleByRedraw(int32_t puzzleLength);
+  void ResetGame();
+  // Loads the riddle at GameController::_puzzleSelectId as a stage (casual mode), with the
+  // per-riddle reset of ResetGame; the stage selection calls it after a stage press.
+  void StartStage();
+  void LoadPuzzle();
+  int32_t loadPuzzleDataSave() const;
+  int32_t loadPuzzleDataTutorialSave() const;
+  void SavePuzzleDataSave();
+  void ClearInputContainer();
+  void GenerateInputBox();
+  void RefreshText();
+  void RandomCostume();
+
+  // Entry and judging.
+  void KeyDown(const std::string& keyString);
+  void KeyDownDelete();
+  void AddText(const std::string& text);
+  void DeleteText();
+  void CheckTextForward();
+  void CheckTextBackward();
+  void ClearText();
+  void CheckAnswer();
+  void SetCorrectAnimation();
+  void OnGoalAnimationComplete();
+  // Marks the stage on screen done (unlocked, and complete when solved), unlocks and loads the
+  // next stage of its chapter, or returns to the stage selection after the last one.
+  void UpdateProgress();
+  void InstantPuzzle();
+  void UpdateAksiLucu();
+
+  // Hints and rewarded videos.
+  void UpdateHintText();
+  void UseHint(int32_t hintKey);
+  void FillTextWithKeys();
+  void AddNewHint(int32_t value);
+  void ShowDialogUseCoinForHint();
+  void HideDialogUseCoinForHint();
+  void UseCoinForHint();
+  void RequestHint();
+  void ShowRewardedAd();
+  void ShowCoinRewardedAd();
+  void VideoAdsComplete(bool result);
+  void VideoAdsCoinComplete(bool result);
+  void CheckVideoAvailAble();
+  void EventManager_OnRewardCompleteEvent();
+  void EventManager_OnAdmobVideoAdsFailed();
+  void EventManager_OnVideoAdsReadyToPlayEvent();
+
+  // Dialogs and navigation.
+  void ButtonLanjutaja();
+  void ButtonSkip();
+  void ShowInterstitialAds();
+  void ShowDialogAds();
+  void HideDialogAds();
+  void ShowExitDialog();
+  void HideExitDialog();
+  void MauKeluarGame();
+  void KeluarGame();
+  void ExitGame();
+  void ShowReview();
+  void HideReview();
+  void HideRateUs();
+  void ShowSendTebakan();
+  void HideKirimTebakan();
+  void BackToStageSelection();
+  void ButtonBackToStageMenu();
+  void UpdateEscape();
+  void EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene);
+
+  // Letters of the riddle on screen (0 while none is laid out).
+  int32_t LetterCount() const;
+  bool AnyPopupVisible() const;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  // The per-riddle reset shared by ResetGame (random mode) and StartStage (stage mode).
+  void BeginRound(GAME_MODE mode);
+  // No riddle can be played: a friendly text, no boxes, entry closed.
+  void ShowUnplayable(const std::string& message);
+  void RevealTypeLetter(int32_t type);
+  void CorrectPath();
+  void WrongPath();
+  void HideAllPopups();
+  void AdvanceSequencePosition();
+  const PuzzleTebakanClass* ShownPuzzle() const;
+  void Describe(nlohmann::json& state) const;
+  static bool IsRewardedVideoReady();
+  platform::Routine PayHintVideo();
+  platform::Routine PayCoinVideo();
+  void CheckAchievements();
+
+  std::unique_ptr<platform::ObjectPool> _inputBoxPool;
+  std::unique_ptr<platform::ObjectPool> _inputHintBoxPool;
+  // Completions of the ad service may arrive after the screen is gone; they hold this weakly.
+  std::shared_ptr<bool> _alive{std::make_shared<bool>(true)};
+};

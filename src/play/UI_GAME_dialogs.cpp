@@ -1,0 +1,155 @@
+#include "play/UI_GAME.h"
+
+#include "content/GameContentManager.h"
+#include "core/GameController.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Sound.h"
+#include "services/AdMobController.h"
+
+namespace {
+void SetVisible(platform::GameObject* object, bool visible) {
+  if (object != nullptr) object->SetActive(visible);
+}
+
+void ChangeScene(GAME_SCENE scene) {
+  if (GameController::Instance != nullptr) {
+    GameController::Instance->UpdateScene(scene);
+  } else {
+    platform::Log::Error("puzzle screen: no game controller to change the screen");
+  }
+}
+}  // namespace
+
+void UI_GAME::ButtonLanjutaja() {
+  // A solved stage leads on through its chapter; random mode draws the next riddle.
+  if (GameController::_curGameMode == GAME_MODE::CASUAL && ShownPuzzle() != nullptr) {
+    UpdateProgress();
+  } else {
+    ResetGame();
+  }
+  platform::Audio::Play("sfxConfirm");
+  if (_kirimTebakan == kReviewAfterCorrectAnswers) ShowReview();
+}
+
+void UI_GAME::ButtonSkip() {
+  _isCorrect = true;
+  const bool stage = GameController::_curGameMode == GAME_MODE::CASUAL && ShownPuzzle() != nullptr;
+  if (!stage) AdvanceSequencePosition();
+  SavePuzzleDataSave();
+  platform::Audio::Play("sfxConfirm");
+  _videoOnSkip = WrappingAdd(_videoOnSkip, -1);
+  if (_videoOnSkip <= 0) {
+    _videoOnSkip = platform::Random::Range(3, 5);
+    ShowInterstitialAds();
+  }
+  // A skipped stage opens the next one, without a reward.
+  if (stage) {
+    UpdateProgress();
+  } else {
+    ResetGame();
+  }
+}
+
+void UI_GAME::ShowInterstitialAds() {
+  if (AdMobController::Instance != nullptr) AdMobController::Instance->ShowVideoAds([](bool) {});
+}
+
+void UI_GAME::ShowDialogAds() {
+  if (IsRewardedVideoReady()) {
+    platform::Audio::Play("sfxPopUp");
+    SetVisible(_ShowAdsPopUp, true);
+  } else {
+    SetVisible(_ShowAdsUnavailablePopUp, true);
+  }
+}
+
+void UI_GAME::HideDialogAds() {
+  platform::Audio::Play("sfxCancel");
+  SetVisible(_ShowAdsPopUp, false);
+  SetVisible(_ShowAdsUnavailablePopUp, false);
+}
+
+void UI_GAME::ShowExitDialog() {
+  platform::Audio::Play("sfxPopUp");
+  SetVisible(_ShowExitInGamePopUp, true);
+}
+
+void UI_GAME::HideExitDialog() {
+  platform::Audio::Play("sfxCancel");
+  SetVisible(_ShowExitInGamePopUp, false);
+}
+
+void UI_GAME::MauKeluarGame() { SetVisible(_buttonSkip, false); }
+
+void UI_GAME::KeluarGame() {
+  if (auto* engine = platform::Engine::Current()) engine->RequestQuit();
+}
+
+void UI_GAME::ExitGame() { KeluarGame(); }
+
+void UI_GAME::ShowReview() {
+  platform::Audio::Play("sfxPopUp");
+  SetVisible(_ShowReview, true);
+}
+
+void UI_GAME::HideReview() {
+  platform::Audio::Play("sfxCancel");
+  SetVisible(_ShowReview, false);
+}
+
+void UI_GAME::HideRateUs() {}
+
+void UI_GAME::ShowSendTebakan() {
+  platform::Audio::Play("sfxPopUp");
+  SetVisible(_ShowKirimTebakan, true);
+}
+
+void UI_GAME::HideKirimTebakan() {
+  platform::Audio::Play("sfxCancel");
+  SetVisible(_ShowKirimTebakan, false);
+}
+
+void UI_GAME::BackToStageSelection() { ChangeScene(GAME_SCENE::SCENE_STAGE_MENU); }
+
+void UI_GAME::ButtonBackToStageMenu() {
+  platform::Audio::Play("sfxCancel");
+  ChangeScene(GameController::_curGameMode == GAME_MODE::CASUAL ? GAME_SCENE::SCENE_STAGE_MENU
+                                                                : GAME_SCENE::SCENE_TITLE);
+}
+
+void UI_GAME::UpdateEscape() {
+  if (AnyPopupVisible()) {
+    HideAllPopups();
+    platform::Audio::Play("sfxCancel");
+  } else {
+    ShowExitDialog();
+  }
+}
+
+void UI_GAME::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) {
+  switch (gameScene) {
+    case GAME_SCENE::SCENE_INGAME:
+      SetVisible(_buttons, true);
+      SetVisible(_contentHeaders, true);
+      SetVisible(_goRateUs, false);
+      SetVisible(_goExitGame, false);
+      break;
+    case GAME_SCENE::SCENE_EXIT:
+      SetVisible(_buttons, false);
+      SetVisible(_contentHeaders, false);
+      SetVisible(_goRateUs, false);
+      SetVisible(_goExitGame, true);
+      break;
+    case GAME_SCENE::SCENE_RATE_US:
+      SetVisible(_buttons, false);
+      SetVisible(_contentHeaders, false);
+      SetVisible(_goRateUs, true);
+      SetVisible(_goExitGame, false);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,241 @@
+#include "play/UI_GAME.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "content/GameContentManager.h"
+#include "core/GameController.h"
+#include "core/SaveDataManager.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sound.h"
+#include "platform/Widgets.h"
+#include "play/InputTextClass.h"
+
+namespace {
+constexpr int32_t kCorrectAnswerHints = 3;
+constexpr int32_t kRandomModeCoins = 1;
+constexpr int32_t kFirstSolveCoins = 10;
+constexpr int32_t kRepeatSolveCoins = 1;
+
+std::string UpperPrefix(const std::string& text, int32_t length) {
+  std::string prefix = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+  for (char& letter : prefix) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return prefix;
+}
+}  // namespace
+
+void UI_GAME::KeyDown(const std::string& keyString) {
+  AddText(keyString);
+  platform::Audio::Play("sfxKeyDown");
+}
+
+void UI_GAME::KeyDownDelete() {
+  DeleteText();
+  platform::Audio::Play("sfxKeyDown");
+}
+
+void UI_GAME::AddText(const std::string& text) {
+  const int32_t letters = LetterCount();
+  if (_isCorrect || _cursor >= letters || _cursor < 0) return;
+  CheckTextForward();
+  if (_cursor >= letters) return;
+  if (_tAnswer != nullptr) _tAnswer->SetText(_tAnswer->Text() + text);
+  const auto index = static_cast<std::size_t>(_cursor);
+  _inputBoxList[index]->SetText(text, false);
+  _answerSlot[index] = text;
+  _cursor += 1;
+  CheckVideoAvailAble();
+  CheckAnswer();
+  CheckTextForward();
+}
+
+void UI_GAME::CheckTextForward() {
+  const int32_t letters = LetterCount();
+  if (_cursor < 0 || _cursor >= letters || _indexKeys[static_cast<std::size_t>(_cursor)] == 0) return;
+  do {
+    const auto index = static_cast<std::size_t>(_cursor);
+    const std::string letter(1, _answer[index]);
+    if (_tAnswer != nullptr) _tAnswer->SetText(_tAnswer->Text() + letter);
+    _inputBoxList[index]->SetText(letter, true);
+    _answerSlot[index] = letter;
+    _cursor += 1;
+  } while (_cursor < letters && _indexKeys[static_cast<std::size_t>(_cursor)] == 1);
+  CheckAnswer();
+}
+
+void UI_GAME::DeleteText() {
+  const int32_t letters = LetterCount();
+  if (_isCorrect || _tAnswer == nullptr || _tAnswer->Text().empty()) return;
+  if (_cursor <= 0 || letters == 0) {
+    _tAnswer->SetText("");
+    return;
+  }
+  _cursor = std::min(_cursor, letters) - 1;
+  const auto index = static_cast<std::size_t>(_cursor);
+  _inputBoxList[index]->SetText("", false);
+  _tAnswer->SetText(UpperPrefix(_tAnswer->Text(), _cursor));
+  _answerSlot[index] = "";
+  if (_cursor >= 1) CheckTextBackward();
+}
+
+void UI_GAME::CheckTextBackward() {
+  const int32_t letters = LetterCount();
+  if (_cursor < 0 || _cursor >= letters || _indexKeys[static_cast<std::size_t>(_cursor)] == 0) return;
+  while (_indexKeys[static_cast<std::size_t>(_cursor)] == 1) {
+    const auto index = static_cast<std::size_t>(_cursor);
+    const std::string letter(1, _answer[index]);
+    _inputBoxList[index]->SetText(letter, true);
+    _answerSlot[index] = letter;
+    _cursor -= 1;
+    if (_cursor < 0) {
+      _cursor = 0;
+      return;
+    }
+  }
+  const auto index = static_cast<std::size_t>(_cursor);
+  if (_tAnswer != nullptr) _tAnswer->SetText(UpperPrefix(_tAnswer->Text(), _cursor));
+  _inputBoxList[index]->SetText("", false);
+  _answerSlot[index] = "";
+}
+
+void UI_GAME::ClearText() {
+  _cursor = 0;
+  if (_tAnswer != nullptr) _tAnswer->SetText("");
+  for (std::size_t k = 0; k < _inputBoxList.size(); ++k) {
+    _inputBoxList[k]->SetText("", false);
+    if (k < _answerSlot.size()) _answerSlot[k] = "";
+  }
+}
+
+void UI_GAME::CheckAnswer() {
+  const int32_t letters = LetterCount();
+  // With no letters an empty entry would equal the empty answer.
+  if (letters == 0) return;
+  std::string entered;
+  entered.reserve(_answer.size());
+  for (const auto& slot : _answerSlot) entered += slot;
+  if (entered == _answer && !_benar) {
+    CorrectPath();
+  } else if (_cursor >= letters && !_benar) {
+    WrongPath();
+  }
+}
+
+void UI_GAME::WrongPath() {
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("DorimbaSalah", 0, 0.0f);
+  platform::Audio::Play("sfxWrong");
+  if (_animWrong != nullptr) _animWrong->Play("WrongAnswer");
+}
+
+void UI_GAME::CorrectPath() {
+  _benar = true;
+  if (GameController::Instance != nullptr) GameController::Instance->RequestInterstitial();
+  SetCorrectAnimation();
+  _isCorrect = true;
+  if (_keteranganBox != nullptr) _keteranganBox->SetActive(true);
+
+  auto* content = GameContentManager::Instance;
+  auto* save = SaveDataManager::Instance;
+  const PuzzleTebakanClass* solved = ShownPuzzle();
+  const int32_t chapter = GameController::_chapterSelect;
+  bool bonusDue = false;
+  if (GameController::_curGameMode == GAME_MODE::RANDOM) {
+    GameController::AddPoint(kRandomModeCoins);
+  } else if (content != nullptr && solved != nullptr) {
+    if (save != nullptr) save->SavePuzzleComplete(_shownPuzzle);
+    int32_t played = 0;
+    for (const auto& puzzle : content->_items) {
+      if (puzzle._chapterId == chapter && puzzle._puzzlePlayed >= 1) ++played;
+    }
+    GameController::AddPoint(solved->_puzzlePlayed <= 0 ? kFirstSolveCoins : kRepeatSolveCoins);
+    bonusDue = played > kChapterBonusPlayedAbove;
+  }
+  // The riddle actually solved: in random mode the stage selection names another riddle.
+  if (save != nullptr && solved != nullptr) save->SavePuzzlePlayer(_shownPuzzle);
+  if (bonusDue && chapter >= 0 && static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
+      content->_chapterItems[static_cast<std::size_t>(chapter)]._complete == 0) {
+    GameController::AddPoint(content->_chapterItems[static_cast<std::size_t>(chapter)]._completeBonus);
+    if (save != nullptr) save->SaveChapterProgress(chapter);
+  }
+  // The sequence position belongs to random mode and the stage selection to stage mode; each
+  // mode moves only its own, and never past the end of the table.
+  if (GameController::_curGameMode == GAME_MODE::RANDOM) {
+    AdvanceSequencePosition();
+  } else {
+    GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
+    const int32_t selected = GameController::_puzzleSelectId;
+    if (content != nullptr && selected >= 0 && static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
+      GameController::_puzzleSelectId += 1;
+    }
+  }
+  SavePuzzleDataSave();
+}
+
+void UI_GAME::SetCorrectAnimation() {
+  GameController::AddHint(kCorrectAnswerHints);
+  UpdateHintText();
+  CheckVideoAvailAble();
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("DorimbaBenar", 0, 0.0f);
+  platform::Audio::Play("sfxCorrect");
+  platform::Audio::Play("sfxApplause");
+  _puzzleFinishCount = WrappingAdd(_puzzleFinishCount, 1);
+  platform::Settings().SetInt(kPuzzleFinishedKey, _puzzleFinishCount);
+  platform::Settings().Flush();
+  _isCorrect = true;
+  _kirimTebakan = WrappingAdd(_kirimTebakan, 1);
+
+  CheckAchievements();
+}
+
+void UI_GAME::OnGoalAnimationComplete() { UpdateProgress(); }
+
+void UI_GAME::UpdateProgress() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr || content->_items.empty()) return;
+  // The stage on screen. Searching by _StageSelect would find the next stage: the correct
+  // path and the skip have already raised it when this runs.
+  if (ShownPuzzle() == nullptr) return;
+  auto& items = content->_items;
+  const auto solvedIndex = static_cast<std::size_t>(_shownPuzzle);
+  auto& solved = items[solvedIndex];
+  solved._unlocked = 1;
+  // A skipped stage is opened, not completed.
+  if (_benar) solved._complete = 1;
+  auto* save = SaveDataManager::Instance;
+  const std::size_t nextIndex = solvedIndex + 1;
+  if (nextIndex < items.size() && items[nextIndex]._chapterId == solved._chapterId) {
+    auto& next = items[nextIndex];
+    next._unlocked = 1;
+    SaveDataManager::SaveHint();
+    UpdateHintText();
+    if (save != nullptr) save->SaveDataProgression();
+    platform::Settings().Flush();
+    GameController::_StageSelect = next._id;
+    GameController::_puzzleSelectId = static_cast<int32_t>(nextIndex);
+    if (GameController::Instance != nullptr) GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+    StartStage();
+  } else {
+    if (save != nullptr) save->SaveDataProgression();
+    platform::Settings().Flush();
+    if (GameController::Instance != nullptr) GameController::Instance->UpdateScene(GAME_SCENE::SCENE_STAGE_MENU);
+  }
+}
+
+void UI_GAME::InstantPuzzle() {
+  if (_tAnswer != nullptr) _tAnswer->SetText(_answer);
+}
+
+void UI_GAME::UpdateAksiLucu() {
+  _animRnd -= platform::Time::deltaTime();
+  if (_animRnd > 0.0f) return;
+  _animRnd = static_cast<float>(platform::Random::Range(20, 120));
+  auto* idle = _dorimbaSpine != nullptr ? _dorimbaSpine->gameObject()->GetComponent<platform::Animator>() : nullptr;
+  if (idle == nullptr) return;
+  idle->SetInteger("aksiLucu", platform::Random::Range(0, 2));
+  idle->SetTrigger("triggerAksi");
+}

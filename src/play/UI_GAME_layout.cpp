@@ -1,0 +1,244 @@
+#include "play/UI_GAME.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "content/GameContentManager.h"
+#include "core/GameController.h"
+#include "platform/Animator.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+#include "play/InputTextClass.h"
+#include "play/KOSTUM_TIPE.h"
+#include "play/PuzzleLayout.h"
+
+namespace {
+constexpr const char* kNoPuzzleText = "Belum ada tebakan yang bisa dimainkan. Coba lagi nanti, ya!";
+constexpr const char* kNoLetterText =
+    "Ups, tebakan ini belum punya jawaban. Lewati saja dan coba tebakan berikutnya, ya!";
+
+int32_t PuzzleCount() {
+  const auto* content = GameContentManager::Instance;
+  return content == nullptr ? 0 : static_cast<int32_t>(content->_items.size());
+}
+
+std::string ToUpper(std::string text) {
+  for (char& letter : text) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return text;
+}
+
+std::string WithoutSpaces(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+}  // namespace
+
+std::vector<int32_t> UI_GAME::PopulatePuzzle(int32_t puzzleLength) {
+  if (puzzleLength <= 0) return {};
+  std::vector<int32_t> sequence(static_cast<std::size_t>(puzzleLength));
+  for (int32_t i = 0; i < puzzleLength; ++i) sequence[static_cast<std::size_t>(i)] = i;
+  // Fisher-Yates: every permutation equally likely, one draw per place.
+  for (int32_t i = puzzleLength - 1; i > 0; --i) {
+    const int32_t j = platform::Random::Range(0, i + 1);
+    std::swap(sequence[static_cast<std::size_t>(i)], sequence[static_cast<std::size_t>(j)]);
+  }
+  return sequence;
+}
+
+std::vector<int32_t> UI_GAME::PopulatePuzzleByRedraw(int32_t puzzleLength) {
+  if (puzzleLength <= 0) return {};
+  std::vector<int32_t> sequence(static_cast<std::size_t>(puzzleLength), kUnfilledSlot);
+  for (auto& place : sequence) {
+    int32_t drawn = platform::Random::Range(0, puzzleLength);
+    while (std::find(sequence.begin(), sequence.end(), drawn) != sequence.end()) {
+      drawn = platform::Random::Range(0, puzzleLength);
+    }
+    place = drawn;
+  }
+  return sequence;
+}
+
+void UI_GAME::StartGame() {
+  _puzzleSequence = PopulatePuzzle(PuzzleCount());
+  ResetGame();
+}
+
+void UI_GAME::ResetGame() { BeginRound(GAME_MODE::RANDOM); }
+
+void UI_GAME::StartStage() { BeginRound(GAME_MODE::CASUAL); }
+
+void UI_GAME::BeginRound(GAME_MODE mode) {
+  _benar = false;
+  HideAllPopups();
+  GameController::_curGameMode = mode;
+  platform::Tween::KillAll();
+  if (_keteranganBox != nullptr) _keteranganBox->SetActive(false);
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("dorimbaIdle", 0, 0.0f);
+  _useHint = 0;
+  _cursor = 0;
+  LoadPuzzle();
+  UpdateHintText();
+  CheckVideoAvailAble();
+}
+
+int32_t UI_GAME::loadPuzzleDataSave() const {
+  return platform::Settings().GetInt(kPuzzlePlayedKey, 0);
+}
+
+int32_t UI_GAME::loadPuzzleDataTutorialSave() const {
+  return platform::Settings().GetInt(kPuzzleTutorialPlayedKey, 0);
+}
+
+void UI_GAME::SavePuzzleDataSave() {
+  auto& store = platform::Settings();
+  store.SetInt(kPuzzlePlayedKey, _pz);
+  // The riddle that was on screen: in stage mode that is the stage, not the sequence's pick.
+  const int32_t credited = _shownPuzzle >= 0 ? _shownPuzzle : _lpz;
+  const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(credited);
+  store.SetInt(key, WrappingAdd(store.GetInt(key, 0), 1));
+  store.Flush();
+}
+
+void UI_GAME::AdvanceSequencePosition() {
+  // Wrapped at once, so the stored position always names a riddle of the table.
+  const int32_t count = PuzzleCount();
+  _pz = count <= 0 || _pz < 0 || _pz + 1 >= count ? 0 : _pz + 1;
+}
+
+void UI_GAME::LoadPuzzle() {
+  _isCorrect = false;
+  if (_tAnswer != nullptr) _tAnswer->SetText("");
+  _pz = loadPuzzleDataSave();
+  _puzzleFinishCount = platform::Settings().GetInt(kPuzzleFinishedKey, 0);
+  const int32_t count = PuzzleCount();
+  if (_pz >= count || _pz < 0) {
+    _pz = 0;
+    platform::Settings().SetInt(kPuzzlePlayedKey, 0);
+    platform::Settings().Flush();
+  }
+  if (count == 0) {
+    platform::Log::Error("puzzle screen: the quiz table is empty; no riddle to show");
+    ShowUnplayable(kNoPuzzleText);
+    return;
+  }
+  // The table can change under the screen (a content reload); the order follows it.
+  if (_puzzleSequence.size() != static_cast<std::size_t>(count)) _puzzleSequence = PopulatePuzzle(count);
+  _lpz = _puzzleSequence[static_cast<std::size_t>(_pz)];
+  int32_t shown = _lpz;
+  if (_buttonSkip != nullptr) _buttonSkip->SetActive(true);
+
+  if (GameController::_curGameMode == GAME_MODE::CASUAL) {
+    const int32_t selected = GameController::_puzzleSelectId;
+    if (selected >= 0 && selected < count) {
+      shown = selected;
+    } else {
+      platform::Log::Error("puzzle screen: no stage riddle at index " + std::to_string(selected) +
+                           "; playing random mode instead");
+      GameController::_curGameMode = GAME_MODE::RANDOM;
+    }
+  }
+  if (_tstage != nullptr) {
+    // Chapters are counted from 0 and stages from 1 in the game state; the label shows the
+    // numbers printed on the chapter and stage buttons.
+    _tstage->SetText(GameController::_curGameMode == GAME_MODE::RANDOM
+                         ? std::string("RANDOM MODE")
+                         : "STAGE " + std::to_string(WrappingAdd(GameController::_chapterSelect, 1)) +
+                               "-" + std::to_string(GameController::_StageSelect));
+  }
+  _shownPuzzle = shown;
+  const PuzzleTebakanClass& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
+
+  const std::size_t letters = WithoutSpaces(puzzle._answer).size();
+  _indexKeys.assign(letters, 0);
+  _answerSlot.assign(letters, std::string());
+  _answer = ToUpper(puzzle._answer);
+  if (_tPertanyaan != nullptr) _tPertanyaan->SetText(puzzle._question);
+  if (_tKeterangan != nullptr) _tKeterangan->SetText(puzzle._keterangan);
+  if (_tPengirim != nullptr) _tPengirim->SetText(puzzle._pengirim == "ADMIN" ? "" : puzzle._pengirim);
+  GenerateInputBox();
+
+  if (LetterCount() == 0) {
+    platform::Log::Error("puzzle screen: riddle " + std::to_string(shown) + " has no letters to type");
+    ShowUnplayable(kNoLetterText);
+    return;
+  }
+  RevealTypeLetter(puzzle._type);
+}
+
+void UI_GAME::ShowUnplayable(const std::string& message) {
+  if (_tPertanyaan != nullptr) _tPertanyaan->SetText(message);
+  if (_tKeterangan != nullptr) _tKeterangan->SetText("");
+  if (_tPengirim != nullptr) _tPengirim->SetText("");
+  if (PuzzleCount() == 0) {
+    _shownPuzzle = -1;
+    if (_tstage != nullptr) _tstage->SetText("");
+    if (_buttonSkip != nullptr) _buttonSkip->SetActive(false);
+  }
+  ClearInputContainer();
+  _answer.clear();
+  _indexKeys.clear();
+  _answerSlot.clear();
+  // Nothing can be typed or judged: an empty entry would otherwise equal an empty answer.
+  _isCorrect = true;
+}
+
+void UI_GAME::ClearInputContainer() {
+  for (auto* container : {_inputContainer, _inputContainerHint}) {
+    if (container == nullptr) continue;
+    for (const auto& child : container->Children()) {
+      // Hidden at once so the old boxes are not drawn beside the new ones in this frame.
+      child->SetActive(false);
+      platform::Destroy(child.get());
+    }
+  }
+  _inputBoxList = {};
+  _inputHintBoxList = {};
+}
+
+void UI_GAME::GenerateInputBox() {
+  ClearInputContainer();
+  if (_inputContainer != nullptr) _inputContainer->localScale = {1.0f, 1.0f, 1.0f};
+  const AnswerLayout layout = LayOutAnswer(_answer);
+  for (const BoxPosition& position : layout.boxes) {
+    InputTextClass* boxes[2] = {nullptr, nullptr};
+    const std::pair<platform::ObjectPool*, platform::GameObject*> rows[2] = {
+        {_inputBoxPool.get(), _inputContainer}, {_inputHintBoxPool.get(), _inputContainerHint}};
+    for (int row = 0; row < 2; ++row) {
+      auto* object = rows[row].first != nullptr ? rows[row].first->Get(rows[row].second) : nullptr;
+      if (object == nullptr) continue;
+      object->localPosition = {position.x, position.y, -0.1f};
+      object->localScale = {1.0f, 1.0f, 1.0f};
+      boxes[row] = object->GetComponent<InputTextClass>();
+      if (boxes[row] != nullptr) boxes[row]->SetText("", false);
+    }
+    if (boxes[0] == nullptr || boxes[1] == nullptr) {
+      platform::Log::Error("puzzle screen: a letter box template makes no letter box");
+      break;
+    }
+    _inputBoxList.push_back(boxes[0]);
+    _inputHintBoxList.push_back(boxes[1]);
+  }
+  _answer = layout.letters;
+  const platform::Vec3 scale{layout.scale, layout.scale, layout.scale};
+  if (_inputContainer != nullptr) _inputContainer->localScale = scale;
+  if (_inputContainerHint != nullptr) _inputContainerHint->localScale = scale;
+  RefreshText();
+}
+
+void UI_GAME::RefreshText() {
+  const int32_t letters = LetterCount();
+  if (_isCorrect || _cursor >= letters) return;
+  for (int32_t k = 0; k < letters; ++k) {
+    const auto index = static_cast<std::size_t>(k);
+    if (_indexKeys[index] == 1) _inputBoxList[index]->SetText(std::string(1, _answer[index]), true);
+  }
+}
+
+void UI_GAME::RandomCostume() {
+  const auto costume = static_cast<KOSTUM_TIPE>(platform::Random::Range(0, kCostumeCount));
+  if (_dorimbaSpine != nullptr) _dorimbaSpine->SetSkin(SkinName(costume));
+}

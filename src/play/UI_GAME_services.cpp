@@ -1,0 +1,3 @@
+#include "play/UI_GAME.h"
+
+void UI_GAME::CheckAchievements() {}
