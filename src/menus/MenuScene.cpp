@@ -1,3 +1,346 @@
 #include "menus/MenuScene.h"
 
-void BuildMenus(platform::Engine&, platform::GameObject*) {}
+#include <string>
+#include <utility>
+
+#include "content/GameContentManager.h"
+#include "core/GameController.h"
+#include "menus/AndroidBackButtonHandler.h"
+#include "menus/LevelClass.h"
+#include "menus/MiscManager.h"
+#include "menus/PurchasePrompt.h"
+#include "menus/ScreenPanels.h"
+#include "menus/SetCameraBounds.h"
+#include "menus/StageButton.h"
+#include "menus/UIChapterSelect.h"
+#include "menus/UIGameManager.h"
+#include "menus/Utillity.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Screen.h"
+#include "platform/Sound.h"
+#include "platform/Widgets.h"
+#include "play/UI_GAME.h"
+
+namespace {
+using platform::Button;
+using platform::Color;
+using platform::Engine;
+using platform::GameObject;
+using platform::Image;
+using platform::Label;
+using platform::TextAlign;
+
+constexpr float kCanvasWidth = 720.0f;
+constexpr float kCanvasHeight = 1280.0f;
+constexpr float kChapterWidth = 320.0f;
+constexpr float kChapterHeight = 180.0f;
+constexpr float kStageSize = 124.0f;
+// The stage picture sits in a frame that keeps it inside its button at twice its size and at
+// any of its random offsets (±100 units before the frame's scale).
+constexpr float kStagePictureFrameScale = 0.24f;
+
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
+constexpr Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
+constexpr Color kCream{1.0f, 0.96f, 0.86f, 1.0f};
+constexpr Color kWarning{0.80f, 0.16f, 0.10f, 1.0f};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Color kLockShade{0.10f, 0.08f, 0.20f, 0.58f};
+constexpr Color kPill{0.0f, 0.0f, 0.0f, 0.32f};
+
+GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,
+                       float width = 0.0f, float height = 0.0f) {
+  auto* object = engine.CreateObject(std::move(name), parent);
+  object->localPosition = {x, y, 0.0f};
+  object->width = width;
+  object->height = height;
+  return object;
+}
+
+Image* AddImage(GameObject* object, std::string picture, Color color = kWhite, float cornerRadius = 0.0f) {
+  auto* image = object->AddComponent<Image>();
+  image->picture = std::move(picture);
+  image->color = color;
+  image->cornerRadius = cornerRadius;
+  return image;
+}
+
+Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x,
+                 float y, float width, float height, Color color = kWhite, float cornerRadius = 0.0f) {
+  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height), std::move(picture),
+                  color, cornerRadius);
+}
+
+struct TextStyle {
+  float fontSize{32.0f};
+  Color color{kWhite};
+  bool bold{false};
+  TextAlign align{TextAlign::Center};
+};
+
+Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x,
+                 float y, float width, float height, TextStyle style = {}) {
+  auto* label = MakeObject(engine, std::move(name), parent, x, y, width, height)->AddComponent<Label>();
+  label->SetText(std::move(text));
+  label->fontSize = style.fontSize;
+  label->color = style.color;
+  label->bold = style.bold;
+  label->align = style.align;
+  return label;
+}
+
+// A button object named after the operation it calls, with its picture and an optional caption
+// or icon.
+Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent, std::string picture,
+                   float x, float y, float width, float height) {
+  auto* object = MakeObject(engine, action, parent, x, y, width, height);
+  AddImage(object, std::move(picture), kWhite, height / 4.0f);
+  auto* button = object->AddComponent<Button>();
+  button->action = action;
+  return button;
+}
+
+void AddCaption(Engine& engine, Button* button, std::string text, float fontSize) {
+  GameObject* object = button->gameObject();
+  MakeLabel(engine, object->Name() + "/caption", object, std::move(text), 0.0f, 0.0f,
+            object->width - 24.0f, object->height - 16.0f, {fontSize, kWhite, true});
+}
+
+void AddIcon(Engine& engine, Button* button, std::string picture) {
+  GameObject* object = button->gameObject();
+  const float side = object->height * 0.6f;
+  MakeImage(engine, object->Name() + "/icon", object, std::move(picture), 0.0f, 0.0f, side, side);
+}
+
+// A rounded dark pill with an icon and a counter label named after its field.
+Label* MakeCounter(Engine& engine, const std::string& name, const std::string& fieldName, GameObject* parent,
+                   std::string icon, float x, float y) {
+  auto* pill = MakeObject(engine, name, parent, x, y, 190.0f, 72.0f);
+  AddImage(pill, "", kPill, 36.0f);
+  MakeImage(engine, name + "Icon", pill, std::move(icon), -58.0f, 0.0f, 56.0f, 56.0f);
+  return MakeLabel(engine, fieldName, pill, "0", 26.0f, 0.0f, 118.0f, 60.0f, {36.0f, kWhite, true});
+}
+
+bool SelectedChapterUnlocked() {
+  const auto* content = GameContentManager::Instance;
+  const int32_t chapter = GameController::_chapterSelect;
+  return content != nullptr && chapter >= 0 &&
+         static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
+         content->_chapterItems[static_cast<std::size_t>(chapter)]._unlocked == 1;
+}
+
+// One chapter button: caption, and a lock overlay that carries the price tag, so the price
+// shows exactly while the chapter is locked.
+platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
+  return [menu](Engine& engine, GameObject* grid) -> GameObject* {
+    const std::string name = "chapter/" + std::to_string(grid->Children().size());
+    auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
+    AddImage(object, "Art/chapter_button", kWhite, 28.0f);
+    auto* level = object->AddComponent<LevelClass>();
+    level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 22.0f, 280.0f, 72.0f,
+                              {48.0f, kWhite, true});
+    auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
+    AddImage(lock, "", kLockShade, 28.0f);
+    MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -44.0f, 58.0f, 58.0f);
+    MakeImage(engine, name + "/coinIcon", lock, "Art/icon_coin", 4.0f, -44.0f, 44.0f, 44.0f);
+    level->_labelCost = MakeLabel(engine, name + "/_labelCost", lock, "0", 80.0f, -44.0f, 110.0f, 52.0f,
+                                  {38.0f, kGold, true, TextAlign::Left});
+    level->_lock = lock;
+    auto* button = object->AddComponent<Button>();
+    button->action = "OnButtonClick";
+    button->onClick.Add(level, [level, menu] {
+      level->OnButtonClick();
+      // A locked chapter's price is now pending: put the offer to the player.
+      if (level->_unlocked != 1 && menu->_purchasePrompt != nullptr) menu->_purchasePrompt->Open();
+    });
+    return object;
+  };
+}
+
+PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameManager* menu) {
+  auto* root = MakeObject(engine, "purchasePrompt", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  AddImage(root, "", kDim);
+  auto* prompt = root->AddComponent<PurchasePrompt>();
+  auto* panel = MakeObject(engine, "purchasePrompt/panel", root, 0.0f, 0.0f, 600.0f, 580.0f);
+  AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
+  MakeLabel(engine, "purchasePrompt/title", panel, "Level terkunci", 0.0f, 220.0f, 520.0f, 70.0f,
+            {48.0f, kInk, true});
+  MakeImage(engine, "purchasePrompt/lockIcon", panel, "Art/icon_lock", 0.0f, 128.0f, 84.0f, 84.0f);
+  prompt->_offerText = MakeLabel(engine, "purchasePrompt/offer", panel, "", 0.0f, 10.0f, 520.0f, 120.0f,
+                                 {36.0f, kInk});
+  prompt->_shortfallText = MakeLabel(engine, "purchasePrompt/shortfall", panel, PurchasePrompt::kShortfallText,
+                                     0.0f, -90.0f, 520.0f, 84.0f, {28.0f, kWarning, true});
+
+  auto* buy = MakeButton(engine, "PurchaseChapter", panel, "Art/button_primary", -132.0f, -210.0f, 230.0f, 100.0f);
+  AddCaption(engine, buy, "Beli", 42.0f);
+  buy->onClick.Add(menu, [menu, prompt] {
+    menu->PurchaseChapter();
+    // The offer stays up only when nothing was bought.
+    if (SelectedChapterUnlocked()) {
+      menu->RefreshChapters();
+      prompt->Close();
+    } else {
+      prompt->Refresh();
+    }
+  });
+  prompt->_buyButton = buy;
+  prompt->_buyImage = buy->gameObject()->GetComponent<Image>();
+
+  auto* cancel =
+      MakeButton(engine, "CancelPuchaseChapter", panel, "Art/button_secondary", 132.0f, -210.0f, 230.0f, 100.0f);
+  AddCaption(engine, cancel, "Batal", 42.0f);
+  cancel->onClick.Add(menu, [menu, prompt] {
+    menu->CancelPuchaseChapter();
+    platform::Audio::Play("sfxCancel");
+    prompt->Close();
+  });
+  prompt->_cancelButton = cancel;
+  root->SetActive(false);
+  return prompt;
+}
+
+struct BuiltPanel {
+  GameObject* panel{nullptr};
+  Button* backButton{nullptr};
+};
+
+BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
+  auto* title = MakeObject(engine, "title", menus, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  AddImage(title, "Art/bg_title");
+
+  auto* back = MakeButton(engine, "BackToGame", title, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
+  AddIcon(engine, back, "Art/icon_back");
+  back->onClick.Add(menu, [menu] { menu->BackToGame(); });
+  menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 66.0f, 570.0f);
+  menu->_tpointMenu = MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 266.0f, 570.0f);
+
+  MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 425.0f, 680.0f, 150.0f, {120.0f, kGold, true});
+  MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 325.0f, 640.0f, 64.0f,
+            {42.0f, kCream, true});
+
+  menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 0.0f);
+  menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
+
+  auto* random = MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", 0.0f, -400.0f, 470.0f, 130.0f);
+  AddCaption(engine, random, "Main Acak", 56.0f);
+  random->onClick.Add(menu, [menu] {
+    // A stage riddle may still be on the puzzle screen; random mode starts with a riddle of
+    // the shuffled order instead.
+    const bool stageOnScreen = GameController::_curGameMode == GAME_MODE::CASUAL;
+    menu->ButtonRandomMode();
+    if (stageOnScreen && UI_GAME::Instance != nullptr) UI_GAME::Instance->ResetGame();
+  });
+
+  // Room for the feedback, rate and games-service buttons of the other screens.
+  MakeObject(engine, "title/links", title, 0.0f, -565.0f, 680.0f, 110.0f);
+
+  menu->_purchasePrompt = BuildPurchasePrompt(engine, title, menu);
+  menu->_purchasePrompt->_returnButton = back;
+  title->SetActive(false);
+  return {title, back};
+}
+
+platform::Prefab StageButtonTemplate() {
+  return [](Engine& engine, GameObject* grid) -> GameObject* {
+    const std::string name = "stage/" + std::to_string(grid->Children().size());
+    auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kStageSize, kStageSize);
+    auto* stage = object->AddComponent<StageButton>();
+    stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
+    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, 0.0f);
+    frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
+    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize,
+                                     kWhite, 24.0f);
+    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -42.0f, 58.0f, 34.0f,
+                            {1.0f, 1.0f, 1.0f, 0.88f}, 17.0f);
+    stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f, 32.0f,
+                                   {26.0f, kInk, true});
+    stage->_starImage = MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
+    auto* lock = MakeObject(engine, name + "/lock", object, 0.0f, 0.0f, kStageSize, kStageSize);
+    AddImage(lock, "", kLockShade, 20.0f);
+    MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", 0.0f, 6.0f, 56.0f, 56.0f);
+    stage->_lockOverlay = lock;
+    auto* button = object->AddComponent<Button>();
+    button->action = "ButtonPressed";
+    button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });
+    return object;
+  };
+}
+
+BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** selection) {
+  auto* panel = MakeObject(engine, "stages", menus, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  AddImage(panel, "Art/bg_stage");
+  auto* select = panel->AddComponent<UIChapterSelect>();
+  *selection = select;
+
+  MakeImage(engine, "stages/header", panel, "Art/header_bar", 0.0f, 570.0f, kCanvasWidth, 140.0f);
+  select->_headerLabel = MakeLabel(engine, "stages/title", panel, "LEVEL 1", 0.0f, 570.0f, 420.0f, 90.0f,
+                                   {60.0f, kWhite, true});
+  auto* back = MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
+  AddIcon(engine, back, "Art/icon_back");
+  back->onClick.Add(select, [select] { select->BackButton(); });
+  MakeLabel(engine, "stages/subtitle", panel, "Pilih tebakan", 0.0f, 462.0f, 600.0f, 56.0f, {36.0f, kCream, true});
+
+  select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, -20.0f);
+  select->_stageButtonTemplate = StageButtonTemplate();
+
+  auto* previous = MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f, -505.0f, 96.0f, 96.0f);
+  previous->action = "PreviousPage";
+  AddCaption(engine, previous, "<", 52.0f);
+  previous->onClick.Add(select, [select] { select->PreviousPage(); });
+  select->_previousPageButton = previous;
+  select->_pageLabel = MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -505.0f, 200.0f, 70.0f,
+                                 {40.0f, kWhite, true});
+  auto* next = MakeButton(engine, "stages/next", panel, "Art/button_round", 200.0f, -505.0f, 96.0f, 96.0f);
+  next->action = "NextPage";
+  AddCaption(engine, next, ">", 52.0f);
+  next->onClick.Add(select, [select] { select->NextPage(); });
+  select->_nextPageButton = next;
+
+  panel->SetActive(false);
+  return {panel, back};
+}
+
+void BuildScreenUtilities(GameObject* canvas) {
+  // The canvas draws through its camera; the camera follows the safe area.
+  auto* camera = canvas->GetComponent<platform::Camera>();
+  if (camera == nullptr) camera = canvas->AddComponent<platform::Camera>();
+  canvas->AddComponent<SetCameraBounds>()->viewCamera = camera;
+  // Every press a player makes punches the pressed button.
+  Button::SetPressFeedback([](Button& button) { Utillity::Punch(button.gameObject()); });
+}
+
+void BuildFpsCounter(Engine& engine, GameObject* menus) {
+  auto* misc = menus->AddComponent<MiscManager>();
+  misc->isFPS = MiscManager::ShowFpsConfigured();
+  auto* corner = MakeObject(engine, "fpsCounter", menus, -250.0f, -618.0f, 200.0f, 40.0f);
+  AddImage(corner, "", kPill, 12.0f);
+  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 188.0f, 36.0f,
+                             {24.0f, kWhite, true, TextAlign::Left});
+  corner->SetActive(misc->isFPS);
+}
+}  // namespace
+
+void BuildMenus(Engine& engine, GameObject* canvas) {
+  BuildScreenUtilities(canvas);
+
+  auto* menus = MakeObject(engine, "Menus", canvas, 0.0f, 0.0f);
+  auto* menu = menus->AddComponent<UIGameManager>();
+  menu->_UIInGame = engine.FindById("UI_GAME");
+  menus->AddComponent<AndroidBackButtonHandler>();
+  auto* panels = menus->AddComponent<ScreenPanels>();
+
+  const BuiltPanel title = BuildTitle(engine, menus, menu);
+  UIChapterSelect* selection = nullptr;
+  const BuiltPanel stages = BuildStageMenu(engine, menus, &selection);
+
+  panels->_titlePanel = title.panel;
+  panels->_stagePanel = stages.panel;
+  panels->_chapterMenu = menu;
+  panels->_stageSelection = selection;
+  panels->_purchasePrompt = menu->_purchasePrompt;
+  panels->_titleBackButton = title.backButton;
+  panels->_stageBackButton = stages.backButton;
+
+  BuildFpsCounter(engine, menus);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace platform {
+class Button;
+}
+
+// Turns the back key (Escape on a desktop) into a press of the one registered button. The
+// screens register the button of whatever panel is in front while it shows.
+class AndroidBackButtonHandler : public platform::Component {
+ public:
+  // Process-wide: the button the back key presses; none at start. A button that has been
+  // destroyed stops counting (it reads as none).
+  static inline platform::Button* ActionButton = nullptr;
+
+  // Makes `btn` the registered button, replacing any earlier one.
+  static void RegisterActionButton(platform::Button* btn);
+  // Runs the listeners of the registered button when it is active and enabled in the screen,
+  // whatever its pressable state, without its press feedback. Otherwise nothing happens.
+  static void OnBackButtonPressed();
+
+ protected:
+  void Update() override;
+};

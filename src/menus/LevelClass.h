@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Component.h"
+
+namespace platform {
+class GameObject;
+class Label;
+}  // namespace platform
+
+// One chapter button of the chapter menu.
+class LevelClass : public platform::Component {
+ public:
+  int32_t _id{0};  // chapter index
+  platform::Label* _label{nullptr};      // "LEVEL " and the index plus one
+  platform::Label* _labelCost{nullptr};  // price in coins
+  platform::GameObject* _lock{nullptr};  // shown exactly while the chapter is locked
+  int32_t _unlocked{0};                  // exactly 1 = unlocked
+  int32_t _cost{0};
+
+  // Configures the button for chapter `id` with its price and unlock flag.
+  void SetUp(int32_t id, int32_t cost, int32_t unlocked);
+  // The press: selects the chapter, then opens its stage selection when it is unlocked, or
+  // makes its price the menu's pending price when it is locked.
+  void OnButtonClick();
+  // The Roman numeral of `number`; empty for 0 or less. Thousands repeat "M" without limit.
+  static std::string ToRoman(int32_t number);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace platform {
+class GameObject;
+}
+
+// Scale animations for button feedback, shared by every screen.
+class Utillity {
+ public:
+  static constexpr float kPressedScale = 1.2f;
+  static constexpr float kPressSeconds = 0.025f;
+  static constexpr float kPunchStrength = 1.2f;
+  static constexpr float kPunchSeconds = 0.2f;
+
+  // Grows `tr` to 1.2 on every axis over 0.025 s.
+  static void ButtonDown(platform::GameObject* tr);
+  // Returns `tr` to scale 1 over 0.025 s.
+  static void ButtonUp(platform::GameObject* tr);
+  // Ends every running animation of `tr` at its end state, resets the scale to 1, then swings
+  // it out by 1.2 and back in 0.2 s.
+  static void Punch(platform::GameObject* tr);
+};
