@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,11 +110,15 @@ TEST_F(AdMobControllerTest, ShowVideoAdsCallsBackTrueOnceAfterTheCloseAndTheRelo
   next->Close();
 }
 
+namespace {
 struct FacadeRewardedCase {
   const char* name;
   bool earned;
   int expectedTrueCalls;
 };
+void PrintTo(const FacadeRewardedCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class AdMobRewardedTest : public AdMobControllerTest,
                           public ::testing::WithParamInterface<FacadeRewardedCase> {};
@@ -193,12 +198,16 @@ TEST_F(AdMobControllerTest, AutomationStateTellsRewardedReadinessAndAHeldInterst
 }
 
 // The interstitial refresh of the game state: every third screen change, however raised.
+namespace {
 struct CadenceCase {
   const char* name;
   int throughUpdateScene;
   int raisedDirectly;
   std::size_t expectedRequests;
 };
+void PrintTo(const CadenceCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class AdsCadenceTest : public ::testing::TestWithParam<CadenceCase> {
  protected:

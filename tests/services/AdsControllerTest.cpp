@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,16 @@ TEST_F(AdsControllerTest, TheEndOfInitialisationRequestsOneMoreInterstitial) {
   EXPECT_EQ(service->journal, (Journal{"loadInterstitial android-interstitial"}));
 }
 
+namespace {
 struct TestDeviceCase {
   const char* name;
   bool development;
   const char* configured;
   bool expectConfiguration;
 };
+void PrintTo(const TestDeviceCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class AdsTestDeviceTest : public AdsControllerTest,
                           public ::testing::WithParamInterface<TestDeviceCase> {};
@@ -182,11 +187,15 @@ TEST_F(AdsControllerTest, AnInterstitialThatFailsToPresentIsReplacedWithoutCalli
             (Journal{"showInterstitial 1", "loadInterstitial android-interstitial"}));
 }
 
+namespace {
 struct RewardedCase {
   const char* name;
   bool earned;
   Journal expected;  // after the show
 };
+void PrintTo(const RewardedCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class AdsRewardedCloseTest : public AdsControllerTest,
                              public ::testing::WithParamInterface<RewardedCase> {};
@@ -237,6 +246,7 @@ TEST_F(AdsControllerTest, ARewardedVideoTheServiceRefusesIsNotShownAndStaysHeld)
   EXPECT_EQ(callbacks, 0);
 }
 
+namespace {
 struct FailedLoadCase {
   const char* name;
   bool rewarded;
@@ -244,6 +254,9 @@ struct FailedLoadCase {
   std::optional<std::string> error;
   std::string expectedLine;
 };
+void PrintTo(const FailedLoadCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class AdsFailedLoadTest : public AdsControllerTest,
                           public ::testing::WithParamInterface<FailedLoadCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,16 @@ class HouseAdsTest : public GameSceneFixture {
 
 }  // namespace
 
+namespace {
 struct RewardedHouseCase {
   const char* name;
   uint64_t framesBeforeClose;
   std::size_t expectedPayouts;
   const char* closeLabel;
 };
+void PrintTo(const RewardedHouseCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class HouseRewardedTest : public HouseAdsTest,
                           public ::testing::WithParamInterface<RewardedHouseCase> {};
@@ -127,12 +132,16 @@ TEST_F(HouseAdsTest, TheInterstitialCardCanBeClosedOnlyAfterTwoSeconds) {
   EXPECT_TRUE(State()["interstitialLoaded"]);
 }
 
+namespace {
 struct NoFillCase {
   const char* name;
   const char* key;
   const char* value;
   const char* expectedError;
 };
+void PrintTo(const NoFillCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class HouseNoFillTest : public HouseAdsTest, public ::testing::WithParamInterface<NoFillCase> {};
 
@@ -190,12 +199,16 @@ TEST_F(HouseAdsTest, TheBannerBarAppearsAtTheBottomOfTheCanvasOnceLoaded) {
   EXPECT_EQ(Text("ad/banner/text"), "Punya tebakan seru? Kirim ke kami!");
 }
 
+namespace {
 struct DelayCase {
   const char* name;
   const char* delaySeconds;
   uint64_t framesNotYetLoaded;
   uint64_t framesLoaded;
 };
+void PrintTo(const DelayCase& testCase, std::ostream* out) { *out << testCase.name; }
+}  // namespace
+
 
 class HouseLoadDelayTest : public HouseAdsTest, public ::testing::WithParamInterface<DelayCase> {};
 
