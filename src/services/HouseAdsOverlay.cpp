@@ -70,6 +70,9 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   overlay->width = kCanvasWidth;
   overlay->height = kCanvasHeight;
   overlay->AddComponent<platform::Image>()->color = {0.05f, 0.06f, 0.10f, 0.85f};
+  // A full-screen ad takes every touch: the backdrop is a button that does nothing, so a
+  // press on it never reaches the screen below.
+  overlay->AddComponent<platform::Button>();
 
   auto* card = engine.CreateObject("ad/card", overlay);
   card->width = kCardWidth;
