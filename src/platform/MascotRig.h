@@ -29,7 +29,8 @@ inline constexpr std::array<std::string_view, 5> kSkinNames{
 // One drawable part. A part's picture fills a box of `width` x `height` rig units; the part
 // turns about its pivot, given as a fraction of the box from its left (x) and its BOTTOM (y).
 // Pictures are looked up as "Art/Dorimba/<skin>/<name>" for costume parts, then
-// "Art/Dorimba/<name>"; when neither exists the built-in shapes (FallbackSvg) are drawn.
+// "Art/Dorimba/<name>" (not for headwear, which belongs to a costume); when neither exists the
+// built-in shapes (FallbackSvg) are drawn.
 // Paired parts (ear, eye, arm, leg) are drawn as the one on the viewer's LEFT; the right one
 // is its mirror image.
 struct PartSpec {
@@ -41,7 +42,7 @@ struct PartSpec {
   bool perSkin;  // the costume changes it
 };
 
-inline constexpr std::array<PartSpec, 9> kParts{{
+inline constexpr std::array<PartSpec, 10> kParts{{
     {"leg", 32.0f, 48.0f, 0.5f, 0.92f, true},          // hip at the top, shoe at the bottom
     {"body", 96.0f, 88.0f, 0.5f, 0.06f, true},         // torso, pivot at the hips
     {"arm", 28.0f, 66.0f, 0.5f, 0.90f, true},          // shoulder at the top, hand at the bottom
@@ -51,6 +52,7 @@ inline constexpr std::array<PartSpec, 9> kParts{{
     {"mouth_happy", 44.0f, 24.0f, 0.5f, 0.5f, false},  // open smile
     {"mouth_sad", 40.0f, 18.0f, 0.5f, 0.5f, false},    // small frown
     {"accessory", 124.0f, 52.0f, 0.5f, 0.12f, true},   // headwear; sits on the head's top
+    {"shadow", 150.0f, 18.0f, 0.5f, 0.5f, false},      // on the ground; built in, no picture needed
 }};
 
 const PartSpec* FindPart(std::string_view name);

@@ -1,0 +1,83 @@
+#include "platform/sdl/SdlOffscreen.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_set>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace platform::sdl {
+
+Offscreen::Offscreen(int width, int height) : _width(width), _height(height) {
+  _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (_surface == nullptr) {
+    _error = std::string("offscreen surface not made: ") + SDL_GetError();
+    Log::Error(_error);
+    return;
+  }
+  _renderer = SDL_CreateSoftwareRenderer(_surface);
+  if (_renderer == nullptr) {
+    _error = std::string("software renderer not made: ") + SDL_GetError();
+    Log::Error(_error);
+    return;
+  }
+  _drawer = std::make_unique<Renderer>(_renderer);
+  _drawer->SetIncremental(true);
+}
+
+Offscreen::~Offscreen() {
+  _drawer.reset();
+  if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
+  if (_surface != nullptr) SDL_FreeSurface(_surface);
+}
+
+bool Offscreen::TextReady() const { return _drawer != nullptr && _drawer->TextReady(); }
+
+bool Offscreen::Render(const Engine& engine) {
+  if (!Ok()) return false;
+  _drawer->Draw(engine, CanvasView::Fit(static_cast<float>(_width), static_cast<float>(_height)));
+  SDL_RenderFlush(_renderer);
+  return true;
+}
+
+bool Offscreen::SavePng(const std::filesystem::path& file, std::string* error) const {
+  if (!Ok()) {
+    if (error) *error = _error;
+    return false;
+  }
+  if (IMG_SavePNG(_surface, file.string().c_str()) != 0) {
+    if (error) *error = "PNG not written to " + file.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+uint32_t Offscreen::Pixel(int x, int y) const {
+  if (_surface == nullptr || x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+  const auto* row = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch;
+  return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+std::size_t Offscreen::DistinctColours() const {
+  std::unordered_set<uint32_t> colours;
+  for (int y = 0; y < _height; ++y) {
+    for (int x = 0; x < _width; ++x) colours.insert(Pixel(x, y) | 0xFF000000u);
+  }
+  return colours.size();
+}
+
+bool SaveScreenshot(const Engine& engine, const std::filesystem::path& file, std::string* error) {
+  // Kept for the whole run so pictures and text are rasterised once.
+  static Offscreen* offscreen = new Offscreen();
+  if (!offscreen->Ok()) {
+    if (error) *error = offscreen->Error();
+    return false;
+  }
+  offscreen->Render(engine);
+  return offscreen->SavePng(file, error);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,734 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/AnimationClips.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/MascotRig.h"
+#include "platform/Resources.h"
+#include "platform/Widgets.h"
+
+namespace platform::sdl {
+namespace {
+constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
+// Textures not drawn for this many frames are dropped.
+constexpr uint64_t kTextureLifetimeFrames = 600;
+// Rasterised sizes are rounded up to these steps so that animated sizes reuse textures.
+constexpr int kSizeStep = 8;
+// Text is laid out at scales rounded to sixteenths, so a punch or a pulse reuses textures.
+constexpr float kTextScaleSteps = 16.0f;
+constexpr float kInputPaddingUnits = 12.0f;
+// Beyond this many separate changed regions the union is drawn again instead.
+constexpr std::size_t kMaxDirtyRegions = 8;
+
+const SDL_Color kLetterbox{24, 22, 30, 255};
+const SDL_Color kCanvasBase{236, 240, 246, 255};
+
+int StepUp(float pixels) {
+  const int rounded = std::max(1, static_cast<int>(std::ceil(pixels - 0.01f)));
+  return (rounded + kSizeStep - 1) / kSizeStep * kSizeStep;
+}
+
+uint8_t ToByte(float value) {
+  return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Reads a number attribute ("12", "12.5px") of the <svg> element.
+std::optional<float> SvgAttribute(std::string_view tag, std::string_view name) {
+  std::size_t at = 0;
+  while ((at = tag.find(name, at)) != std::string_view::npos) {
+    const bool separated = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t';
+    std::size_t cursor = at + name.size();
+    while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
+    if (separated && cursor < tag.size() && tag[cursor] == '=') {
+      ++cursor;
+      while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
+      if (cursor < tag.size() && (tag[cursor] == '"' || tag[cursor] == '\'')) ++cursor;
+      const std::string number(tag.substr(cursor, 32));
+      char* end = nullptr;
+      const float value = std::strtof(number.c_str(), &end);
+      if (end != number.c_str() && *end != '%' && value > 0.0f) return value;
+      return std::nullopt;
+    }
+    at = cursor;
+  }
+  return std::nullopt;
+}
+
+// The drawing size an SVG document declares: width/height, else its view box.
+bool SvgNaturalSize(std::string_view svg, float& width, float& height) {
+  const std::size_t start = svg.find("<svg");
+  if (start == std::string_view::npos) return false;
+  const std::size_t end = svg.find('>', start);
+  const std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  auto w = SvgAttribute(tag, "width");
+  auto h = SvgAttribute(tag, "height");
+  if (w && h) {
+    width = *w;
+    height = *h;
+    return true;
+  }
+  const std::size_t box = tag.find("viewBox");
+  if (box == std::string_view::npos) return false;
+  const std::size_t quote = tag.find_first_of("\"'", box);
+  if (quote == std::string_view::npos) return false;
+  const std::string numbers(tag.substr(quote + 1, 64));
+  float values[4]{};
+  const char* cursor = numbers.c_str();
+  for (float& value : values) {
+    char* next = nullptr;
+    value = std::strtof(cursor, &next);
+    if (next == cursor) return false;
+    cursor = next;
+    while (*cursor == ' ' || *cursor == ',') ++cursor;
+  }
+  if (values[2] <= 0.0f || values[3] <= 0.0f) return false;
+  width = values[2];
+  height = values[3];
+  return true;
+}
+
+bool Intersects(const SDL_Rect& a, int left, int top, int right, int bottom) {
+  return left < a.x + a.w && right > a.x && top < a.y + a.h && bottom > a.y;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+}  // namespace
+
+// An object's placement while drawing: centre (canvas units), scale, rotation (degrees,
+// counter-clockwise) and the opacity and tint its animated ancestors pass down.
+struct Renderer::Frame {
+  float x{0.0f};
+  float y{0.0f};
+  float scaleX{1.0f};
+  float scaleY{1.0f};
+  float rotation{0.0f};
+  float alpha{1.0f};
+  Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+  // Scale without animator poses and press feedback: text is laid out at this one.
+  float layoutScaleX{1.0f};
+  float layoutScaleY{1.0f};
+
+  // A point of this object's box (canvas units from its centre, unscaled) on the canvas.
+  void Map(float localX, float localY, float& outX, float& outY) const {
+    const float cosine = std::cos(rotation * kRadians);
+    const float sine = std::sin(rotation * kRadians);
+    outX = x + cosine * localX - sine * localY;
+    outY = y + sine * localX + cosine * localY;
+  }
+};
+
+bool Renderer::Item::SameAs(const Item& other) const {
+  return textureId == other.textureId && x == other.x && y == other.y && width == other.width &&
+         height == other.height && angle == other.angle && flip == other.flip && r == other.r &&
+         g == other.g && b == other.b && a == other.a;
+}
+
+Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) { _fonts.Open(); }
+
+Renderer::~Renderer() { ClearCaches(); }
+
+void Renderer::ClearCaches() {
+  for (auto& [key, texture] : _textures) SDL_DestroyTexture(texture.texture);
+  _textures.clear();
+  _previous.clear();
+  _hasPrevious = false;
+}
+
+void Renderer::SetIncremental(bool incremental) {
+  _incremental = incremental;
+  _hasPrevious = false;
+}
+
+void Renderer::Draw(const Engine& engine, const CanvasView& view) {
+  ++_drawCount;
+  _stats = {};
+  _view = view;
+  _items.clear();
+  Frame root;
+  for (const auto& object : engine.Roots()) Visit(*object, root, engine);
+  Execute(view);
+  _previous.swap(_items);
+  _previousView = view;
+  _hasPrevious = true;
+  Evict();
+  _stats.texturesCached = _textures.size();
+}
+
+void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine& engine) {
+  if (!object.ActiveSelf() || object.IsMarkedForDestroy()) return;
+  Frame frame = parent;
+  parent.Map(object.localPosition.x * parent.scaleX, object.localPosition.y * parent.scaleY, frame.x, frame.y);
+  frame.scaleX = parent.scaleX * object.localScale.x;
+  frame.scaleY = parent.scaleY * object.localScale.y;
+  frame.layoutScaleX = parent.layoutScaleX * object.localScale.x;
+  frame.layoutScaleY = parent.layoutScaleY * object.localScale.y;
+
+  auto* skeleton = object.GetComponent<SkeletonAnimation>();
+  if (auto* animator = object.GetComponent<Animator>();
+      animator != nullptr && animator->Enabled() && skeleton == nullptr) {
+    const Pose pose = AnimationClips::Sample(animator->CurrentState(), animator->StateTime());
+    if (!pose.IsIdentity()) {
+      float offsetX = 0.0f;
+      float offsetY = 0.0f;
+      parent.Map(pose.offsetX * parent.scaleX, pose.offsetY * parent.scaleY, offsetX, offsetY);
+      frame.x += offsetX - parent.x;
+      frame.y += offsetY - parent.y;
+      frame.scaleX *= pose.scaleX;
+      frame.scaleY *= pose.scaleY;
+      frame.rotation += pose.rotation;
+      frame.alpha *= pose.alpha;
+      frame.tint = Multiply(frame.tint, pose.tint);
+    }
+  }
+  if (&object == _pressed) {
+    frame.scaleX *= 0.95f;
+    frame.scaleY *= 0.95f;
+    frame.tint = Multiply(frame.tint, {0.85f, 0.85f, 0.85f, 1.0f});
+  }
+  if (frame.alpha <= 0.002f) return;
+
+  if (auto* image = object.GetComponent<Image>(); image != nullptr && image->Enabled()) {
+    AddImage(object, *image, frame);
+  }
+  if (skeleton != nullptr && skeleton->Enabled()) AddMascot(object, frame, engine.Time());
+  if (auto* field = object.GetComponent<InputField>(); field != nullptr && field->Enabled()) {
+    AddInputField(*field, frame, engine.Time());
+  }
+  if (auto* label = object.GetComponent<Label>(); label != nullptr && label->Enabled()) {
+    AddLabel(*label, frame, label->color);
+  }
+  for (const auto& child : object.Children()) Visit(*child, frame, engine);
+}
+
+void Renderer::AddQuad(const Texture& texture, float centerX, float centerY, float width,
+                       float height, float rotation, bool flip, const Color& colour, float alpha) {
+  const float pixelsPerUnit = _view.pixelsPerUnit;
+  Item item;
+  item.texture = texture.texture;
+  item.textureId = texture.id;
+  item.flip = flip != (width < 0.0f);
+  if (texture.cropLeft > 0.0f || texture.cropTop > 0.0f || texture.cropRight < 1.0f || texture.cropBottom < 1.0f) {
+    // Only the trimmed part of the box is drawn: move to its centre, turned with the box.
+    float offsetX = ((texture.cropLeft + texture.cropRight) * 0.5f - 0.5f) * std::abs(width);
+    const float offsetY = (0.5f - (texture.cropTop + texture.cropBottom) * 0.5f) * std::abs(height);
+    if (item.flip) offsetX = -offsetX;
+    const float cosine = std::cos(rotation * kRadians);
+    const float sine = std::sin(rotation * kRadians);
+    centerX += cosine * offsetX - sine * offsetY;
+    centerY += sine * offsetX + cosine * offsetY;
+    width *= texture.cropRight - texture.cropLeft;
+    height *= texture.cropBottom - texture.cropTop;
+  }
+  width = std::abs(width) * pixelsPerUnit;
+  height = std::abs(height) * pixelsPerUnit;
+  const float pixelX = _view.PixelX(centerX);
+  const float pixelY = _view.PixelY(centerY);
+  item.x = pixelX - width * 0.5f;
+  item.y = pixelY - height * 0.5f;
+  item.width = width;
+  item.height = height;
+  item.angle = -rotation;
+  item.r = ToByte(colour.r);
+  item.g = ToByte(colour.g);
+  item.b = ToByte(colour.b);
+  item.a = ToByte(colour.a * alpha);
+  if (item.a == 0 || width < 0.5f || height < 0.5f) return;
+  // The box turned about its centre, as pixel bounds.
+  const float cosine = std::abs(std::cos(rotation * kRadians));
+  const float sine = std::abs(std::sin(rotation * kRadians));
+  const float halfWidth = (width * cosine + height * sine) * 0.5f;
+  const float halfHeight = (width * sine + height * cosine) * 0.5f;
+  item.boundsLeft = static_cast<int>(std::floor(pixelX - halfWidth)) - 1;
+  item.boundsTop = static_cast<int>(std::floor(pixelY - halfHeight)) - 1;
+  item.boundsRight = static_cast<int>(std::ceil(pixelX + halfWidth)) + 1;
+  item.boundsBottom = static_cast<int>(std::ceil(pixelY + halfHeight)) + 1;
+  _items.push_back(item);
+}
+
+void Renderer::AddImage(const GameObject& object, const Image& image, const Frame& frame) {
+  const float width = object.width * frame.scaleX;
+  const float height = object.height * frame.scaleY;
+  if (object.width <= 0.0f || object.height <= 0.0f) return;
+  const Color colour = Multiply(image.color, frame.tint);
+  if (colour.a * frame.alpha <= 0.002f) return;
+  const float pixelWidth = std::abs(width) * _view.pixelsPerUnit;
+  const float pixelHeight = std::abs(height) * _view.pixelsPerUnit;
+  const Texture* texture = nullptr;
+  float radius = image.cornerRadius;
+  if (!image.picture.empty()) {
+    texture = PictureTexture(image.picture, pixelWidth, pixelHeight);
+    // A missing picture still shows where it belongs: a rounded, tinted box.
+    if (texture == nullptr && radius <= 0.0f) radius = std::min(object.width, object.height) * 0.12f;
+  }
+  if (texture == nullptr) {
+    const int radiusPixels = static_cast<int>(std::lround(radius * std::min(std::abs(frame.scaleX), std::abs(frame.scaleY)) *
+                                                          _view.pixelsPerUnit));
+    texture = radiusPixels > 0 ? RoundedRectTexture(StepUp(pixelWidth), StepUp(pixelHeight), radiusPixels)
+                               : SolidTexture();
+  }
+  if (texture != nullptr) AddQuad(*texture, frame.x, frame.y, width, height, frame.rotation, false, colour, frame.alpha);
+}
+
+void Renderer::AddLabel(const Label& label, const Frame& frame, const Color& colour) {
+  const GameObject& object = *label.gameObject();
+  AddText(label.Text(), label.bold, label.fontSize, object.width, object.height, label.wrap,
+          static_cast<int>(label.align), 0, frame, colour);
+}
+
+void Renderer::AddInputField(const InputField& field, const Frame& frame, double time) {
+  const GameObject& object = *field.gameObject();
+  const bool empty = field.Text().empty();
+  const std::string& shown = empty ? field.placeholder : field.Text();
+  const float boxWidth = std::max(object.width - 2.0f * kInputPaddingUnits, 1.0f);
+  const float boxHeight = std::max(object.height - kInputPaddingUnits, 1.0f);
+  const Color colour = empty ? Color{0.45f, 0.47f, 0.52f, 1.0f} : Color{0.12f, 0.12f, 0.14f, 1.0f};
+  const int vertical = field.multiline ? 1 : 0;
+  const Texture* text = AddText(shown, false, field.fontSize, boxWidth, boxHeight, field.multiline,
+                                static_cast<int>(TextAlign::Left), vertical, frame, colour);
+  if (!field.Focused() || std::fmod(time, 1.0) >= 0.55) return;
+  // The caret sits after the typed text (its last line), or at the start of an empty field.
+  const Texture* solid = SolidTexture();
+  if (solid == nullptr) return;
+  float caretX = -boxWidth * 0.5f;
+  float caretY = 0.0f;
+  float lineUnits = field.fontSize * 1.2f;
+  if (!empty && text != nullptr) {
+    const float unitX = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleX), 0.01f);
+    const float unitY = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleY), 0.01f);
+    lineUnits = static_cast<float>(text->lineHeight) / unitY;
+    caretX += static_cast<float>(text->lastLineWidth) / unitX;
+    const float textHeight = static_cast<float>(text->height) / unitY;
+    const float top = field.multiline ? boxHeight * 0.5f : textHeight * 0.5f;
+    caretY = top - textHeight + lineUnits * 0.5f;
+  } else if (field.multiline) {
+    caretY = boxHeight * 0.5f - lineUnits * 0.5f;
+  }
+  float x = 0.0f;
+  float y = 0.0f;
+  frame.Map((caretX + 2.0f) * frame.scaleX, caretY * frame.scaleY, x, y);
+  AddQuad(*solid, x, y, 3.0f * frame.scaleX, lineUnits * 0.9f * frame.scaleY, frame.rotation, false,
+          Multiply({0.15f, 0.45f, 0.95f, 1.0f}, frame.tint), frame.alpha);
+}
+
+const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
+                       float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
+                       const Color& colourIn) {
+  if (text.empty() || !_fonts.IsOpen() || fontUnits <= 0.0f) return nullptr;
+  const Color colour = Multiply(colourIn, frame.tint);
+  if (colour.a * frame.alpha <= 0.002f) return nullptr;
+  auto quantise = [](float scale) {
+    return std::max(std::round(std::abs(scale) * kTextScaleSteps) / kTextScaleSteps, 1.0f / kTextScaleSteps);
+  };
+  const float layoutX = quantise(frame.layoutScaleX);
+  const float layoutY = quantise(frame.layoutScaleY);
+  const float pixelsPerUnit = _view.pixelsPerUnit;
+  const int boxPixelsWidth = boxWidth > 0.0f ? static_cast<int>(std::floor(boxWidth * layoutX * pixelsPerUnit)) : 0;
+  const int boxPixelsHeight = boxHeight > 0.0f ? static_cast<int>(std::floor(boxHeight * layoutY * pixelsPerUnit)) : 0;
+  const int fontPixels = std::max(1, static_cast<int>(std::lround(fontUnits * layoutY * pixelsPerUnit)));
+
+  const std::string key = "T|" + std::to_string(bold) + "|" + std::to_string(fontPixels) + "|" +
+                          std::to_string(boxPixelsWidth) + "x" + std::to_string(boxPixelsHeight) + "|" +
+                          std::to_string(wrap) + std::to_string(align) + "|" + text;
+  const Texture* texture = nullptr;
+  if (auto found = _textures.find(key); found != _textures.end()) {
+    found->second.lastUsed = _drawCount;
+    texture = &found->second;
+  } else {
+    TextBox box;
+    box.width = boxPixelsWidth;
+    box.height = boxPixelsHeight;
+    box.fontPixels = fontPixels;
+    box.wrap = wrap;
+    box.minFontPixels = std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * layoutY * pixelsPerUnit)));
+    const TextLayout layout = LayoutText(text, box, _fonts.Measure(bold));
+    TTF_Font* font = _fonts.Font(layout.fontPixels, bold);
+    const int width = std::max(layout.Width(), 1);
+    const int height = std::max(layout.Height(), 1);
+    if (font == nullptr || layout.lines.empty()) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return nullptr;
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
+    int top = 0;
+    for (const TextLine& line : layout.lines) {
+      if (!line.text.empty()) {
+        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (rendered != nullptr) {
+          SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
+          const int left = align == static_cast<int>(TextAlign::Left)    ? 0
+                           : align == static_cast<int>(TextAlign::Right) ? width - rendered->w
+                                                                         : (width - rendered->w) / 2;
+          SDL_Rect target{left, top, rendered->w, rendered->h};
+          SDL_BlitSurface(rendered, nullptr, surface, &target);
+          SDL_FreeSurface(rendered);
+        }
+      }
+      top += layout.lineHeight;
+    }
+    texture = Remember(key, surface, false);
+    if (texture == nullptr) return nullptr;
+    Texture& stored = _textures[key];
+    stored.lineHeight = layout.lineHeight;
+    stored.lastLineWidth = layout.lines.back().width;
+    texture = &stored;
+  }
+  // Size on the canvas: the texture's pixels at the layout scale, stretched to the drawn scale.
+  const float unitsWidth = static_cast<float>(texture->width) / (pixelsPerUnit * layoutX);
+  const float unitsHeight = static_cast<float>(texture->height) / (pixelsPerUnit * layoutY);
+  const float stretchX = std::abs(frame.scaleX);
+  const float stretchY = std::abs(frame.scaleY);
+  float localX = 0.0f;
+  if (boxWidth > 0.0f) {
+    if (align == static_cast<int>(TextAlign::Left)) localX = (unitsWidth - boxWidth) * 0.5f;
+    if (align == static_cast<int>(TextAlign::Right)) localX = (boxWidth - unitsWidth) * 0.5f;
+  }
+  float localY = 0.0f;
+  if (vertical == 1 && boxHeight > 0.0f) localY = (boxHeight - unitsHeight) * 0.5f;  // top
+  float x = 0.0f;
+  float y = 0.0f;
+  frame.Map(localX * stretchX, localY * stretchY, x, y);
+  AddQuad(*texture, x, y, unitsWidth * stretchX, unitsHeight * stretchY, frame.rotation, false, colour,
+          frame.alpha);
+  return texture;
+}
+
+void Renderer::AddMascot(const GameObject& object, const Frame& frame, double time) {
+  const auto* skeleton = object.GetComponent<SkeletonAnimation>();
+  const Animator* animator = nullptr;
+  for (const GameObject* node = &object; node != nullptr && animator == nullptr; node = node->Parent()) {
+    animator = node->GetComponent<Animator>();
+  }
+  mascot::RigInput input;
+  input.skin = skeleton->Skin();
+  input.clock = static_cast<float>(time);
+  if (animator != nullptr) {
+    input.state = animator->CurrentState();
+    input.stateTime = animator->StateTime();
+    input.trigger = animator->LastTrigger();
+    input.triggerTime = animator->TriggerCount(animator->LastTrigger()) > 0 ? animator->TriggerTime() : 1e9f;
+    input.aksiLucu = animator->GetInteger("aksiLucu");
+  } else {
+    input.stateTime = static_cast<float>(time);
+  }
+  // The rig's frame fitted into the object's box (one unit per rig unit when it has none).
+  float fit = 1.0f;
+  if (object.width > 0.0f && object.height > 0.0f) {
+    fit = std::min(object.width / mascot::kRigWidth, object.height / mascot::kRigHeight);
+  }
+  const std::string skin(mascot::IsSkin(input.skin) ? input.skin : mascot::kSkinNames[0]);
+  for (const mascot::PlacedPart& part : mascot::Pose(input)) {
+    const float width = part.width * fit * frame.scaleX;
+    const float height = part.height * fit * frame.scaleY;
+    const float pixelWidth = std::abs(width) * _view.pixelsPerUnit;
+    const float pixelHeight = std::abs(height) * _view.pixelsPerUnit;
+    const Texture* texture = nullptr;
+    for (const std::string& picture : mascot::PictureCandidates(skin, part.part)) {
+      texture = PictureTexture(picture, pixelWidth, pixelHeight);
+      if (texture != nullptr) break;
+    }
+    if (texture == nullptr) {
+      const mascot::PartSpec* spec = mascot::FindPart(part.part);
+      const std::string svg = mascot::FallbackSvg(skin, part.part);
+      if (spec == nullptr || svg.empty()) continue;  // a part this costume does not have
+      texture = SvgTexture("M|" + skin + "|" + std::string(part.part), svg, spec->width, spec->height,
+                           pixelWidth, pixelHeight);
+    }
+    if (texture == nullptr) continue;
+    float x = 0.0f;
+    float y = 0.0f;
+    frame.Map(part.centerX * fit * frame.scaleX, part.centerY * fit * frame.scaleY, x, y);
+    AddQuad(*texture, x, y, width, height, frame.rotation + part.rotation, part.mirrored, frame.tint,
+            frame.alpha);
+  }
+}
+
+const Renderer::Picture& Renderer::LoadPicture(const std::string& picture) {
+  if (auto found = _pictures.find(picture); found != _pictures.end()) return found->second;
+  Picture loaded;
+  if (auto file = Resources::Find(picture, {".svg", ".png"})) {
+    if (auto bytes = Resources::ReadFile(*file)) {
+      loaded.bytes = std::move(*bytes);
+      loaded.vector = file->extension() == ".svg";
+      loaded.exists = true;
+      if (loaded.vector && !SvgNaturalSize(loaded.bytes, loaded.naturalWidth, loaded.naturalHeight)) {
+        loaded.naturalWidth = loaded.naturalHeight = 0.0f;
+      }
+    } else {
+      Log::Error("picture " + file->string() + " could not be read; drawn as a plain box");
+    }
+  }
+  return _pictures.emplace(picture, std::move(loaded)).first->second;
+}
+
+const Renderer::Texture* Renderer::PictureTexture(const std::string& picture, float pixelWidth,
+                                                  float pixelHeight) {
+  const Picture& source = LoadPicture(picture);
+  if (!source.exists) return nullptr;
+  if (source.vector) {
+    return SvgTexture("P|" + picture, source.bytes, source.naturalWidth, source.naturalHeight,
+                      pixelWidth, pixelHeight);
+  }
+  const std::string key = "P|" + picture;
+  if (auto found = _textures.find(key); found != _textures.end()) {
+    found->second.lastUsed = _drawCount;
+    return found->second.id == 0 ? nullptr : &found->second;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+  SDL_Surface* surface = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr;
+  if (surface == nullptr) {
+    Log::Error("picture " + picture + " could not be decoded: " + IMG_GetError());
+    _textures[key] = Texture{};  // do not try again every frame
+    return nullptr;
+  }
+  return Remember(key, surface, true);
+}
+
+const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const std::string& svg,
+                                              float naturalWidth, float naturalHeight,
+                                              float pixelWidth, float pixelHeight) {
+  const int wantWidth = StepUp(pixelWidth);
+  const int wantHeight = StepUp(pixelHeight);
+  const std::string key = baseKey + "|" + std::to_string(wantWidth) + "x" + std::to_string(wantHeight);
+  if (auto found = _textures.find(key); found != _textures.end()) {
+    found->second.lastUsed = _drawCount;
+    return found->second.id == 0 ? nullptr : &found->second;
+  }
+  // The rasteriser keeps the document's proportions; rasterise large enough for both
+  // directions and let the draw stretch it to the box.
+  int requestWidth = wantWidth;
+  int requestHeight = wantHeight;
+  if (naturalWidth > 0.0f && naturalHeight > 0.0f) {
+    const float scale = std::max(wantWidth / naturalWidth, wantHeight / naturalHeight);
+    requestWidth = std::max(1, static_cast<int>(std::ceil(naturalWidth * scale)));
+    requestHeight = std::max(1, static_cast<int>(std::ceil(naturalHeight * scale)));
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* surface = stream != nullptr ? IMG_LoadSizedSVG_RW(stream, requestWidth, requestHeight) : nullptr;
+  if (stream != nullptr) SDL_RWclose(stream);
+  if (surface == nullptr) {
+    Log::Error("vector picture " + baseKey.substr(2) + " could not be drawn: " + IMG_GetError());
+    _textures[key] = Texture{};
+    return nullptr;
+  }
+  return Remember(key, surface, true);
+}
+
+const Renderer::Texture* Renderer::RoundedRectTexture(int width, int height, int radius) {
+  radius = std::clamp(radius, 0, std::min(width, height) / 2);
+  const std::string key = "R|" + std::to_string(width) + "x" + std::to_string(height) + "|" + std::to_string(radius);
+  if (auto found = _textures.find(key); found != _textures.end()) {
+    found->second.lastUsed = _drawCount;
+    return &found->second;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return nullptr;
+  SDL_LockSurface(surface);
+  // Coverage of each pixel by the rounded box, for smooth corners.
+  const float halfWidth = width * 0.5f;
+  const float halfHeight = height * 0.5f;
+  for (int row = 0; row < height; ++row) {
+    auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
+    for (int column = 0; column < width; ++column) {
+      const float px = std::abs(column + 0.5f - halfWidth) - (halfWidth - radius);
+      const float py = std::abs(row + 0.5f - halfHeight) - (halfHeight - radius);
+      const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
+      const float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
+      pixels[column] = (static_cast<uint32_t>(coverage * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
+    }
+  }
+  SDL_UnlockSurface(surface);
+  return Remember(key, surface, false);
+}
+
+const Renderer::Texture* Renderer::SolidTexture() {
+  const std::string key = "S";
+  if (auto found = _textures.find(key); found != _textures.end()) {
+    found->second.lastUsed = _drawCount;
+    return &found->second;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return nullptr;
+  SDL_FillRect(surface, nullptr, 0xFFFFFFFFu);
+  return Remember(key, surface, false);
+}
+
+const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface* surface, bool trim) {
+  Texture entry;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+    if (surface == nullptr) {
+      Log::Error(std::string("picture not converted: ") + SDL_GetError());
+      return nullptr;
+    }
+  }
+  SDL_Rect keep{0, 0, surface->w, surface->h};
+  if (trim && surface->w > 0 && surface->h > 0) {
+    int left = surface->w;
+    int right = -1;
+    int top = surface->h;
+    int bottom = -1;
+    SDL_LockSurface(surface);
+    for (int row = 0; row < surface->h; ++row) {
+      const auto* pixels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch);
+      for (int column = 0; column < surface->w; ++column) {
+        if ((pixels[column] >> 24) == 0) continue;
+        left = std::min(left, column);
+        right = std::max(right, column);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+      }
+    }
+    SDL_UnlockSurface(surface);
+    if (right >= left && bottom >= top) keep = {left, top, right - left + 1, bottom - top + 1};
+  }
+  SDL_Texture* texture = nullptr;
+  if (keep.w == surface->w && keep.h == surface->h) {
+    texture = SDL_CreateTextureFromSurface(_renderer, surface);
+  } else {
+    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (cropped != nullptr) {
+      SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(surface, &keep, cropped, nullptr);
+      texture = SDL_CreateTextureFromSurface(_renderer, cropped);
+      SDL_FreeSurface(cropped);
+    }
+    entry.cropLeft = static_cast<float>(keep.x) / surface->w;
+    entry.cropTop = static_cast<float>(keep.y) / surface->h;
+    entry.cropRight = static_cast<float>(keep.x + keep.w) / surface->w;
+    entry.cropBottom = static_cast<float>(keep.y + keep.h) / surface->h;
+  }
+  SDL_FreeSurface(surface);
+  if (texture == nullptr) {
+    Log::Error(std::string("texture not made: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  entry.texture = texture;
+  entry.id = _nextTextureId++;
+  entry.lastUsed = _drawCount;
+  SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+  ++_stats.texturesMade;
+  auto [position, inserted] = _textures.insert_or_assign(key, entry);
+  return &position->second;
+}
+
+void Renderer::Execute(const CanvasView& view) {
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+  const SDL_Rect canvas{static_cast<int>(view.left), static_cast<int>(view.top),
+                        static_cast<int>(std::ceil(view.width)), static_cast<int>(std::ceil(view.height))};
+
+  std::vector<SDL_Rect> regions;
+  const bool full = !_incremental || !_hasPrevious || !(view.pixelsPerUnit == _previousView.pixelsPerUnit &&
+                                                         view.left == _previousView.left && view.top == _previousView.top);
+  if (full) {
+    SDL_SetRenderDrawColor(_renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderClear(_renderer);
+    regions.push_back(canvas);
+  } else {
+    // What changed: every slot whose quad differs, in its old and its new place.
+    auto add = [&](const Item& item) {
+      SDL_Rect box{item.boundsLeft, item.boundsTop, item.boundsRight - item.boundsLeft,
+                   item.boundsBottom - item.boundsTop};
+      SDL_Rect clipped;
+      if (!SDL_IntersectRect(&box, &canvas, &clipped)) return;
+      for (SDL_Rect& region : regions) {
+        if (SDL_HasIntersection(&region, &clipped)) {
+          region = Union(region, clipped);
+          return;
+        }
+      }
+      regions.push_back(clipped);
+    };
+    const std::size_t common = std::min(_items.size(), _previous.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (!_items[i].SameAs(_previous[i])) {
+        add(_previous[i]);
+        add(_items[i]);
+      }
+    }
+    for (std::size_t i = common; i < _previous.size(); ++i) add(_previous[i]);
+    for (std::size_t i = common; i < _items.size(); ++i) add(_items[i]);
+    // Grown regions may now overlap each other; merge until none do.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = 0; i < regions.size() && !merged; ++i) {
+        for (std::size_t j = i + 1; j < regions.size(); ++j) {
+          if (SDL_HasIntersection(&regions[i], &regions[j])) {
+            regions[i] = Union(regions[i], regions[j]);
+            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+            merged = true;
+            break;
+          }
+        }
+      }
+    }
+    if (regions.size() > kMaxDirtyRegions) {
+      SDL_Rect all = regions.front();
+      for (const SDL_Rect& region : regions) all = Union(all, region);
+      regions.assign(1, all);
+    }
+  }
+
+  double area = 0.0;
+  for (const SDL_Rect& region : regions) {
+    area += static_cast<double>(region.w) * region.h;
+    SDL_RenderSetClipRect(_renderer, &region);
+    SDL_SetRenderDrawColor(_renderer, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, kCanvasBase.a);
+    SDL_RenderFillRect(_renderer, &region);
+    for (const Item& item : _items) {
+      if (!Intersects(region, item.boundsLeft, item.boundsTop, item.boundsRight, item.boundsBottom)) continue;
+      SDL_SetTextureColorMod(item.texture, item.r, item.g, item.b);
+      SDL_SetTextureAlphaMod(item.texture, item.a);
+      const SDL_FRect target{item.x, item.y, item.width, item.height};
+      if (std::abs(item.angle) < 0.01f && !item.flip) {
+        SDL_RenderCopyF(_renderer, item.texture, nullptr, &target);
+      } else {
+        SDL_RenderCopyExF(_renderer, item.texture, nullptr, &target, item.angle, nullptr,
+                          item.flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      }
+      ++_stats.itemsDrawn;
+    }
+  }
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  _stats.items = _items.size();
+  const double canvasArea = static_cast<double>(canvas.w) * canvas.h;
+  _stats.redrawnFraction = canvasArea > 0.0 ? area / canvasArea : 0.0;
+  (void)outputWidth;
+  (void)outputHeight;
+}
+
+void Renderer::Evict() {
+  if (_drawCount < kTextureLifetimeFrames) return;
+  const uint64_t oldest = _drawCount - kTextureLifetimeFrames;
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second.lastUsed < oldest) {
+      if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+      it = _textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace platform::sdl

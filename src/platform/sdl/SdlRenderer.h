@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlText.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace platform {
+class Engine;
+class GameObject;
+class Label;
+class Image;
+class InputField;
+}  // namespace platform
+
+namespace platform::sdl {
+
+// Figures of the last drawn frame, for benchmarks and tests.
+struct FrameStats {
+  std::size_t items{0};           // textured quads in the frame
+  std::size_t itemsDrawn{0};      // quads actually drawn (fewer when only a region changed)
+  std::size_t texturesMade{0};    // textures rasterised or rendered during the frame
+  std::size_t texturesCached{0};  // textures held
+  double redrawnFraction{0.0};    // share of the canvas drawn again
+};
+
+// Draws the engine's object tree with an SDL renderer: pictures (SVG or PNG through
+// SDL2_image, rasterised once per size), plain or rounded rectangles where a picture is missing,
+// label and input text through SDL2_ttf (rendered once per text and size), the mascot rig and
+// the animator poses. y points up on the canvas; later siblings draw over earlier ones.
+class Renderer {
+ public:
+  explicit Renderer(SDL_Renderer* renderer);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
+
+  // False when text cannot be drawn (no font, SDL_ttf failed); pictures still draw.
+  bool TextReady() const { return _fonts.IsOpen(); }
+  FontCache& Fonts() { return _fonts; }
+
+  // Draws one frame into the renderer's target, inside `view`. Does not present.
+  void Draw(const Engine& engine, const CanvasView& view);
+  // With a target that keeps its pixels between frames (the offscreen surface), only the
+  // region that changed since the last frame is drawn again.
+  void SetIncremental(bool incremental);
+  // The button under a held mouse button or finger, drawn pressed.
+  void SetPressed(const GameObject* object) { _pressed = object; }
+  const FrameStats& LastFrame() const { return _stats; }
+  // Drops every cached texture (after the renderer's target changed size, for example).
+  void ClearCaches();
+
+ private:
+  struct Texture {
+    SDL_Texture* texture{nullptr};
+    uint64_t id{0};
+    int width{0};
+    int height{0};
+    uint64_t lastUsed{0};
+    // The part of the full picture the texture holds (fractions): transparent borders are cut
+    // off so that they cost no blending.
+    float cropLeft{0.0f};
+    float cropTop{0.0f};
+    float cropRight{1.0f};
+    float cropBottom{1.0f};
+    int lineHeight{0};     // text: pixels per line
+    int lastLineWidth{0};  // text: pixels of its last line (where a caret goes)
+  };
+  struct Picture {
+    bool exists{false};
+    bool vector{false};
+    std::string bytes;  // file contents (SVG text or PNG data)
+    float naturalWidth{0.0f};
+    float naturalHeight{0.0f};
+  };
+  struct Item {
+    SDL_Texture* texture{nullptr};
+    uint64_t textureId{0};
+    float x{0.0f};  // destination, output pixels
+    float y{0.0f};
+    float width{0.0f};
+    float height{0.0f};
+    float angle{0.0f};  // degrees clockwise on the output
+    bool flip{false};
+    uint8_t r{255};
+    uint8_t g{255};
+    uint8_t b{255};
+    uint8_t a{255};
+    int boundsLeft{0};  // pixel bounds after rotation
+    int boundsTop{0};
+    int boundsRight{0};
+    int boundsBottom{0};
+    bool SameAs(const Item& other) const;
+  };
+  struct Frame;
+
+  void Visit(const GameObject& object, const Frame& parent, const Engine& engine);
+  void AddImage(const GameObject& object, const Image& image, const Frame& frame);
+  void AddLabel(const Label& label, const Frame& frame, const Color& colour);
+  void AddInputField(const InputField& field, const Frame& frame, double time);
+  // Lays out and queues text; returns its texture (null when nothing was drawn).
+  const Texture* AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
+                         float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
+                         const Color& colour);
+  void AddMascot(const GameObject& object, const Frame& frame, double time);
+  void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
+               float rotation, bool flip, const Color& colour, float alpha);
+
+  const Texture* PictureTexture(const std::string& picture, float pixelWidth, float pixelHeight);
+  const Texture* SvgTexture(const std::string& key, const std::string& svg, float naturalWidth,
+                            float naturalHeight, float pixelWidth, float pixelHeight);
+  const Texture* RoundedRectTexture(int width, int height, int radius);
+  const Texture* SolidTexture();
+  const Picture& LoadPicture(const std::string& picture);
+  // Makes a texture of `surface` (freed here), trimmed of transparent borders when `trim`.
+  const Texture* Remember(const std::string& key, SDL_Surface* surface, bool trim);
+
+  void Execute(const CanvasView& view);
+  void Evict();
+
+  SDL_Renderer* _renderer;
+  FontCache _fonts;
+  std::unordered_map<std::string, Picture> _pictures;
+  std::unordered_map<std::string, Texture> _textures;
+  std::vector<Item> _items;
+  std::vector<Item> _previous;
+  CanvasView _view;
+  CanvasView _previousView;
+  const GameObject* _pressed{nullptr};
+  bool _incremental{false};
+  bool _hasPrevious{false};
+  uint64_t _drawCount{0};
+  uint64_t _nextTextureId{1};
+  FrameStats _stats;
+};
+
+}  // namespace platform::sdl

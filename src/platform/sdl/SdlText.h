@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace platform {
+class Label;
+}
+
+namespace platform::sdl {
+
+// One laid-out line of text and its width in pixels.
+struct TextLine {
+  std::string text;
+  int width{0};
+};
+
+// Text fitted into a box: the size it is drawn at and its lines.
+struct TextLayout {
+  int fontPixels{0};
+  int lineHeight{0};
+  std::vector<TextLine> lines;
+  // True when even the smallest size could not show every word and the text was cut short.
+  bool truncated{false};
+  int Height() const { return lineHeight * static_cast<int>(lines.size()); }
+  int Width() const;
+};
+
+// Measures text at a font size: the width in pixels, and the height of one line.
+struct TextMeasure {
+  std::function<int(std::string_view text, int fontPixels)> width;
+  std::function<int(int fontPixels)> lineHeight;
+};
+
+struct TextBox {
+  int width{0};   // pixels; 0 = unbounded
+  int height{0};  // pixels; 0 = unbounded
+  int fontPixels{16};
+  bool wrap{true};
+  // Below this size the text is cut short with an ellipsis instead of shrinking further.
+  int minFontPixels{8};
+};
+
+// Wraps `text` at spaces (breaking words longer than a line), shrinking the size step by step
+// until every line fits the box's width and all lines fit its height. Explicit line ends are
+// kept. The result never exceeds the box.
+TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasure& measure);
+
+// Fonts of the game: DejaVu Sans, regular and bold, opened once per pixel size.
+class FontCache {
+ public:
+  FontCache() = default;
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+  ~FontCache();
+
+  // Starts SDL_ttf and finds the font files; false (with a log line) when text cannot be drawn.
+  bool Open();
+  bool IsOpen() const { return _open; }
+  _TTF_Font* Font(int pixels, bool bold);
+  TextMeasure Measure(bool bold);
+  // Fits a label's text in a box of the given pixel size at `pixelsPerUnit`.
+  TextLayout LayoutLabel(const Label& label, float boxWidth, float boxHeight, float pixelsPerUnit);
+
+ private:
+  bool _open{false};
+  bool _ttfStarted{false};
+  std::string _regularPath;
+  std::string _boldPath;
+  std::map<std::pair<int, bool>, _TTF_Font*> _fonts;
+};
+
+// The smallest size (canvas units) a label shrinks to before its text is cut short.
+inline constexpr float kMinimumReadableUnits = 14.0f;
+
+}  // namespace platform::sdl
