@@ -18,12 +18,12 @@ using platform::GameObject;
 
 constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr float kDialogWidth = 620.0f;
-constexpr float kDialogHeight = 960.0f;
+constexpr float kDialogWidth = 640.0f;
+constexpr float kDialogHeight = 1040.0f;
 constexpr float kFieldWidth = 560.0f;
 constexpr float kCaptionHeight = 36.0f;
 constexpr float kSingleLineHeight = 64.0f;
-constexpr float kMultiLineHeight = 150.0f;
+constexpr float kMultiLineHeight = 190.0f;
 constexpr float kCaptionGap = 6.0f;
 constexpr float kRowGap = 18.0f;
 
@@ -39,8 +39,8 @@ GameObject* CreateBox(Engine& engine, const std::string& name, GameObject* paren
 platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* parent,
                           const std::string& text, float x, float y, float width, float height,
                           float fontSize, Color color, platform::TextAlign align, bool bold) {
-  auto* label = CreateBox(engine, name, parent, x, y, width, height)
-                    ->AddComponent<platform::Label>();
+  auto* label =
+      CreateBox(engine, name, parent, x, y, width, height)->AddComponent<platform::Label>();
   label->SetText(text);
   label->fontSize = fontSize;
   label->color = color;
@@ -71,7 +71,8 @@ platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const Fiel
            kFieldWidth, kCaptionHeight, 26.0f, kInk, platform::TextAlign::Left, true);
   top -= kCaptionHeight + kCaptionGap;
   const float height = row.multiline ? kMultiLineHeight : kSingleLineHeight;
-  GameObject* object = CreateBox(engine, name, parent, 0.0f, top - height / 2.0f, kFieldWidth, height);
+  GameObject* object =
+      CreateBox(engine, name, parent, 0.0f, top - height / 2.0f, kFieldWidth, height);
   auto* box = object->AddComponent<platform::Image>();
   box->color = kWhite;
   box->cornerRadius = 12.0f;
@@ -93,9 +94,8 @@ platform::Button* AddTextButton(Engine& engine, const std::string& name, GameObj
   auto* button = object->AddComponent<platform::Button>();
   const float iconSize = std::min(48.0f, height * 0.5f);
   const float iconSpace = iconSize + 12.0f;
-  auto* iconObject =
-      CreateBox(engine, name + "/icon", object, -width / 2.0f + 12.0f + iconSize / 2.0f, 0.0f,
-                iconSize, iconSize);
+  auto* iconObject = CreateBox(engine, name + "/icon", object,
+                               -width / 2.0f + 12.0f + iconSize / 2.0f, 0.0f, iconSize, iconSize);
   iconObject->AddComponent<platform::Image>()->picture = icon;
   AddLabel(engine, name + "/label", object, text, iconSpace / 2.0f, 0.0f, width - iconSpace - 16.0f,
            height, fontSize, kWhite, platform::TextAlign::Center, true);
@@ -121,15 +121,16 @@ struct TitleLink {
   const char* text;
   const char* action;
   const char* icon;
-  void (SupportManager::*operation)();
+  void (*operation)(SupportManager&);
 };
 
 constexpr TitleLink kTitleLinks[] = {
     {"title/links/KritikSaran", "Kritik & Saran", "KirimEmail", "Art/icon_mail",
-     &SupportManager::KirimEmail},
-    {"title/links/BeriNilai", "Beri Nilai", "OnRateUs", "Art/icon_rate", &SupportManager::OnRateUs},
+     [](SupportManager& support) { support.KirimEmail(); }},
+    {"title/links/BeriNilai", "Beri Nilai", "OnRateUs", "Art/icon_rate",
+     [](SupportManager& support) { support.OnRateUs(); }},
     {"title/links/KirimTebakanWeb", "Kirim Tebakan (web)", "LinkToKirimTebakan", "Art/icon_send",
-     &SupportManager::LinkToKirimTebakan},
+     [](SupportManager& support) { support.LinkToKirimTebakan(); }},
 };
 
 void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support) {
@@ -145,7 +146,7 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
                                  link.icon, x, 0.0f, buttonWidth, height, 24.0f);
     button->action = link.action;
     const auto operation = link.operation;
-    button->onClick.Add(support, [support, operation] { (support->*operation)(); });
+    button->onClick.Add(support, [support, operation] { operation(*support); });
   }
 }
 
@@ -162,11 +163,14 @@ void BuildCommunity(platform::Engine& engine, platform::GameObject* canvas) {
   } else {
     platform::Log::Debug("support links: no title/links container, title buttons left out");
   }
-  GameObject* rate = engine.FindById("rate/OnRateUs");
-  if (auto* button = rate != nullptr ? rate->GetComponent<platform::Button>() : nullptr) {
-    button->onClick.Add(support, [support] { support->OnRateUs(); });
-  } else {
-    platform::Log::Debug("support links: no rate/OnRateUs button, rate panel left unwired");
+  // The rate panel's answer and the review prompt's answer both lead to the store page.
+  for (const char* id : {"rate/OnRateUs", "review/OnRateUs"}) {
+    GameObject* object = engine.FindById(id);
+    if (auto* button = object != nullptr ? object->GetComponent<platform::Button>() : nullptr) {
+      button->onClick.Add(support, [support] { support->OnRateUs(); });
+    } else {
+      platform::Log::Debug(std::string("support links: no ") + id + " button to wire");
+    }
   }
 }
 
@@ -175,18 +179,16 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
     platform::Log::Error("send-a-riddle dialog: no popup object to build it in");
     return;
   }
-  // The popup may bring its own panel; without one the fields get a background of their own.
-  const bool popupHasBackground = popup->GetComponentInChildren<platform::Image>() != nullptr;
-  GameObject* content = CreateBox(engine, "kirim/content", popup, 0.0f, 0.0f, kDialogWidth,
-                                  kDialogHeight);
-  if (!popupHasBackground) {
-    auto* panel = content->AddComponent<platform::Image>();
-    panel->picture = "Art/popup_panel";
-    panel->cornerRadius = 32.0f;
-  }
+  // The popup itself only dims the screen; the form stands on a panel of its own. The popup's
+  // close button, added after this, sits in the panel's upper right corner.
+  GameObject* content =
+      CreateBox(engine, "kirim/content", popup, 0.0f, 0.0f, kDialogWidth, kDialogHeight);
+  auto* panel = content->AddComponent<platform::Image>();
+  panel->picture = "Art/popup_panel";
+  panel->cornerRadius = 28.0f;
 
-  float top = kDialogHeight / 2.0f - 40.0f;
-  AddLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, kFieldWidth, 60.0f,
+  float top = kDialogHeight / 2.0f - 50.0f;
+  AddLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
            40.0f, kInk, platform::TextAlign::Center, true);
   top -= 60.0f + kRowGap;
 
@@ -199,8 +201,8 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   constexpr float kButtonHeight = 90.0f;
   top -= 6.0f;
   auto* send = AddTextButton(engine, "Button_KirimTebakan", content, "Kirim Tebakan",
-                             "Art/button_primary", "Art/icon_send", 0.0f, top - kButtonHeight / 2.0f,
-                             380.0f, kButtonHeight, 32.0f);
+                             "Art/button_primary", "Art/icon_send", 0.0f,
+                             top - kButtonHeight / 2.0f, 380.0f, kButtonHeight, 32.0f);
   send->action = "OnButtonKirimClicked";
   send->interactable = false;
   view->Button_KirimTebakan = send;

@@ -9,9 +9,10 @@
 #include "platform/Log.h"
 
 namespace {
-const platform::ConfigSetting kFormUri{"community.formUri", platform::SettingType::Text, "",
-                                       "address of the riddle form's response endpoint (ends in "
-                                       "formResponse); the in-game send-a-riddle dialog posts to it"};
+const platform::ConfigSetting kFormUri{
+    "community.formUri", platform::SettingType::Text, "",
+    "address of the riddle form's response endpoint (ends in "
+    "formResponse); the in-game send-a-riddle dialog posts to it"};
 }  // namespace
 
 std::string KirimTebakanController::formUri() { return kFormUri.Text(); }
@@ -25,7 +26,8 @@ std::string KirimTebakanController::FormBody(const StructTebakanKiriman& structT
   });
 }
 
-platform::Deferred<bool> KirimTebakanController::TrySendTebakan(StructTebakanKiriman structTebakan) {
+platform::Deferred<bool> KirimTebakanController::TrySendTebakan(
+    StructTebakanKiriman structTebakan) {
   return platform::Deferred<bool>(
       [structTebakan = std::move(structTebakan)](platform::DeferredObserver<bool> observer,
                                                  platform::CancellationToken token) {
@@ -69,9 +71,9 @@ platform::Routine KirimTebakanController::SendTebakanWWW(
 
   const platform::http::Response& response = pending->Result();
   if (!response.error.empty() || !response.transportOk || response.status >= 400) {
-    platform::Log::Debug(response.error.empty() ? "riddle not sent: status " +
-                                                      std::to_string(response.status)
-                                                : response.error);
+    platform::Log::Debug(response.error.empty()
+                             ? "riddle not sent: status " + std::to_string(response.status)
+                             : response.error);
     observer.OnNext(false);
   } else {
     observer.OnNext(true);

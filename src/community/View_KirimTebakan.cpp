@@ -1,9 +1,8 @@
 #include "community/View_KirimTebakan.h"
 
 #include <array>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "community/KirimTebakanController.h"
 #include "community/StructTebakanKiriman.h"

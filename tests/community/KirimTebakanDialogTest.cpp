@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "CommunityTestSupport.h"
+#include "app/Automation.h"
+#include "community/CommunityScene.h"
+#include "community/View_KirimTebakan.h"
+#include "community/View_TerimaKasih.h"
+#include "core/EventManager.h"
+#include "core/GameController.h"
+#include "platform/Config.h"
+#include "platform/LinkOpener.h"
+
+namespace {
+
+using community_test::LogCapture;
+using community_test::LoopbackServer;
+using community_test::PollingEngine;
+using community_test::RunFramesUntil;
+
+// The send-a-riddle popup as the puzzle screen leaves it (a hidden object), with the dialog
+// and the community objects built into it, and a form server the test configures.
+class KirimTebakanDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameController::ResetStaticState();
+    EventManager::ClearAllForTesting();
+    platform::Config::Clear();
+    game.engine->RegisterScene("Game", [this](platform::Engine& engine) {
+      auto* canvas = engine.CreateObject("Canvas");
+      popup = engine.CreateObject("_ShowKirimTebakan", canvas);
+      popup->SetActive(false);
+      BuildKirimTebakanDialog(engine, popup);
+      BuildCommunity(engine, canvas);
+    });
+    game.engine->LoadSceneImmediately(0);
+    game.runner->RunFrames(1);
+    view = popup->GetComponent<View_KirimTebakan>();
+    ASSERT_NE(view, nullptr);
+    fields = {view->Nama, view->Soal, view->Jawaban, view->Alasan};
+    view->onTebakanSuksesDikirim.Add(this, [this] { ++successes; });
+  }
+  void TearDown() override {
+    platform::Config::Clear();
+    EventManager::ClearAllForTesting();
+  }
+
+  // The form answers with `status`, or holds its answer until the gate opens.
+  void StartForm(int status, bool gated = false) {
+    form.server.Post("/formResponse", [this, status, gated](const httplib::Request& request,
+                                                            httplib::Response& response) {
+      ++form.hits;
+      lastBody = request.body;
+      if (gated) form.WaitAtGate();
+      response.status = status;
+    });
+    form.Start();
+    platform::Config::Set("community.formUri", "\"" + form.Url("/formResponse") + "\"");
+  }
+
+  void Open() {
+    popup->SetActive(true);
+    game.runner->RunFrames(1);
+  }
+  void Close() {
+    popup->SetActive(false);
+    game.runner->RunFrames(1);
+  }
+  // Typing and then leaving the field, as a player does.
+  static void Enter(platform::InputField* field, const std::string& text) {
+    field->SetText(text);
+    field->EndEdit();
+  }
+  void FillAll() {
+    Enter(view->Nama, "Budi");
+    Enter(view->Soal, "Apa yang naik tapi tidak pernah turun?");
+    Enter(view->Jawaban, "Umur");
+    Enter(view->Alasan, "Karena umur terus bertambah");
+  }
+  bool Pressable() const { return view->Button_KirimTebakan->interactable; }
+  bool WaitForOutcome() {
+    return RunFramesUntil(*game.runner, [this] { return !view->isSendingTebakan; });
+  }
+  nlohmann::json State() const { return AutomationDriver::DescribeState(*game.engine); }
+
+  LogCapture log;
+  LoopbackServer form;
+  PollingEngine game;
+  platform::GameObject* popup{nullptr};
+  View_KirimTebakan* view{nullptr};
+  std::array<platform::InputField*, 4> fields{};
+  int successes{0};
+  std::string lastBody;
+};
+
+TEST_F(KirimTebakanDialogTest, TypingWithoutEndingTheEditsLeavesTheButtonNonPressable) {
+  Open();
+  for (auto* field : fields) field->SetText("isi");
+  game.runner->RunFrames(2);
+  EXPECT_FALSE(Pressable());
+  EXPECT_FALSE(view->Button_KirimTebakan->Press());
+  EXPECT_EQ(State()["kirimTebakan"]["buttonInteractable"], false);
+}
+
+constexpr const char* kFieldNames[] = {"Nama", "Soal", "Jawaban", "Alasan"};
+
+class OneEmptyFieldTest : public KirimTebakanDialogTest,
+                          public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneEmptyFieldTest,
+       ThreeFilledFieldsAndOneEmptyLeaveTheButtonNonPressableUntilTheLastIsFilled) {
+  Open();
+  const int empty = GetParam();
+  for (int index = 0; index < 4; ++index) {
+    Enter(fields[index], index == empty ? "" : "terisi");
+  }
+  EXPECT_FALSE(Pressable());
+
+  Enter(fields[empty], "akhirnya");
+  EXPECT_TRUE(Pressable());
+  EXPECT_EQ(State()["kirimTebakan"]["buttonInteractable"], true);
+
+  // Emptying any field again takes the button away.
+  Enter(fields[(empty + 1) % 4], "");
+  EXPECT_FALSE(Pressable());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachField, OneEmptyFieldTest, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(kFieldNames[info.param]) + "Empty";
+                         });
+
+TEST_F(KirimTebakanDialogTest, FieldsOfOnlyBlanksCountAsFilledAndAreSentUnchanged) {
+  StartForm(200);
+  Open();
+  Enter(view->Nama, " ");
+  Enter(view->Soal, "  ");
+  Enter(view->Jawaban, "   ");
+  Enter(view->Alasan, "\t");
+  ASSERT_TRUE(Pressable());
+
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  ASSERT_TRUE(WaitForOutcome());
+  EXPECT_EQ(lastBody,
+            "entry.2005620554=+&entry.1045781291=++&entry.1065046570=+++&entry.1166974658=%09");
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(KirimTebakanDialogTest, ASentRiddleThanksThePlayerAndReopeningShowsAnEmptyForm) {
+  StartForm(200);
+  Open();
+  FillAll();
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  EXPECT_FALSE(Pressable());
+  ASSERT_TRUE(WaitForOutcome());
+
+  EXPECT_EQ(successes, 1);
+  EXPECT_NE(log.Text().find("Tebakan Berhasil Dikirim"), std::string::npos);
+  ASSERT_NE(View_TerimaKasih::Instance, nullptr);
+  EXPECT_TRUE(View_TerimaKasih::Instance->IsShowing());
+  auto* thanks = game.engine->FindById("TerimaKasih/label");
+  ASSERT_NE(thanks, nullptr);
+  EXPECT_TRUE(thanks->ActiveInHierarchy());
+  EXPECT_EQ(thanks->GetComponent<platform::Label>()->Text(),
+            "Terima kasih! Tebakanmu sudah terkirim.");
+  // The button is not given back by the outcome itself.
+  EXPECT_FALSE(Pressable());
+
+  Close();
+  Open();
+  for (auto* field : fields) EXPECT_EQ(field->Text(), "");
+  EXPECT_FALSE(Pressable());
+  EXPECT_TRUE(view->isNamaEmpty && view->isSoalEmpty && view->isJawabanEmpty &&
+              view->isAlasanEmpty);
+
+  game.runner->RunSeconds(View_TerimaKasih::kShowSeconds + 0.5);
+  EXPECT_FALSE(thanks->ActiveInHierarchy());
+}
+
+TEST_F(KirimTebakanDialogTest, AFailedSendKeepsTheFieldsAndTheButtonWaitsForAnEdit) {
+  StartForm(500);
+  Open();
+  FillAll();
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  ASSERT_TRUE(WaitForOutcome());
+
+  EXPECT_EQ(successes, 0);
+  EXPECT_FALSE(View_TerimaKasih::Instance->IsShowing());
+  EXPECT_EQ(view->Nama->Text(), "Budi");
+  EXPECT_EQ(view->Alasan->Text(), "Karena umur terus bertambah");
+  EXPECT_FALSE(Pressable());
+  const std::string text = log.Text();
+  const auto error = text.find("500 Internal Server Error");
+  const auto failure = text.find("Tebakan Gagal Dikirim");
+  ASSERT_NE(error, std::string::npos) << text;
+  ASSERT_NE(failure, std::string::npos) << text;
+  EXPECT_LT(error, failure);
+
+  Enter(view->Jawaban, view->Jawaban->Text());
+  EXPECT_TRUE(Pressable());
+}
+
+TEST_F(KirimTebakanDialogTest, AnOutcomeThatArrivesAfterTheDialogClosedStillRaisesTheSuccess) {
+  StartForm(200, /*gated=*/true);
+  Open();
+  FillAll();
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  ASSERT_TRUE(RunFramesUntil(*game.runner, [this] { return form.entered.load(); }));
+
+  Close();
+  EXPECT_TRUE(view->isSendingTebakan);
+  EXPECT_EQ(State()["kirimTebakan"]["sending"], true);
+  form.Release();
+  ASSERT_TRUE(WaitForOutcome());
+
+  EXPECT_EQ(successes, 1);
+  EXPECT_TRUE(View_TerimaKasih::Instance->IsShowing());
+  EXPECT_EQ(State()["kirimTebakan"]["sending"], false);
+}
+
+TEST_F(KirimTebakanDialogTest, APressWhileASendIsUnderWaySendsNothingMore) {
+  StartForm(200, /*gated=*/true);
+  Open();
+  FillAll();
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  ASSERT_TRUE(RunFramesUntil(*game.runner, [this] { return form.entered.load(); }));
+
+  EXPECT_FALSE(view->Button_KirimTebakan->Press());
+  // Even an edit that makes the button pressable again cannot start a second send.
+  Enter(view->Nama, "Budi lagi");
+  ASSERT_TRUE(Pressable());
+  EXPECT_TRUE(view->Button_KirimTebakan->Press());
+  view->SendTebakan();
+  form.Release();
+  ASSERT_TRUE(WaitForOutcome());
+  game.runner->RunFrames(10);
+
+  EXPECT_EQ(form.hits, 1);
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(KirimTebakanDialogTest, ADialogDestroyedDuringASendIgnoresTheLateOutcome) {
+  // Regression: the outcome of a send still under way reached a destroyed dialog.
+  StartForm(200, /*gated=*/true);
+  Open();
+  FillAll();
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  ASSERT_TRUE(RunFramesUntil(*game.runner, [this] { return form.entered.load(); }));
+
+  view->onTebakanSuksesDikirim.Remove(this);
+  game.engine->Destroy(popup);
+  game.runner->RunFrames(1);
+  EXPECT_EQ(game.engine->FindById("_ShowKirimTebakan"), nullptr);
+  form.Release();
+  game.runner->RunFrames(60);
+
+  EXPECT_FALSE(platform::http::Client::Instance().AnyInFlight());
+  EXPECT_EQ(State().count("kirimTebakan"), 0u);
+  EXPECT_FALSE(View_TerimaKasih::Instance->IsShowing());
+}
+
+}  // namespace
