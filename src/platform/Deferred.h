@@ -63,7 +63,8 @@ class Subscription {
 template <class T>
 class DeferredObserver {
  public:
-  explicit DeferredObserver(std::shared_ptr<detail::DeferredCore<T>> core) : _core(std::move(core)) {}
+  explicit DeferredObserver(std::shared_ptr<detail::DeferredCore<T>> core)
+      : _core(std::move(core)) {}
 
   void OnNext(const T& value) const {
     if (_core->cancelled || _core->completed || _core->delivered) return;

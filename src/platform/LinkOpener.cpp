@@ -1,5 +1,6 @@
 #include "platform/LinkOpener.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <utility>
 #include <vector>
 
@@ -96,10 +96,10 @@ bool Launch(const std::string& link) {
                                nullptr};
   pid_t pid = 0;
   const bool searchPath = opener.find('/') == std::string::npos;
-  const int error = searchPath ? ::posix_spawnp(&pid, opener.c_str(), &actions, &attributes,
-                                                arguments.data(), environ)
-                               : ::posix_spawn(&pid, opener.c_str(), &actions, &attributes,
-                                               arguments.data(), environ);
+  const int error =
+      searchPath
+          ? ::posix_spawnp(&pid, opener.c_str(), &actions, &attributes, arguments.data(), environ)
+          : ::posix_spawn(&pid, opener.c_str(), &actions, &attributes, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
