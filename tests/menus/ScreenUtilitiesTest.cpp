@@ -1,0 +1,281 @@
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "menus/AndroidBackButtonHandler.h"
+#include "menus/MenuFixture.h"
+#include "menus/MiscManager.h"
+#include "menus/ScreenPanels.h"
+#include "menus/SetCameraBounds.h"
+#include "menus/Utillity.h"
+#include "platform/Config.h"
+#include "platform/Screen.h"
+#include "platform/Tween.h"
+#include "play/UI_GAME.h"
+
+namespace {
+
+class ScreenUtilitiesTest : public MenuFixture {
+ protected:
+  void TearDown() override {
+    platform::Screen::SetSafeArea(kFullDisplay);
+    platform::Config::Set("debug.showFps", "false");
+    MenuFixture::TearDown();
+  }
+  // A plain button of its own, counting its presses.
+  platform::Button* MakeButton(const std::string& name, int* presses) {
+    auto* object = engine->CreateObject(name);
+    object->width = object->height = 100.0f;
+    auto* button = object->AddComponent<platform::Button>();
+    button->onClick.Add(this, [presses] { ++*presses; });
+    return button;
+  }
+  static constexpr platform::Rect kFullDisplay{0.0f, 0.0f, 720.0f, 1280.0f};
+};
+
+TEST_F(ScreenUtilitiesTest, EachScreenValueShowsExactlyItsPanelOverTheAlwaysActivePuzzleScreen) {
+  StartSmallGame();
+  EXPECT_FALSE(Visible("title"));
+  EXPECT_FALSE(Visible("stages"));
+  EXPECT_TRUE(Visible("UI_GAME"));
+  for (int value = 0; value <= 9; ++value) {
+    const auto scene = static_cast<GAME_SCENE>(value);
+    SCOPED_TRACE(std::string(ToString(scene)));
+    ChangeScreen(scene);
+    EXPECT_EQ(Visible("title"), scene == GAME_SCENE::SCENE_TITLE);
+    EXPECT_EQ(Visible("stages"), scene == GAME_SCENE::SCENE_STAGE_MENU);
+    EXPECT_TRUE(Visible("UI_GAME"));
+    EXPECT_EQ(MenusCoverPuzzleScreen(),
+              scene == GAME_SCENE::SCENE_TITLE || scene == GAME_SCENE::SCENE_STAGE_MENU);
+  }
+}
+
+TEST_F(ScreenUtilitiesTest, ThePuzzleScreensBackButtonInRandomModeLeadsToTheFilledTitle) {
+  StartSmallGame();
+  ASSERT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+  ASSERT_NE(UI_GAME::Instance, nullptr);
+  UI_GAME::Instance->ButtonBackToStageMenu();
+  RunFrames(1);
+  EXPECT_TRUE(Visible("title"));
+  EXPECT_TRUE(Visible("chapter/2"));
+  EXPECT_EQ(Text("chapter/1/_label"), "LEVEL 2");
+}
+
+struct BackKeyCase {
+  const char* name;
+  GAME_SCENE shown;
+  bool openPrompt;
+  GAME_SCENE after;
+  const char* sound;
+  bool titleAfter;
+  const char* button;  // the registered button
+  friend void PrintTo(const BackKeyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BackKeyTest : public ScreenUtilitiesTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+// The back key acts through the button of the panel in front, and the puzzle screen underneath
+// does not act on the same press.
+TEST_P(BackKeyTest, TheBackKeyPressesTheFrontPanelsBackButton) {
+  const BackKeyCase& c = GetParam();
+  StartSmallGame();
+  GameController::_chapterSelect = 0;
+  ChangeScreen(c.shown);
+  if (c.openPrompt) {
+    ASSERT_TRUE(Press("chapter/1"));
+  }
+  platform::Audio::ClearHistory();
+  PressBackKey();
+  RunFrames(1);
+  EXPECT_EQ(GameController::_curScene, c.after);
+  EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound});
+  EXPECT_EQ(Visible("title"), c.titleAfter);
+  EXPECT_FALSE(Visible("purchasePrompt"));
+  EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
+  // The back key does not play the press feedback.
+  EXPECT_EQ(engine->Tweens().ActiveCount(Find(c.button)), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, BackKeyTest,
+    ::testing::Values(
+        BackKeyCase{"TitleGoesBackToTheGame", GAME_SCENE::SCENE_TITLE, false, GAME_SCENE::SCENE_INGAME, "sfxCancel", false,
+                    "BackToGame"},
+        BackKeyCase{"StageMenuGoesBackToTheTitle", GAME_SCENE::SCENE_STAGE_MENU, false, GAME_SCENE::SCENE_TITLE,
+                    "sfxCancel", true, "BackButton"},
+        BackKeyCase{"AnOpenPromptIsCancelled", GAME_SCENE::SCENE_TITLE, true, GAME_SCENE::SCENE_TITLE, "sfxCancel",
+                    true, "CancelPuchaseChapter"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenUtilitiesTest, OnThePuzzleScreenTheBackKeyIsLeftToThePuzzleScreen) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ChangeScreen(GAME_SCENE::SCENE_INGAME);  // BackToGame stays registered, hidden
+  PressBackKey();
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+  EXPECT_FALSE(Visible("title"));
+  EXPECT_TRUE(Visible("_ShowExitInGamePopUp"));
+}
+
+TEST_F(ScreenUtilitiesTest, RegisteringASecondButtonReplacesTheFirstAndOnlyAVisibleEnabledOneIsPressed) {
+  StartSmallGame();
+  int first = 0, second = 0;
+  platform::Button* a = MakeButton("backKeyA", &first);
+  platform::Button* b = MakeButton("backKeyB", &second);
+  AndroidBackButtonHandler::RegisterActionButton(a);
+  AndroidBackButtonHandler::RegisterActionButton(b);
+  PressBackKey();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+
+  b->interactable = false;  // greyed out but visible: still pressed
+  PressBackKey();
+  EXPECT_EQ(second, 2);
+  b->interactable = true;
+
+  b->gameObject()->SetActive(false);
+  PressBackKey();
+  EXPECT_EQ(second, 2);
+  b->gameObject()->SetActive(true);
+
+  b->SetEnabled(false);
+  PressBackKey();
+  EXPECT_EQ(second, 2);
+  b->SetEnabled(true);
+
+  // A destroyed button counts as none; nothing is touched.
+  engine->Destroy(b->gameObject());
+  RunFrames(1);
+  EXPECT_EQ(AndroidBackButtonHandler::ActionButton, nullptr);
+  PressBackKey();
+  EXPECT_EQ(first, 0);
+}
+
+TEST_F(ScreenUtilitiesTest, APunchDuringButtonDownFinishesItAndStartsFromScaleOne) {
+  StartSmallGame();
+  auto* target = engine->CreateObject("punched");
+  auto& tweens = engine->Tweens();
+  Utillity::ButtonDown(target);
+  tweens.Update(0.0125f);
+  EXPECT_NEAR(target->localScale.x, 1.1f, 1e-4f);
+
+  Utillity::Punch(target);
+  EXPECT_EQ(target->localScale, (platform::Vec3{1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(tweens.ActiveCount(target), 1u);
+  tweens.Update(0.1f);  // half way: the full swing
+  EXPECT_NEAR(target->localScale.x, 2.2f, 1e-3f);
+  EXPECT_NEAR(target->localScale.z, 2.2f, 1e-3f);
+  tweens.Update(0.1f);
+  EXPECT_EQ(tweens.ActiveCount(target), 0u);
+  // Back at 1, not at the 1.2 the cut-off ButtonDown was heading for.
+  EXPECT_NEAR(target->localScale.y, 1.0f, 1e-4f);
+
+  Utillity::ButtonDown(target);
+  tweens.Update(0.025f);
+  EXPECT_NEAR(target->localScale.x, 1.2f, 1e-4f);
+  Utillity::ButtonUp(target);
+  tweens.Update(0.025f);
+  EXPECT_NEAR(target->localScale.x, 1.0f, 1e-4f);
+}
+
+TEST_F(ScreenUtilitiesTest, EveryPlayerPressPunchesThePressedButton) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  auto* object = Find("chapter/1");
+  ASSERT_TRUE(Press("chapter/1"));
+  EXPECT_EQ(engine->Tweens().ActiveCount(object), 1u);
+  RunFrames(6);  // 0.1 s
+  EXPECT_GT(object->localScale.x, 2.0f);
+  RunFrames(12);
+  EXPECT_EQ(engine->Tweens().ActiveCount(object), 0u);
+  EXPECT_NEAR(object->localScale.x, 1.0f, 1e-4f);
+}
+
+class FrameCounterTest : public ScreenUtilitiesTest {
+ protected:
+  MiscManager* Counter() { return Get<MiscManager>("Menus"); }
+};
+
+TEST_F(FrameCounterTest, SixteenFramesInAQuarterSecondWindowShowSixtyOnePointFiftyFour) {
+  platform::Config::Set("debug.showFps", "true");
+  StartSmallGame();
+  MiscManager* misc = Counter();
+  ASSERT_TRUE(misc->isFPS);
+  EXPECT_TRUE(Visible("fpsLabel"));
+  misc->frameCount = 0;
+  misc->dt = 0.0f;
+  const std::string before = Text("fpsLabel");
+  for (int i = 0; i < 15; ++i) engine->Step(0.01625f);
+  EXPECT_EQ(Text("fpsLabel"), before);  // 0.24375 s: the window is not over yet
+  engine->Step(0.01625f);
+  EXPECT_EQ(Text("fpsLabel"), "FPS: 61.54");
+  EXPECT_EQ(misc->frameCount, 0);
+  EXPECT_NEAR(misc->dt, 0.01f, 1e-5f);  // the overshoot carries over
+}
+
+TEST_F(FrameCounterTest, AtSixtyFramesASecondTheLabelIsRewrittenAboutFourTimesASecondNearSixty) {
+  platform::Config::Set("debug.showFps", "true");
+  StartSmallGame();
+  MiscManager* misc = Counter();
+  int windows = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    RunFrames(1);
+    if (misc->frameCount == 0) ++windows;  // a window closed and the label was written
+  }
+  EXPECT_GE(windows, 7);
+  EXPECT_LE(windows, 8);
+  EXPECT_NEAR(misc->fps, 60.0f, 4.0f);
+  const std::string text = Text("fpsLabel");
+  ASSERT_EQ(text.rfind("FPS: ", 0), 0u);
+  EXPECT_NEAR(std::atof(text.c_str() + 5), misc->fps, 0.005);
+  EXPECT_EQ(text.size() - text.find('.') - 1, 2u);
+}
+
+TEST_F(FrameCounterTest, SwitchedOffTheCounterStaysStillAndHidden) {
+  StartSmallGame();
+  MiscManager* misc = Counter();
+  EXPECT_FALSE(misc->isFPS);
+  RunFrames(30);
+  EXPECT_EQ(misc->frameCount, 0);
+  EXPECT_EQ(misc->dt, 0.0f);
+  EXPECT_FALSE(Visible("fpsLabel"));
+}
+
+TEST(FpsFormat, TwoDecimals) {
+  const struct {
+    float fps;
+    const char* text;
+  } cases[] = {{16.0f / 0.26f, "FPS: 61.54"}, {0.0f, "FPS: 0.00"}, {59.999f, "FPS: 60.00"}, {144.5f, "FPS: 144.50"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatFps(c.fps), c.text);
+}
+
+TEST_F(ScreenUtilitiesTest, TheCanvasCameraCoversTheSafeAreaAndIsTouchedOnlyWhenTheAreaChanges) {
+  platform::Screen::SetSafeArea(kFullDisplay);
+  StartSmallGame();
+  auto* camera = Get<platform::Camera>("Canvas");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->pixelRect, kFullDisplay);
+  EXPECT_EQ(Get<SetCameraBounds>("Canvas")->lastSafeArea, kFullDisplay);
+
+  // Nothing changes: the camera is left alone, so a value put there survives.
+  camera->pixelRect = {1.0f, 2.0f, 3.0f, 4.0f};
+  RunFrames(5);
+  EXPECT_EQ(camera->pixelRect, (platform::Rect{1.0f, 2.0f, 3.0f, 4.0f}));
+
+  const platform::Rect notched{0.0f, 0.0f, 720.0f, 1200.0f};
+  platform::Screen::SetSafeArea(notched);
+  RunFrames(1);
+  EXPECT_EQ(camera->pixelRect, notched);
+}
+
+TEST_F(ScreenUtilitiesTest, WithoutACameraTheFittingStaysIdle) {
+  // No scene yet, so no camera anywhere.
+  auto* object = engine->CreateObject("lonely");
+  auto* bounds = object->AddComponent<SetCameraBounds>();
+  RunFrames(2);
+  EXPECT_EQ(bounds->viewCamera, nullptr);
+  EXPECT_EQ(bounds->lastSafeArea, platform::Rect{});
+}
+
+}  // namespace
