@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "community/LinkRow.h"
 #include "community/SupportManager.h"
 #include "community/View_KirimTebakan.h"
 #include "community/View_TerimaKasih.h"
@@ -92,13 +93,10 @@ platform::Button* AddTextButton(Engine& engine, const std::string& name, GameObj
   image->picture = picture;
   image->cornerRadius = 18.0f;
   auto* button = object->AddComponent<platform::Button>();
-  const float iconSize = std::min(48.0f, height * 0.5f);
-  const float iconSpace = iconSize + 12.0f;
-  auto* iconObject = CreateBox(engine, name + "/icon", object,
-                               -width / 2.0f + 12.0f + iconSize / 2.0f, 0.0f, iconSize, iconSize);
-  iconObject->AddComponent<platform::Image>()->picture = icon;
-  AddLabel(engine, name + "/label", object, text, iconSpace / 2.0f, 0.0f, width - iconSpace - 16.0f,
-           height, fontSize, kWhite, platform::TextAlign::Center, true);
+  engine.CreateObject(name + "/icon", object)->AddComponent<platform::Image>()->picture = icon;
+  AddLabel(engine, name + "/label", object, text, 0.0f, 0.0f, width, height, fontSize, kWhite,
+           platform::TextAlign::Center, true);
+  LayOutTextButton(*object);
   return button;
 }
 
@@ -134,20 +132,19 @@ constexpr TitleLink kTitleLinks[] = {
 };
 
 void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support) {
-  constexpr float kGap = 16.0f;
-  const float width = links->width > 0.0f ? links->width : 660.0f;
   const float height = std::min(links->height > 0.0f ? links->height : 100.0f, 100.0f);
-  constexpr int kCount = static_cast<int>(std::size(kTitleLinks));
-  const float buttonWidth = (width - kGap * (kCount - 1)) / kCount;
-  for (int index = 0; index < kCount; ++index) {
-    const TitleLink& link = kTitleLinks[index];
-    const float x = -width / 2.0f + buttonWidth / 2.0f + index * (buttonWidth + kGap);
+  auto* row = links->AddComponent<LinkRow>();
+  for (const TitleLink& link : kTitleLinks) {
     auto* button = AddTextButton(engine, link.name, links, link.text, "Art/button_secondary",
-                                 link.icon, x, 0.0f, buttonWidth, height, 24.0f);
+                                 link.icon, 0.0f, 0.0f, LinkRow::kMaxFlexibleWidth, height, 24.0f);
     button->action = link.action;
     const auto operation = link.operation;
     button->onClick.Add(support, [support, operation] { operation(*support); });
+    row->_flexible.push_back(button->gameObject());
   }
+  // Placed now for a row that never starts (tests, a hidden title); Start places it again
+  // with the buttons other screens add later.
+  row->Arrange();
 }
 
 }  // namespace

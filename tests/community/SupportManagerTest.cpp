@@ -114,6 +114,13 @@ class SupportManagerTest : public ::testing::Test {
       canvas = built.CreateObject("Canvas");
       if (withScreens) BuildOtherScreensPlaces(built);
       BuildCommunity(built, canvas);
+      // The games service puts its own button into the same row after the support links.
+      if (withGamesButton) {
+        auto* games = built.CreateObject("title/links/Button_GPG", built.FindById("title/links"));
+        games->width = 100.0f;
+        games->height = 100.0f;
+        games->AddComponent<platform::Button>();
+      }
     });
   }
   void TearDown() override {
@@ -158,6 +165,7 @@ class SupportManagerTest : public ::testing::Test {
   }
 
   bool withScreens{false};
+  bool withGamesButton{false};
   std::unique_ptr<platform::Engine> engine;
   platform::GameObject* canvas{nullptr};
   SupportManager* support{nullptr};
@@ -275,6 +283,37 @@ TEST_F(SupportManagerTest, TheTitleButtonsAndTheRateAnswersCallTheirOperations) 
     EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
     EXPECT_EQ(AutomationDriver::DescribeState(*engine)["lastOpenedLink"], press.link);
   }
+}
+
+TEST_F(SupportManagerTest, AButtonAnotherScreenAddsToTheTitleRowGetsRoomOfItsOwn) {
+  withScreens = true;
+  withGamesButton = true;
+  Start();
+  auto* row = engine->FindById("title/links");
+  ASSERT_NE(row, nullptr);
+  float previousRight = -row->width / 2.0f;
+  std::vector<std::string> order;
+  for (const auto& child : row->Children()) {
+    SCOPED_TRACE(child->Id());
+    order.push_back(child->Id());
+    const float left = child->localPosition.x - child->width / 2.0f;
+    const float right = child->localPosition.x + child->width / 2.0f;
+    EXPECT_GE(left, previousRight);
+    EXPECT_GT(child->width, 100.0f - 0.01f);
+    previousRight = right;
+    // Caption and icon stay inside their button.
+    if (auto* label = child->FindChild(child->Name() + "/label")) {
+      EXPECT_LE(label->localPosition.x + label->width / 2.0f, child->width / 2.0f);
+      EXPECT_GE(child->FindChild(child->Name() + "/icon")->localPosition.x -
+                    child->FindChild(child->Name() + "/icon")->width / 2.0f,
+                -child->width / 2.0f);
+    }
+  }
+  EXPECT_LE(previousRight, row->width / 2.0f);
+  EXPECT_EQ(engine->FindById("title/links/Button_GPG")->width, 100.0f);
+  EXPECT_EQ(order, (std::vector<std::string>{"title/links/KritikSaran", "title/links/BeriNilai",
+                                             "title/links/KirimTebakanWeb",
+                                             "title/links/Button_GPG"}));
 }
 
 TEST_F(SupportManagerTest, WithoutTheOtherScreensPlacesTheLinksStillWork) {
