@@ -168,12 +168,12 @@ void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
             {"Art/icon_back", ""}, -305.0f, 0.0f, 76.0f, 76.0f, [screen] { screen->ButtonBackToStageMenu(); });
   screen->_tstage = AddLabel(engine, header, "_tstage", "RANDOM MODE", -70.0f, 0.0f, 330.0f, 60.0f,
                              {34.0f, kWhite, true});
-  AddImage(MakeObject(engine, "hintCounter/icon", header, 150.0f, 0.0f, 52.0f, 52.0f), "Art/icon_hint");
-  screen->_tHint = AddLabel(engine, header, "_tHint", "0", 220.0f, 0.0f, 90.0f, 56.0f,
+  // The counter pops when hints are added.
+  auto* counter = MakeObject(engine, "_hintAnimation", header, 190.0f, 0.0f, 150.0f, 60.0f);
+  screen->_hintAnimation = counter->AddComponent<platform::Animator>();
+  AddImage(MakeObject(engine, "hintCounter/icon", counter, -40.0f, 0.0f, 52.0f, 52.0f), "Art/icon_hint");
+  screen->_tHint = AddLabel(engine, counter, "_tHint", "0", 30.0f, 0.0f, 90.0f, 56.0f,
                             {34.0f, kWhite, true, TextAlign::Left});
-  auto* hintEffect = MakeObject(engine, "_hintAnimation", header, 190.0f, -60.0f, 90.0f, 50.0f);
-  AddImage(hintEffect, "Art/hint_plus");
-  screen->_hintAnimation = hintEffect->AddComponent<platform::Animator>();
   AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
             310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
 }
@@ -188,15 +188,10 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
-  auto* mascot = MakeObject(engine, "_dorimbaAnim", root, -235.0f, 175.0f, 200.0f, 230.0f);
+  // One animator plays the mascot's states and its idle actions; the skeleton is drawn from it.
+  auto* mascot = MakeObject(engine, "_dorimbaSpine", root, -235.0f, 175.0f, 200.0f, 230.0f);
+  screen->_dorimbaSpine = mascot->AddComponent<platform::SkeletonAnimation>();
   screen->_dorimbaAnim = mascot->AddComponent<platform::Animator>();
-  auto* skeleton = MakeObject(engine, "_dorimbaSpine", mascot, 0.0f, 0.0f, 200.0f, 230.0f);
-  screen->_dorimbaSpine = skeleton->AddComponent<platform::SkeletonAnimation>();
-  // The idle actions ("aksiLucu", "triggerAksi") go to the animator on the skeleton's object.
-  skeleton->AddComponent<platform::Animator>();
-  auto* wrong = MakeObject(engine, "_animWrong", root, -110.0f, 255.0f, 80.0f, 80.0f);
-  AddImage(wrong, "Art/wrong_mark");
-  screen->_animWrong = wrong->AddComponent<platform::Animator>();
 }
 
 void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -223,7 +218,10 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
 
 void BuildAnswerRows(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_inputContainerHint = MakeObject(engine, "_inputContainerHint", root, 0.0f, 40.0f, 0.0f, 0.0f);
-  screen->_inputContainer = MakeObject(engine, "_inputContainer", root, 0.0f, -95.0f, 0.0f, 0.0f);
+  // A wrong answer shakes the answer row.
+  auto* answerRow = MakeObject(engine, "_animWrong", root, 0.0f, -95.0f, 0.0f, 0.0f);
+  screen->_animWrong = answerRow->AddComponent<platform::Animator>();
+  screen->_inputContainer = MakeObject(engine, "_inputContainer", answerRow, 0.0f, 0.0f, 0.0f, 0.0f);
   screen->_inputTextTemplate = LetterBoxTemplate(false);
   screen->_inputTextHintTemplate = LetterBoxTemplate(true);
   screen->_tAnswer = AddLabel(engine, root, "_tAnswer", "", 0.0f, -190.0f, 620.0f, 40.0f,
@@ -306,8 +304,8 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* send = MakeObject(engine, "_ShowKirimTebakan", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   AddImage(send, "", kDim);
   BuildKirimTebakanDialog(engine, send);
-  AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 290.0f,
-            500.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); });
+  AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 272.0f,
+            472.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); });
   send->SetActive(false);
   screen->_ShowKirimTebakan = send;
 }

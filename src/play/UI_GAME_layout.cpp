@@ -97,9 +97,10 @@ void UI_GAME::SavePuzzleDataSave() {
   auto& store = platform::Settings();
   store.SetInt(kPuzzlePlayedKey, _pz);
   // The riddle that was on screen: in stage mode that is the stage, not the sequence's pick.
-  const int32_t credited = _shownPuzzle >= 0 ? _shownPuzzle : _lpz;
-  const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(credited);
-  store.SetInt(key, WrappingAdd(store.GetInt(key, 0), 1));
+  if (_shownPuzzle >= 0) {
+    const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(_shownPuzzle);
+    store.SetInt(key, WrappingAdd(store.GetInt(key, 0), 1));
+  }
   store.Flush();
 }
 

@@ -10,7 +10,7 @@ struct LayoutCase {
   const char* name;
   std::string answer;
   std::vector<std::string> rows;
-  // Expected box positions in letter order; empty = not checked here.
+  // Expected positions of the first boxes, in letter order.
   std::vector<BoxPosition> boxes;
   float scale;
 };
@@ -56,8 +56,8 @@ TEST_P(AnswerLayoutTest, PlacesEveryLetterOfTheAnswer) {
   std::erase(letters, ' ');
   EXPECT_EQ(layout.letters, letters);
   ASSERT_EQ(layout.boxes.size(), letters.size());
-  if (expected.boxes.empty()) return;
-  ASSERT_EQ(layout.boxes.size(), expected.boxes.size());
+  // The cases list the leading boxes they pin down.
+  ASSERT_LE(expected.boxes.size(), layout.boxes.size());
   for (std::size_t k = 0; k < expected.boxes.size(); ++k) {
     EXPECT_NEAR(layout.boxes[k].x, expected.boxes[k].x, 1e-3) << "letter " << k;
     EXPECT_NEAR(layout.boxes[k].y, expected.boxes[k].y, 1e-3) << "letter " << k;

@@ -16,6 +16,7 @@
 #include "platform/Inspector.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
+#include "play/InputTextClass.h"
 #include "play/UI_GAME.h"
 #include "services/AdMobController.h"
 #include "services/AdsController.h"

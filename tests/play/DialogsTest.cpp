@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "platform/Input.h"
+#include "platform/SettingsStore.h"
+#include "play/PuzzleScreenFixture.h"
+
+namespace {
+class DialogsTest : public PuzzleScreenFixture {
+ protected:
+  void Solve() {
+    std::string letters;
+    for (std::size_t k = 0; k < Screen()._answer.size(); ++k) {
+      if (Screen()._indexKeys[k] == 0) letters.push_back(Screen()._answer[k]);
+    }
+    Type(letters);
+    ASSERT_TRUE(Screen()._isCorrect);
+  }
+  void BackKey() {
+    platform::Input::QueueKeyDown(platform::Key::Escape);
+    RunFrames(1);
+  }
+  std::vector<std::string> VisiblePopups() { return State()["popups"].get<std::vector<std::string>>(); }
+
+  static std::vector<std::string> Riddles(int count) {
+    std::vector<std::string> riddles;
+    for (int stage = 1; stage <= count; ++stage) {
+      riddles.push_back(Riddle(0, stage, std::string("KAT") + static_cast<char>('A' + stage % 26), 1));
+    }
+    return riddles;
+  }
+};
+
+struct SkipCadenceCase {
+  int32_t skipsLeft;
+  std::vector<int> showsAfterEachSkip;
+};
+
+class SkipCadenceTest : public DialogsTest, public ::testing::WithParamInterface<SkipCadenceCase> {};
+
+TEST_P(SkipCadenceTest, AnInterstitialFollowsEveryThirdOrFourthSkip) {
+  StartWith(Riddles(5));
+  auto& ads = UseScriptedAds();
+  Screen()._videoOnSkip = GetParam().skipsLeft;
+  for (std::size_t skip = 0; skip < GetParam().showsAfterEachSkip.size(); ++skip) {
+    Press("_buttonSkip");
+    EXPECT_EQ(ads.interstitialShows, GetParam().showsAfterEachSkip[skip]) << "after skip " << skip + 1;
+  }
+  EXPECT_GE(Screen()._videoOnSkip, 1);
+  EXPECT_LE(Screen()._videoOnSkip, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkipCadenceTest,
+                         ::testing::Values(SkipCadenceCase{3, {0, 0, 1}}, SkipCadenceCase{4, {0, 0, 0, 1}},
+                                           SkipCadenceCase{1, {1}}));
+
+TEST_F(DialogsTest, TheSkipCounterIsDrawnAgainAsThreeOrFourAfterEachInterstitial) {
+  StartWith(Riddles(3));
+  UseScriptedAds();
+  bool sawThree = false;
+  bool sawFour = false;
+  for (int round = 0; round < 40 && !(sawThree && sawFour); ++round) {
+    Screen()._videoOnSkip = 1;
+    Press("_buttonSkip");
+    sawThree |= Screen()._videoOnSkip == 3;
+    sawFour |= Screen()._videoOnSkip == 4;
+    EXPECT_TRUE(Screen()._videoOnSkip == 3 || Screen()._videoOnSkip == 4);
+  }
+  EXPECT_TRUE(sawThree && sawFour);
+}
+
+TEST_F(DialogsTest, SkippingAdvancesThePositionWithoutRewardAndWrapsAtTheEndOfTheTable) {
+  StartWith(Riddles(3));
+  std::vector<int32_t> seen;
+  for (int skip = 0; skip < 3; ++skip) {
+    seen.push_back(Screen()._lpz);
+    const int32_t skipped = Screen()._lpz;
+    Press("_buttonSkip");
+    EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed" + std::to_string(skipped), 0), 1);
+    // Regression: the stored position reached the table size and named no riddle until the
+    // next load wrapped it.
+    EXPECT_EQ(Store().GetInt("PuzzlePlayed", -1), (skip + 1) % 3);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(GameController::_hint, 50);
+  EXPECT_EQ(GameController::_point, 0);
+  EXPECT_EQ(Store().GetInt("PuzzleFinished", 0), 0);
+  EXPECT_EQ(Played("sfxConfirm"), 3);
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+}
+
+TEST_F(DialogsTest, AStoredPositionAtOrPastTheTableSizeStartsOver) {
+  for (int32_t stored : {3, 7, -2}) {
+    SCOPED_TRACE("stored " + std::to_string(stored));
+    Store().SetInt("PuzzlePlayed", stored);
+    if (UI_GAME::Instance == nullptr) {
+      StartWith(Riddles(3));
+    } else {
+      Screen().ResetGame();
+    }
+    EXPECT_EQ(Screen()._pz, 0);
+    EXPECT_EQ(Store().GetInt("PuzzlePlayed", -1), 0);
+    EXPECT_EQ(Screen()._lpz, Screen()._puzzleSequence[0]);
+  }
+}
+
+TEST_F(DialogsTest, TheReviewOpensOnTheContinueAfterTheSixthCorrectAnswerOnly) {
+  StartWith(Riddles(8));
+  for (int answer = 1; answer <= 7; ++answer) {
+    Solve();
+    Press("button/ButtonLanjutaja");
+    EXPECT_EQ(Visible("_ShowReview"), answer == 6) << "after answer " << answer;
+    if (answer == 6) Press("review/HideReview");
+  }
+  EXPECT_EQ(Screen()._kirimTebakan, 7);
+}
+
+TEST_F(DialogsTest, ContinueLoadsTheNextRiddleWithEverythingReset) {
+  StartWith(Riddles(3));
+  const int32_t first = Screen()._lpz;
+  Solve();
+  Press("button/ButtonLanjutaja");
+  EXPECT_NE(Screen()._lpz, first);
+  EXPECT_FALSE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._benar);
+  EXPECT_FALSE(Visible("_keteranganBox"));
+  EXPECT_EQ(Screen()._dorimbaAnim->CurrentState(), "dorimbaIdle");
+  EXPECT_EQ(Screen()._cursor, 0);
+  EXPECT_EQ(Screen()._useHint, 1);
+  EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
+}
+
+TEST_F(DialogsTest, TheBackKeyClosesOpenPopupsBeforeItOpensTheExitDialog) {
+  UseTables(JoinArray(Riddles(2)), JoinArray({Chapter(1, 0)}));
+  Store().SetInt("save_hint", 0);
+  StartGameScene();
+  Press("button/ShowDialogUseCoinForHint");
+  Press("useCoin/UseCoinForHint");
+  EXPECT_EQ(VisiblePopups(), (std::vector<std::string>{"_ShowUseCoinPopUp", "_ShowInsufficientCoin"}));
+  platform::Audio::ClearHistory();
+  BackKey();
+  EXPECT_TRUE(VisiblePopups().empty());
+  EXPECT_EQ(Played("sfxCancel"), 1);
+  EXPECT_EQ(Played("sfxPopUp"), 0);
+  BackKey();
+  EXPECT_EQ(VisiblePopups(), (std::vector<std::string>{"_ShowExitInGamePopUp"}));
+  EXPECT_EQ(Played("sfxPopUp"), 1);
+  Press("exit/HideExitDialog");
+  EXPECT_TRUE(VisiblePopups().empty());
+  EXPECT_FALSE(engine->QuitRequested());
+}
+
+TEST_F(DialogsTest, TheBackKeyIsLeftToTheMenusWhileTheyShow) {
+  StartWith(Riddles(2));
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
+  BackKey();
+  EXPECT_TRUE(VisiblePopups().empty());
+}
+
+TEST_F(DialogsTest, TheExitDialogQuitsTheGame) {
+  StartWith(Riddles(2));
+  Press("button/ShowExitDialog");
+  ASSERT_TRUE(Visible("_ShowExitInGamePopUp"));
+  Press("exit/KeluarGame");
+  EXPECT_TRUE(engine->QuitRequested());
+}
+
+struct PopupCase {
+  const char* name;
+  const char* opener;
+  const char* popup;
+  const char* closer;
+};
+
+class PopupTest : public DialogsTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(PopupTest, OpensWithASoundAndClosesWithTheCancelSound) {
+  StartWith(Riddles(2));
+  UseScriptedAds();
+  Press(GetParam().opener);
+  EXPECT_EQ(VisiblePopups(), (std::vector<std::string>{GetParam().popup}));
+  EXPECT_EQ(Played("sfxPopUp"), 1);
+  Press(GetParam().closer);
+  EXPECT_TRUE(VisiblePopups().empty());
+  EXPECT_EQ(Played("sfxCancel"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, PopupTest,
+    ::testing::Values(PopupCase{"Exit", "button/ShowExitDialog", "_ShowExitInGamePopUp", "exit/HideExitDialog"},
+                      PopupCase{"SendARiddle", "button/ShowSendTebakan", "_ShowKirimTebakan", "kirim/HideKirimTebakan"},
+                      PopupCase{"BuyALetter", "button/ShowDialogUseCoinForHint", "_ShowUseCoinPopUp",
+                                "useCoin/HideDialogUseCoinForHint"},
+                      PopupCase{"HintVideo", "_videoAnim", "_ShowAdsPopUp", "ads/HideDialogAds"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogsTest, ResetGameClosesEveryPopup) {
+  StartWith(Riddles(2));
+  Screen().ShowReview();
+  Screen().ShowSendTebakan();
+  Screen().ShowExitDialog();
+  Screen().ShowDialogAds();
+  Screen().ShowDialogUseCoinForHint();
+  Screen().ResetGame();
+  EXPECT_TRUE(VisiblePopups().empty());
+}
+
+TEST_F(DialogsTest, BackToTheMenuDependsOnTheMode) {
+  StartWith(Riddles(2));
+  Press("button/ButtonBackToStageMenu");
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_TITLE);
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = 1;
+  GameController::_puzzleSelectId = 0;
+  Screen().StartStage();
+  Press("button/ButtonBackToStageMenu");
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
+  EXPECT_EQ(Played("sfxCancel"), 2);
+}
+
+struct PanelCase {
+  GAME_SCENE scene;
+  bool buttons;
+  bool headers;
+  bool rateUs;
+  bool exitGame;
+};
+
+class ScenePanelTest : public DialogsTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(ScenePanelTest, ScreenChangesSwitchThePanels) {
+  StartWith(Riddles(2));
+  // A start from a mixed state shows that untouched panels keep what they had.
+  Find("_goRateUs")->SetActive(true);
+  Find("_buttons")->SetActive(false);
+  const bool before[4] = {false, true, true, false};
+  GameController::Instance->UpdateScene(GetParam().scene);
+  const auto& expected = GetParam();
+  const bool unchanged = expected.scene != GAME_SCENE::SCENE_INGAME && expected.scene != GAME_SCENE::SCENE_EXIT &&
+                         expected.scene != GAME_SCENE::SCENE_RATE_US;
+  EXPECT_EQ(Visible("_buttons"), unchanged ? before[0] : expected.buttons);
+  EXPECT_EQ(Visible("_contentHeaders"), unchanged ? before[1] : expected.headers);
+  EXPECT_EQ(Visible("_goRateUs"), unchanged ? before[2] : expected.rateUs);
+  EXPECT_EQ(Visible("_goExitGame"), unchanged ? before[3] : expected.exitGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ScenePanelTest,
+                         ::testing::Values(PanelCase{GAME_SCENE::SCENE_INGAME, true, true, false, false},
+                                           PanelCase{GAME_SCENE::SCENE_EXIT, false, false, false, true},
+                                           PanelCase{GAME_SCENE::SCENE_RATE_US, false, false, true, false},
+                                           PanelCase{GAME_SCENE::SCENE_SHOP, false, false, false, false},
+                                           PanelCase{GAME_SCENE::SCENE_STAGE_MENU, false, false, false, false}));
+
+TEST_F(DialogsTest, ScreenChangesNeverReloadTheRiddle) {
+  StartWith(Riddles(3));
+  Type("K");
+  const int32_t shown = Screen()._lpz;
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  EXPECT_EQ(Screen()._lpz, shown);
+  EXPECT_EQ(Screen()._cursor, 2);
+}
+
+TEST_F(DialogsTest, EnablingAndDisablingKeepsExactlyOneSubscriptionOfEachHandler) {
+  StartWith(Riddles(2));
+  auto* root = Find("UI_GAME");
+  const std::size_t scene = EventManager::onChangeGameSceneEvent.Count();
+  const std::size_t reward = EventManager::onRewardCompleteEvent.Count();
+  const std::size_t failed = EventManager::onAdmobVideoAdsFailed.Count();
+  const std::size_t ready = EventManager::onVideoAdsReadyToPlayEvent.Count();
+  root->SetActive(false);
+  EXPECT_EQ(EventManager::onChangeGameSceneEvent.Count(), scene - 1);
+  EXPECT_EQ(EventManager::onRewardCompleteEvent.Count(), reward - 1);
+  EXPECT_EQ(EventManager::onAdmobVideoAdsFailed.Count(), failed - 1);
+  EXPECT_EQ(EventManager::onVideoAdsReadyToPlayEvent.Count(), ready - 1);
+  // A disabled screen hears nothing.
+  EventManager::RewardCompleteMethod();
+  EXPECT_EQ(GameController::_hint, 50);
+  root->SetActive(true);
+  root->SetActive(false);
+  root->SetActive(true);
+  EXPECT_EQ(EventManager::onChangeGameSceneEvent.Count(), scene);
+  EXPECT_EQ(EventManager::onVideoAdsReadyToPlayEvent.Count(), ready);
+  EventManager::RewardCompleteMethod();
+  EXPECT_EQ(GameController::_hint, 55);
+  // Enabling shows the in-game panels again.
+  EXPECT_TRUE(Visible("_buttons"));
+  EXPECT_FALSE(Visible("_goExitGame"));
+}
+
+TEST_F(DialogsTest, EveryOperationButtonCarriesItsActionName) {
+  StartWith(Riddles(2));
+  const std::pair<const char*, const char*> kButtons[] = {
+      {"button/ButtonLanjutaja", "ButtonLanjutaja"},
+      {"_buttonSkip", "ButtonSkip"},
+      {"button/ButtonBackToStageMenu", "ButtonBackToStageMenu"},
+      {"button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint"},
+      {"useCoin/UseCoinForHint", "UseCoinForHint"},
+      {"useCoin/HideDialogUseCoinForHint", "HideDialogUseCoinForHint"},
+      {"_videoAnim", "ShowDialogAds"},
+      {"ads/RequestHint", "RequestHint"},
+      {"ads/HideDialogAds", "HideDialogAds"},
+      {"insufficient/ShowCoinRewardedAd", "ShowCoinRewardedAd"},
+      {"button/ShowExitDialog", "ShowExitDialog"},
+      {"exit/KeluarGame", "KeluarGame"},
+      {"exit/HideExitDialog", "HideExitDialog"},
+      {"review/HideReview", "HideReview"},
+      {"review/OnRateUs", "OnRateUs"},
+      {"rate/OnRateUs", "OnRateUs"},
+      {"button/ShowSendTebakan", "ShowSendTebakan"},
+      {"kirim/HideKirimTebakan", "HideKirimTebakan"},
+      {"key/A", "KeyDown"},
+      {"key/Z", "KeyDown"},
+      {"key/delete", "KeyDownDelete"},
+  };
+  for (const auto& [id, action] : kButtons) {
+    auto* object = Find(id);
+    ASSERT_NE(object, nullptr);
+    auto* button = object->GetComponent<platform::Button>();
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(button->action, action) << id;
+  }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    EXPECT_NE(engine->FindById(std::string("key/") + letter), nullptr) << letter;
+  }
+}
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Random.h"
+#include "play/KOSTUM_TIPE.h"
+#include "play/PuzzleScreenFixture.h"
+
+namespace {
+TEST(PuzzleSequence, ShuffleAndRedrawBothGivePermutations) {
+  for (int32_t length : {0, 1, 2, 7, 1000}) {
+    for (auto* populate : {&UI_GAME::PopulatePuzzle, &UI_GAME::PopulatePuzzleByRedraw}) {
+      auto sequence = populate(length);
+      ASSERT_EQ(sequence.size(), static_cast<std::size_t>(length));
+      std::sort(sequence.begin(), sequence.end());
+      for (int32_t i = 0; i < length; ++i) EXPECT_EQ(sequence[static_cast<std::size_t>(i)], i);
+    }
+  }
+  EXPECT_TRUE(UI_GAME::PopulatePuzzle(-4).empty());
+}
+
+TEST(PuzzleSequence, EveryOrderOfThreeRiddlesIsAboutEquallyLikely) {
+  // Fixed seed: the counts are the same on every run. A biased shuffle (swapping with any
+  // place instead of the places not yet fixed) puts some orders near 1/27 or 5/27.
+  platform::Random::Seed(20240601);
+  std::map<std::vector<int32_t>, int> counts;
+  constexpr int kDraws = 6000;
+  for (int draw = 0; draw < kDraws; ++draw) ++counts[UI_GAME::PopulatePuzzle(3)];
+  ASSERT_EQ(counts.size(), 6u);
+  for (const auto& [order, count] : counts) {
+    EXPECT_GT(count, 850);
+    EXPECT_LT(count, 1150);
+  }
+}
+
+class PuzzleScreenStartTest : public PuzzleScreenFixture {};
+
+TEST_F(PuzzleScreenStartTest, TheGameStartsWithTheRiddleAtTheStoredPosition) {
+  UseTables(JoinArray({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")}),
+            JoinArray({Chapter(1, 0)}));
+  Store().SetInt("PuzzlePlayed", 2);
+  Store().SetInt("PuzzleFinished", 9);
+  StartGameScene();
+  EXPECT_EQ(Screen()._puzzleSequence.size(), 3u);
+  EXPECT_EQ(Screen()._pz, 2);
+  EXPECT_EQ(Screen()._lpz, Screen()._puzzleSequence[2]);
+  EXPECT_EQ(Screen()._puzzleFinishCount, 9);
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+  EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
+  const auto& riddle = Content()._items[static_cast<std::size_t>(Screen()._lpz)];
+  EXPECT_EQ(Text("_tPertanyaan"), riddle._question);
+  EXPECT_EQ(Screen()._answer, riddle._answer);
+  EXPECT_EQ(Screen()._inputBoxList.size(), riddle._answer.size());
+  EXPECT_EQ(Screen()._inputContainer->Children().size(), riddle._answer.size());
+  EXPECT_EQ(Screen()._inputContainerHint->Children().size(), riddle._answer.size());
+  EXPECT_EQ(Text("_tHint"), "50");
+  EXPECT_EQ(Text("_tJumlahHint"), "Bantuan : 50");
+  EXPECT_TRUE(Visible("_buttonSkip"));
+  EXPECT_FALSE(Visible("_keteranganBox"));
+}
+
+TEST_F(PuzzleScreenStartTest, LettersAreLaidOutInBothRowsAndTheirContainersScaled) {
+  StartWith({Riddle(0, 1, "batu akik", 1)});
+  EXPECT_EQ(Screen()._answer, "BATUAKIK");
+  ASSERT_EQ(Screen()._inputBoxList.size(), 8u);
+  const float expectedX[] = {-359.775f, -279.775f, -199.775f, -119.775f, 40.225f, 120.225f, 200.225f, 280.225f};
+  for (std::size_t k = 0; k < 8; ++k) {
+    for (auto* box : {Screen()._inputBoxList[k], Screen()._inputHintBoxList[k]}) {
+      EXPECT_NEAR(box->gameObject()->localPosition.x, expectedX[k], 1e-3);
+      EXPECT_FLOAT_EQ(box->gameObject()->localPosition.y, 0.0f);
+      EXPECT_FLOAT_EQ(box->gameObject()->localPosition.z, -0.1f);
+    }
+  }
+  EXPECT_FLOAT_EQ(Screen()._inputContainer->localScale.x, 0.53f);
+  EXPECT_FLOAT_EQ(Screen()._inputContainerHint->localScale.y, 0.53f);
+  EXPECT_EQ(Screen()._inputBoxList[0]->gameObject()->Parent(), Screen()._inputContainer);
+  EXPECT_EQ(Screen()._inputHintBoxList[0]->gameObject()->Parent(), Screen()._inputContainerHint);
+}
+
+TEST_F(PuzzleScreenStartTest, TheOldBoxesAreGoneAtTheEndOfTheFrameOfTheNextLayout) {
+  StartWith({Riddle(0, 1, "ABCD", 1), Riddle(0, 2, "EFG", 1)});
+  Screen().ResetGame();
+  RunFrames(1);
+  EXPECT_EQ(Screen()._inputContainer->Children().size(), Screen()._answer.size());
+  EXPECT_EQ(Screen()._inputContainerHint->Children().size(), Screen()._answer.size());
+}
+
+struct SenderCase {
+  const char* sender;
+  const char* shown;
+};
+
+class SenderTest : public PuzzleScreenFixture, public ::testing::WithParamInterface<SenderCase> {};
+
+TEST_P(SenderTest, TheMakersOwnRiddlesShowNoSender) {
+  StartWith({Riddle(0, 1, "ABU", 1, GetParam().sender)});
+  EXPECT_EQ(Text("_tPengirim"), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, SenderTest,
+                         ::testing::Values(SenderCase{"ADMIN", ""}, SenderCase{"Admin", "Admin"},
+                                           SenderCase{"Sari Dewi", "Sari Dewi"}));
+
+TEST_F(PuzzleScreenStartTest, TheMascotWearsOneOfItsCostumes) {
+  StartWith({Riddle(0, 1, "ABU")});
+  const std::set<std::string> costumes{"dorimba_SD", "dorimba_batik", "dorimba_blazer", "dorimba_casual",
+                                       "dorimba_dildo"};
+  EXPECT_TRUE(costumes.contains(Screen()._dorimbaSpine->Skin())) << Screen()._dorimbaSpine->Skin();
+  std::set<std::string> seen;
+  for (int draw = 0; draw < 200; ++draw) {
+    Screen().RandomCostume();
+    seen.insert(Screen()._dorimbaSpine->Skin());
+  }
+  EXPECT_EQ(seen, costumes);
+  EXPECT_EQ(SkinName(KOSTUM_TIPE::dorimba_blazer), "dorimba_blazer");
+}
+
+TEST_F(PuzzleScreenStartTest, TheMascotsFirstIdleActionComesAfterSixtySeconds) {
+  StartWith({Riddle(0, 1, "ABU")});
+  auto* animator = Screen()._dorimbaAnim;
+  RunFrames(59 * 60);
+  EXPECT_EQ(animator->TriggerCount("triggerAksi"), 0);
+  RunFrames(2 * 60);
+  EXPECT_EQ(animator->TriggerCount("triggerAksi"), 1);
+  const int32_t action = animator->GetInteger("aksiLucu");
+  EXPECT_TRUE(action == 0 || action == 1);
+  EXPECT_GE(Screen()._animRnd, 18.0f);
+  EXPECT_LE(Screen()._animRnd, 119.0f);
+}
+
+TEST_F(PuzzleScreenStartTest, AnEmptyTableShowsAFriendlyTextAndNothingToPlay) {
+  // Regression: an empty table indexed the empty order and crashed the screen.
+  StartWith({Riddle(0, 1, "ABU")});
+  Content()._items.clear();
+  Screen().StartGame();
+  RunFrames(1);
+  EXPECT_EQ(Text("_tPertanyaan"), "Belum ada tebakan yang bisa dimainkan. Coba lagi nanti, ya!");
+  EXPECT_TRUE(Screen()._inputContainer->Children().empty());
+  EXPECT_EQ(Screen()._shownPuzzle, -1);
+  EXPECT_FALSE(Visible("_buttonSkip"));
+  Type("AB");
+  Press("key/delete");
+  Screen().ButtonSkip();
+  Screen().ButtonLanjutaja();
+  Screen().UseCoinForHint();
+  Screen().UseHint(0);
+  Screen().StartStage();
+  Screen().UpdateProgress();
+  EXPECT_EQ(GameController::_hint, 50);
+  EXPECT_EQ(GameController::_point, 0);
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", -1), 0);
+  EXPECT_EQ(State()["puzzle"]["index"], -1);
+}
+
+TEST_F(PuzzleScreenStartTest, AnAnswerWithoutLettersIsNeverJudgedAndCanBeSkipped) {
+  // Regression: the empty entry equalled the empty answer and paid a reward at the first key.
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  for (auto& riddle : Content()._items) riddle._answer = "   ";
+  Screen().ResetGame();
+  EXPECT_EQ(Text("_tPertanyaan"),
+            "Ups, tebakan ini belum punya jawaban. Lewati saja dan coba tebakan berikutnya, ya!");
+  EXPECT_TRUE(Screen()._inputBoxList.empty());
+  Type("A");
+  Screen().UseCoinForHint();
+  EXPECT_EQ(GameController::_point, 0);
+  EXPECT_EQ(GameController::_hint, 50);
+  EXPECT_FALSE(Screen()._benar);
+  EXPECT_TRUE(Visible("_buttonSkip"));
+  Content()._items[0]._answer = "ABU";
+  Content()._items[1]._answer = "ABU";
+  Press("_buttonSkip");
+  EXPECT_EQ(Screen()._answer, "ABU");
+}
+
+TEST_F(PuzzleScreenStartTest, TheStartStepWithoutAPuzzleScreenOnlyLogs) {
+  StartWith({Riddle(0, 1, "ABU")});
+  Find("UI_GAME")->SetActive(false);
+  engine->Destroy(Find("UI_GAME"));
+  RunFrames(1);
+  EXPECT_EQ(UI_GAME::Instance, nullptr);
+  StartPuzzleScreen();
+  EXPECT_FALSE(State().contains("puzzle"));
+}
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/SaveDataManager.h"
+#include "platform/SettingsStore.h"
+#include "play/PuzzleScreenFixture.h"
+
+namespace {
+class RewardsTest : public PuzzleScreenFixture {
+ protected:
+  // Types the letters the hints have not given away, in order: the cursor enters the others.
+  void Solve() {
+    const UI_GAME& screen = Screen();
+    std::string letters;
+    for (std::size_t k = 0; k < screen._answer.size(); ++k) {
+      if (screen._indexKeys[k] == 0) letters.push_back(screen._answer[k]);
+    }
+    Type(letters);
+    ASSERT_TRUE(Screen()._isCorrect) << "answer " << screen._answer << " not solved";
+  }
+
+  // A chapter of `count` stages with answers that spell their stage number.
+  static std::vector<std::string> ChapterRiddles(int chapterId, int count) {
+    std::vector<std::string> riddles;
+    for (int stage = 1; stage <= count; ++stage) {
+      std::string answer;
+      for (int value = stage; value > 0; value /= 26) answer.push_back(static_cast<char>('A' + value % 26));
+      riddles.push_back(Riddle(chapterId, stage, "KATA" + answer, 1));
+    }
+    return riddles;
+  }
+};
+
+TEST_F(RewardsTest, RandomModePaysOneCoinAndThreeHintsAndCreditsTheRiddleSolved) {
+  // Regression: random mode credited the solve to the stage selection's riddle index, which is
+  // not the riddle on screen and, raised after every answer, ran past the end of the table.
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")});
+  GameController::_puzzleSelectId = 2;
+  auto& ads = UseScriptedAds();
+  const int loadsBefore = ads.interstitialLoads;
+  const int32_t shown = Screen()._lpz;
+  const int32_t position = Screen()._pz;
+  Solve();
+  EXPECT_EQ(GameController::_point, 1);
+  EXPECT_EQ(GameController::_hint, 53);
+  EXPECT_EQ(Store().GetInt("save_hint", 0), 53);
+  EXPECT_EQ(Store().GetInt("save_point", 0), 1);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzlePlayedKey(shown), 0), 1);
+  EXPECT_EQ(Content()._items[static_cast<std::size_t>(shown)]._puzzlePlayed, 1);
+  if (shown != 2) {
+    EXPECT_EQ(Content()._items[2]._puzzlePlayed, 0);
+  }
+  EXPECT_EQ(GameController::_puzzleSelectId, 2);
+  EXPECT_EQ(Store().GetInt("PuzzleFinished", 0), 1);
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", -1), (position + 1) % 3);
+  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed" + std::to_string(shown), 0), 1);
+  EXPECT_FALSE(Store().HasPendingWrites());
+  // A fresh interstitial starts loading after every correct answer.
+  EXPECT_EQ(ads.interstitialLoads, loadsBefore + 1);
+  // Random mode never completes a stage.
+  EXPECT_EQ(Content()._items[static_cast<std::size_t>(shown)]._complete, 0);
+}
+
+TEST_F(RewardsTest, RandomModeSolvesNeverRunTheSequencePositionPastTheTable) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  for (int round = 0; round < 5; ++round) {
+    Solve();
+    EXPECT_GE(Store().GetInt("PuzzlePlayed", -1), 0);
+    EXPECT_LT(Store().GetInt("PuzzlePlayed", -1), 2);
+    Press("button/ButtonLanjutaja");
+  }
+  EXPECT_EQ(Store().GetInt("PuzzleFinished", 0), 5);
+  EXPECT_EQ(GameController::_point, 5);
+}
+
+struct StageRewardCase {
+  const char* name;
+  int32_t playedBefore;  // stored solve count of the stage
+  int32_t coins;
+};
+
+class StageRewardTest : public RewardsTest, public ::testing::WithParamInterface<StageRewardCase> {};
+
+TEST_P(StageRewardTest, PaysByFirstOrRepeatedSolve) {
+  const auto& scenario = GetParam();
+  UseTables(JoinArray({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")}),
+            JoinArray({Chapter(1, 0)}));
+  Store().SetInt(SaveDataManager::PuzzlePlayedKey(1), scenario.playedBefore);
+  StartGameScene();
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = 2;
+  GameController::_puzzleSelectId = 1;
+  Screen().StartStage();
+  ASSERT_EQ(Screen()._answer, "BATU");
+  Solve();
+  EXPECT_EQ(GameController::_point, scenario.coins);
+  EXPECT_EQ(GameController::_hint, 53);
+  EXPECT_EQ(Content()._items[1]._puzzlePlayed, scenario.playedBefore + 1);
+  EXPECT_EQ(Content()._items[1]._complete, 1);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 2), 0), 1);
+  EXPECT_EQ(GameController::_StageSelect, 3);
+  EXPECT_EQ(GameController::_puzzleSelectId, 2);
+}
+
+const StageRewardCase kStageRewardCases[] = {
+    {"FirstSolvePaysTen", 0, 10},
+    {"NegativeCountCountsAsFirst", -1, 10},
+    {"RepeatedSolvePaysOne", 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StageRewardTest, ::testing::ValuesIn(kStageRewardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ChapterBonusCase {
+  const char* name;
+  int playedInChapter;  // other stages of the chapter played before this solve
+  int32_t storedComplete;
+  int32_t coins;
+};
+
+class ChapterBonusTest : public RewardsTest, public ::testing::WithParamInterface<ChapterBonusCase> {};
+
+TEST_P(ChapterBonusTest, IsPaidOnceWhenMoreThanTwentyFourStagesWerePlayed) {
+  const auto& scenario = GetParam();
+  constexpr int kStages = 30;
+  UseTables(JoinArray(ChapterRiddles(0, kStages)), JoinArray({Chapter(1, 0, 50), Chapter(2, 40, 70)}));
+  for (int i = 0; i < scenario.playedInChapter; ++i) Store().SetInt(SaveDataManager::PuzzlePlayedKey(i), 1);
+  Store().SetInt(SaveDataManager::ChapterCompleteKey(0), scenario.storedComplete);
+  StartGameScene();
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = kStages;
+  GameController::_puzzleSelectId = kStages - 1;
+  Screen().StartStage();
+  Solve();
+  EXPECT_EQ(GameController::_point, scenario.coins);
+  const bool paid = scenario.coins > 10;
+  EXPECT_EQ(Content()._chapterItems[0]._complete, scenario.storedComplete + (paid ? 1 : 0));
+  EXPECT_EQ(Store().GetInt(SaveDataManager::ChapterCompleteKey(0), 0), scenario.storedComplete + (paid ? 1 : 0));
+}
+
+const ChapterBonusCase kChapterBonusCases[] = {
+    {"TwentyFourPlayedIsNotYetEnough", 24, 0, 10},
+    {"TwentyFivePlayedPaysTheBonus", 25, 0, 60},
+    {"AlreadyPaidBonusIsNotPaidAgain", 25, 1, 10},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChapterBonusTest, ::testing::ValuesIn(kChapterBonusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RewardsTest, AnAnswerCompletedTwiceIsRewardedOnce) {
+  StartWith({Riddle(0, 1, "ABC", 3)});
+  Type("AB");
+  ASSERT_TRUE(Screen()._benar);
+  Screen().CheckAnswer();
+  Screen().UseHint(0);
+  EXPECT_EQ(GameController::_hint, 53);
+  EXPECT_EQ(GameController::_point, 1);
+  EXPECT_EQ(Store().GetInt("PuzzleFinished", 0), 1);
+  EXPECT_EQ(Screen()._kirimTebakan, 1);
+}
+
+TEST_F(RewardsTest, AStageWithAChapterIndexOutsideTheTablePaysWithoutABonus) {
+  StartWith(ChapterRiddles(0, 3));
+  GameController::_chapterSelect = 7;
+  GameController::_StageSelect = 1;
+  GameController::_puzzleSelectId = 0;
+  Screen().StartStage();
+  Solve();
+  EXPECT_EQ(GameController::_point, 10);
+  EXPECT_EQ(Screen()._tstage->Text(), "STAGE 8-1");
+}
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/SaveDataManager.h"
+#include "platform/SettingsStore.h"
+#include "play/PuzzleScreenFixture.h"
+
+namespace {
+// Two chapters: three stages in chapter 0 (list 0-2), two in chapter 1 (list 3-4).
+class StagePlayTest : public PuzzleScreenFixture {
+ protected:
+  void SetUp() override {
+    PuzzleScreenFixture::SetUp();
+    StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE"), Riddle(1, 1, "DADU"),
+               Riddle(1, 2, "EMAS")},
+              {Chapter(1, 0), Chapter(2, 40)});
+  }
+
+  // What a stage button press does, followed by the stage selection's start of the stage.
+  void PressStage(int32_t chapterIndex, int32_t stage, int32_t listIndex) {
+    GameController::_chapterSelect = chapterIndex;
+    GameController::_StageSelect = stage;
+    GameController::_puzzleSelectId = listIndex;
+    GameController::_curGameMode = GAME_MODE::CASUAL;
+    Screen().StartStage();
+  }
+
+  void Solve() {
+    std::string letters;
+    for (std::size_t k = 0; k < Screen()._answer.size(); ++k) {
+      if (Screen()._indexKeys[k] == 0) letters.push_back(Screen()._answer[k]);
+    }
+    Type(letters);
+    ASSERT_TRUE(Screen()._isCorrect);
+  }
+};
+
+TEST_F(StagePlayTest, TheFirstStageOfTheFirstChapterIsLabelledAsItsButton) {
+  // Regression: the label added one to the stage number, which the buttons already count
+  // from 1, so the first stage read STAGE 1-2.
+  PressStage(0, 1, 0);
+  EXPECT_EQ(Text("_tstage"), "STAGE 1-1");
+  EXPECT_EQ(Screen()._answer, "ABU");
+  EXPECT_EQ(Screen()._shownPuzzle, 0);
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::CASUAL);
+  EXPECT_EQ(State()["puzzle"]["index"], 0);
+  EXPECT_FALSE(Screen()._isCorrect);
+}
+
+TEST_F(StagePlayTest, AStageOfTheSecondChapterShowsItsChapterAndStage) {
+  PressStage(1, 2, 4);
+  EXPECT_EQ(Text("_tstage"), "STAGE 2-2");
+  EXPECT_EQ(Screen()._answer, "EMAS");
+}
+
+TEST_F(StagePlayTest, ContinueAfterASolvedStageLoadsTheNextStageOfTheChapter) {
+  PressStage(0, 1, 0);
+  Solve();
+  Press("button/ButtonLanjutaja");
+  EXPECT_EQ(Screen()._answer, "BATU");
+  EXPECT_EQ(Text("_tstage"), "STAGE 1-2");
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::CASUAL);
+  EXPECT_EQ(GameController::_StageSelect, 2);
+  EXPECT_EQ(GameController::_puzzleSelectId, 1);
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+  EXPECT_FALSE(Screen()._isCorrect);
+  // Regression: the progress step ran after the stage had been raised and marked the next,
+  // unsolved stage complete.
+  EXPECT_EQ(Content()._items[0]._complete, 1);
+  EXPECT_EQ(Content()._items[1]._complete, 0);
+  EXPECT_EQ(Content()._items[1]._unlocked, 1);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleUnlockedKey(0, 2), 0), 1);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 2), 0), 0);
+  EXPECT_EQ(Content()._items[2]._unlocked, 0);
+}
+
+TEST_F(StagePlayTest, ContinueAfterTheLastStageReturnsToTheStageSelection) {
+  PressStage(0, 3, 2);
+  Solve();
+  Press("button/ButtonLanjutaja");
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
+  EXPECT_EQ(Content()._items[2]._complete, 1);
+  // The next chapter's first stage is not this chapter's to open.
+  EXPECT_EQ(Content()._items[3]._complete, 0);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 3), 0), 1);
+}
+
+TEST_F(StagePlayTest, PlayingAWholeChapterVisitsEveryStageOnce) {
+  PressStage(0, 1, 0);
+  std::vector<std::string> played;
+  for (int step = 0; step < 10 && GameController::_curScene != GAME_SCENE::SCENE_STAGE_MENU; ++step) {
+    played.push_back(Screen()._answer);
+    Solve();
+    Press("button/ButtonLanjutaja");
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"ABU", "BATU", "CABE"}));
+  EXPECT_EQ(GameController::_point, 30);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Content()._items[static_cast<std::size_t>(i)]._complete, 1);
+}
+
+TEST_F(StagePlayTest, SkippingAStageOpensTheNextWithoutRewardOrCompletion) {
+  PressStage(0, 1, 0);
+  Press("_buttonSkip");
+  EXPECT_EQ(Screen()._answer, "BATU");
+  EXPECT_EQ(Text("_tstage"), "STAGE 1-2");
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::CASUAL);
+  EXPECT_EQ(Content()._items[0]._complete, 0);
+  EXPECT_EQ(Content()._items[1]._unlocked, 1);
+  EXPECT_EQ(GameController::_point, 0);
+  EXPECT_EQ(GameController::_hint, 50);
+  // The random order's position is random mode's own.
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), 0);
+  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed0", 0), 1);
+}
+
+TEST_F(StagePlayTest, SkippingTheLastStageReturnsToTheStageSelection) {
+  PressStage(1, 2, 4);
+  Press("_buttonSkip");
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
+  EXPECT_EQ(Content()._items[4]._complete, 0);
+}
+
+TEST_F(StagePlayTest, AStageOutsideTheTableFallsBackToRandomMode) {
+  PressStage(0, 9, 99);
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+  EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
+  EXPECT_EQ(Screen()._shownPuzzle, Screen()._lpz);
+  PressStage(0, 1, -1);
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+}
+
+TEST_F(StagePlayTest, RandomModeFromTheMenuLeavesTheStageSelectionAlone) {
+  PressStage(0, 1, 0);
+  Screen().ResetGame();
+  EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
+  Solve();
+  EXPECT_EQ(GameController::_StageSelect, 1);
+  EXPECT_EQ(GameController::_puzzleSelectId, 0);
+  EXPECT_EQ(GameController::_point, 1);
+}
+}  // namespace
