@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -78,8 +79,14 @@ inline detail::WaitAwaiter WaitForSeconds(float seconds) {
   return {{RoutineWait::Kind::Seconds, seconds, {}}};
 }
 // Resumes in the first frame in which `condition` holds (checked once per frame).
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-  return {{RoutineWait::Kind::Until, 0.0f, std::move(condition)}};
+// The condition must capture by reference (or hold only plain values): g++ 12 destroys a
+// closure temporary twice when it sits in a co_await expression and owns what it captured
+// (a copied shared_ptr or string), which corrupts the heap.
+template <class Condition>
+detail::WaitAwaiter WaitUntil(Condition&& condition) {
+  static_assert(std::is_trivially_destructible_v<std::decay_t<Condition>>,
+                "WaitUntil: capture by reference; an owning capture is destroyed twice by g++ 12");
+  return {{RoutineWait::Kind::Until, 0.0f, std::function<bool()>(std::forward<Condition>(condition))}};
 }
 
 // Observes a started routine; it does not own it.

@@ -188,3 +188,27 @@ TEST_F(EngineTest, KillingWithCompleteJumpsToTheEndValue) {
   EXPECT_EQ(object->localScale, (Vec3{1.2f, 1.2f, 1.2f}));
   EXPECT_EQ(engine.Tweens().ActiveCount(object), 0u);
 }
+
+namespace {
+class WaitingHost : public Component {
+ public:
+  bool resumed{false};
+  Routine WaitForFlag(std::shared_ptr<bool> flag) {
+    // Regression: a condition that copied the shared_ptr was destroyed twice by the compiler
+    // and corrupted the heap; conditions capture by reference.
+    co_await WaitUntil([&flag] { return *flag; });
+    resumed = true;
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, WaitUntilResumesInTheFirstFrameItsConditionHolds) {
+  auto* host = engine.CreateObject("host")->AddComponent<WaitingHost>();
+  auto flag = std::make_shared<bool>(false);
+  host->StartRoutine(host->WaitForFlag(flag));
+  engine.Step(0.1f);
+  EXPECT_FALSE(host->resumed);
+  *flag = true;
+  engine.Step(0.1f);
+  EXPECT_TRUE(host->resumed);
+}
