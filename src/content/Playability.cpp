@@ -139,10 +139,10 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     }
 
     if (puzzle._chapterId < 0 || static_cast<uint64_t>(puzzle._chapterId) >= chapterCount) {
-      report("the chapter id " + std::to_string(puzzle._chapterId) + " is outside the chapter table (" +
-             (chapterCount == 0 ? std::string("which is empty")
-                                : "0 to " + std::to_string(chapterCount - 1)) +
-             ")");
+      report(
+          "the chapter id " + std::to_string(puzzle._chapterId) + " is outside the chapter table (" +
+          (chapterCount == 0 ? std::string("which is empty") : "0 to " + std::to_string(chapterCount - 1)) +
+          ")");
     }
 
     const bool newChapter = index == 0 || puzzle._chapterId != puzzles[index - 1]._chapterId;
@@ -152,8 +152,8 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     }
     if (newChapter) expectedStage = 1;
     if (puzzle._id != expectedStage) {
-      report("the stage id is " + std::to_string(puzzle._id) + ", expected " +
-             std::to_string(expectedStage) + " (each chapter's stages run 1, 2, 3, ...)");
+      report("the stage id is " + std::to_string(puzzle._id) + ", expected " + std::to_string(expectedStage) +
+             " (each chapter's stages run 1, 2, 3, ...)");
     }
     // Continue from the id found, so that one gap gives one fault rather than one per stage.
     expectedStage = static_cast<int64_t>(puzzle._id) + 1;
@@ -200,8 +200,8 @@ std::vector<PlayabilityFault> CheckChapterTable(const std::vector<ChapterDataCla
              std::to_string(chapters[index - 1]._cost) + " coins)");
     }
     if (chapter._completeBonus < 0) {
-      report("the completion bonus (\"completeBonus\") is negative (" + std::to_string(chapter._completeBonus) +
-             ")");
+      report("the completion bonus (\"completeBonus\") is negative (" +
+             std::to_string(chapter._completeBonus) + ")");
     }
     if (chapter._totalBonus < 0) {
       report("\"TotalBonus\" is negative (" + std::to_string(chapter._totalBonus) + ")");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -59,31 +61,50 @@ std::size_t LineAt(std::string_view text, std::size_t offset) {
 
 std::string_view KindName(ondemand::json_type type) {
   switch (type) {
-    case ondemand::json_type::array: return "an array";
-    case ondemand::json_type::object: return "an object";
-    case ondemand::json_type::number: return "a number";
-    case ondemand::json_type::string: return "a text in quotes";
-    case ondemand::json_type::boolean: return "true or false";
-    case ondemand::json_type::null: return "null";
+    case ondemand::json_type::array:
+      return "an array";
+    case ondemand::json_type::object:
+      return "an object";
+    case ondemand::json_type::number:
+      return "a number";
+    case ondemand::json_type::string:
+      return "a text in quotes";
+    case ondemand::json_type::boolean:
+      return "true or false";
+    case ondemand::json_type::null:
+      return "null";
   }
   return "an unknown value";
 }
 
 std::string_view Describe(simdjson::error_code error) {
   switch (error) {
-    case simdjson::TAPE_ERROR: return "malformed JSON: a comma, colon, bracket or key is missing or extra";
-    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "the text ends before every bracket is closed";
-    case simdjson::STRING_ERROR: return "a text holds a broken escape sequence";
-    case simdjson::NUMBER_ERROR: return "a number is malformed";
-    case simdjson::UTF8_ERROR: return "the text is not valid UTF-8";
-    case simdjson::UNCLOSED_STRING: return "a text is opened with '\"' but never closed";
-    case simdjson::UNESCAPED_CHARS: return "a text holds a raw control character; write it as \\n or \\t";
-    case simdjson::DEPTH_ERROR: return "the values are nested too deeply";
-    case simdjson::EMPTY: return "the text is empty; expected a JSON array";
+    case simdjson::TAPE_ERROR:
+      return "malformed JSON: a comma, colon, bracket or key is missing or extra";
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+      return "the text ends before every bracket is closed";
+    case simdjson::STRING_ERROR:
+      return "a text holds a broken escape sequence";
+    case simdjson::NUMBER_ERROR:
+      return "a number is malformed";
+    case simdjson::UTF8_ERROR:
+      return "the text is not valid UTF-8";
+    case simdjson::UNCLOSED_STRING:
+      return "a text is opened with '\"' but never closed";
+    case simdjson::UNESCAPED_CHARS:
+      return "a text holds a raw control character; write it as \\n or \\t";
+    case simdjson::DEPTH_ERROR:
+      return "the values are nested too deeply";
+    case simdjson::EMPTY:
+      return "the text is empty; expected a JSON array";
+    case simdjson::INCORRECT_TYPE:
+      return "a value is missing or malformed (a stray comma or character?)";
     case simdjson::T_ATOM_ERROR:
     case simdjson::F_ATOM_ERROR:
-    case simdjson::N_ATOM_ERROR: return "a word other than true, false or null stands outside quotes";
-    default: return simdjson::error_message(error);
+    case simdjson::N_ATOM_ERROR:
+      return "a word other than true, false or null stands outside quotes";
+    default:
+      return simdjson::error_message(error);
   }
 }
 
@@ -240,8 +261,7 @@ std::optional<Locus> LocateFault(std::string_view text) {
       case '}': {
         const char expected = c == ']' ? '[' : '{';
         if (open.back() != expected) {
-          return fault(i, std::string("a closing '") + c + "' does not match the open '" +
-                              open.back() + "'");
+          return fault(i, std::string("a closing '") + c + "' does not match the open '" + open.back() + "'");
         }
         open.pop_back();
         ++i;
@@ -322,7 +342,7 @@ simdjson::error_code CheckWellFormed(ondemand::value& value, int depth) {
     }
     case ondemand::json_type::number: {
       double number;
-      return value.get_double().get(number);
+      return value.get_double().get(number) == simdjson::SUCCESS ? simdjson::SUCCESS : simdjson::NUMBER_ERROR;
     }
     case ondemand::json_type::string: {
       std::string_view text;
@@ -330,15 +350,42 @@ simdjson::error_code CheckWellFormed(ondemand::value& value, int depth) {
     }
     case ondemand::json_type::boolean: {
       bool flag;
-      return value.get_bool().get(flag);
+      return value.get_bool().get(flag) == simdjson::SUCCESS ? simdjson::SUCCESS : simdjson::T_ATOM_ERROR;
     }
     case ondemand::json_type::null: {
-      bool isNull;
-      if (auto error = value.is_null().get(isNull)) return error;
-      return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+      bool isNull = false;
+      return value.is_null().get(isNull) == simdjson::SUCCESS && isNull ? simdjson::SUCCESS
+                                                                        : simdjson::N_ATOM_ERROR;
     }
   }
   return simdjson::INCORRECT_TYPE;
+}
+
+// A key of a table laid out for comparing 16 bytes of the text at once.
+struct PackedKey {
+  uint64_t low{0};
+  uint64_t high{0};
+  uint64_t lowMask{0};
+  uint64_t highMask{0};
+  std::size_t length{0};
+};
+
+constexpr std::size_t kPackedKeyBytes = 16;
+
+PackedKey Pack(std::string_view key) {
+  std::array<unsigned char, kPackedKeyBytes> bytes{};
+  std::array<unsigned char, kPackedKeyBytes> mask{};
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(key[i]);
+    mask[i] = 0xFF;
+  }
+  PackedKey packed;
+  std::memcpy(&packed.low, bytes.data(), sizeof packed.low);
+  std::memcpy(&packed.high, bytes.data() + sizeof packed.low, sizeof packed.high);
+  std::memcpy(&packed.lowMask, mask.data(), sizeof packed.lowMask);
+  std::memcpy(&packed.highMask, mask.data() + sizeof packed.lowMask, sizeof packed.highMask);
+  packed.length = key.size();
+  return packed;
 }
 
 // The key as written when it holds no escape (the usual case, no copy); decoded otherwise.
@@ -354,53 +401,123 @@ simdjson::error_code KeyOf(ondemand::field& field, std::string_view& key) {
   return field.unescaped_key().get(key);
 }
 
+// The parser and the padded copy of the text are kept per thread between reads, so that
+// reading a table again (a new game screen, the lint tool going through files) reuses their
+// memory instead of faulting in fresh pages. After a text above this size they are let go.
+constexpr std::size_t kKeptTextBytes = std::size_t{64} << 20;
+
+// Elements whose size sets the guess of the table's length.
+constexpr std::size_t kSampledElements = 64;
+// The guess is raised by an eighth, so that elements a little longer than the first ones
+// still fit.
+constexpr std::size_t kEstimateMarginDivisor = 8;
+
+struct ReadBuffers {
+  ondemand::parser parser;
+  std::unique_ptr<char[]> text;
+  std::size_t capacity{0};
+};
+
+ReadBuffers& ThreadBuffers() {
+  thread_local ReadBuffers buffers;
+  return buffers;
+}
+
 template <std::size_t N>
 class TableWalk {
  public:
   TableWalk(std::string_view table, std::string_view text, const std::array<FieldSpec, N>& fields)
-      : _table(table), _text(WithoutByteOrderMark(text)), _fields(fields), _padded(_text) {}
+      : _table(table), _text(WithoutByteOrderMark(text)), _fields(fields) {
+    for (std::size_t index = 0; index < N; ++index) {
+      _packed[index] = Pack(fields[index].key);
+      // "key": plus a value of at least one character and a separator.
+      _minimumElementBytes += fields[index].key.size() + 5;
+    }
+  }
 
-  // Calls build(slots) for each element in array order, slots in the order of the fields.
-  template <typename Build>
-  void Run(Build&& build) {
-    ondemand::parser parser;
+  // Builds one record per element, in array order; `make(records, slots)` appends it from the
+  // slots, which stand in the order of the fields.
+  template <typename Record, typename Make>
+  std::vector<Record> Run(Make&& make) {
+    ReadBuffers& buffers = ThreadBuffers();
+    struct LetGo {
+      ReadBuffers& buffers;
+      std::size_t size;
+      ~LetGo() {
+        if (size > kKeptTextBytes) {
+          buffers.parser = ondemand::parser();
+          buffers.text.reset();
+          buffers.capacity = 0;
+        }
+      }
+    } letGo{buffers, _text.size()};
+
+    const std::size_t needed = _text.size() + simdjson::SIMDJSON_PADDING;
+    if (buffers.capacity < needed) {
+      buffers.text = std::make_unique_for_overwrite<char[]>(needed);
+      buffers.capacity = needed;
+    }
+    std::copy(_text.begin(), _text.end(), buffers.text.get());
+    std::fill_n(buffers.text.get() + _text.size(), simdjson::SIMDJSON_PADDING, '\0');
+    _begin = buffers.text.get();
+
     ondemand::document document;
-    if (auto error = parser.iterate(_padded).get(document)) FailWholeText(error);
+    if (auto error = buffers.parser.iterate(_begin, _text.size(), buffers.capacity).get(document)) {
+      FailWholeText(error);
+    }
     ondemand::array array;
     if (auto error = document.get_array().get(array)) {
       if (error == simdjson::INCORRECT_TYPE) FailNotArray();
       FailWholeText(error);
     }
 
+    std::vector<Record> records;
     std::array<Slot, N> slots;
     std::size_t element = 0;
+    std::size_t firstStart = 0;
     for (auto elementResult : array) {
-      ondemand::value value;
-      if (auto error = std::move(elementResult).get(value)) {
-        FailInElement(element, LocationOf(document), "", Describe(error));
-      }
+      if (auto error = elementResult.error()) Fail(element, LocationOf(document), "", Describe(error));
+      ondemand::value& value = elementResult.value_unsafe();
       const std::size_t start = LocationOf(value);
+      if (element == 0) {
+        firstStart = start;
+      } else if (element == kSampledElements) {
+        ReserveByEstimate(records, start - firstStart, firstStart);
+      }
       ReadElement(value, element, start, slots);
-      build(static_cast<const std::array<Slot, N>&>(slots));
+      make(records, static_cast<const std::array<Slot, N>&>(slots));
       ++element;
     }
     const char* after = nullptr;
     if (document.current_location().get(after) == simdjson::SUCCESS) {
       Fail(TableError::kWholeText, Offset(after), "", "text follows the closing ']' of the array");
     }
+    return records;
   }
 
  private:
+  // Sizes the table from the text its first elements took, so that a large table is not
+  // moved again and again while it grows. A guess that falls short only costs some growth.
+  template <typename Record>
+  void ReserveByEstimate(std::vector<Record>& records, std::size_t sampledBytes, std::size_t firstStart) {
+    const std::size_t remaining = _text.size() - firstStart;
+    const std::size_t bytesPerElement = std::max<std::size_t>(sampledBytes / kSampledElements, 1);
+    const std::size_t estimate = remaining / bytesPerElement;
+    // Elements keep their keys, so none is smaller than the keys themselves; that bounds a
+    // guess misled by short first elements.
+    const std::size_t ceiling = remaining / std::max<std::size_t>(_minimumElementBytes, 1);
+    records.reserve(std::min(estimate + estimate / kEstimateMarginDivisor, ceiling) + 1);
+  }
+
   void ReadElement(ondemand::value& value, std::size_t element, std::size_t start,
                    std::array<Slot, N>& slots) {
     ondemand::object object;
     if (auto error = value.get_object().get(object)) {
       ondemand::json_type type;
       if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS) {
-        FailInElement(element, start, "",
-                      "the element is " + std::string(KindName(type)) + ", not an object { ... }");
+        Fail(element, start, "", "the element is " + std::string(KindName(type)) + ", not an object { ... }");
       }
-      FailInElement(element, start, "", Describe(error));
+      Fail(element, start, "", Describe(error));
     }
     slots.fill(Slot{});
     _faults.clear();
@@ -408,16 +525,21 @@ class TableWalk {
     std::size_t hint = 0;
     std::string_view key;
     for (auto fieldResult : object) {
-      ondemand::field field;
-      if (auto error = std::move(fieldResult).get(field)) {
-        FailInElement(element, start, key, Describe(error));
+      if (auto error = fieldResult.error()) Fail(element, start, key, Describe(error));
+      // Taken by reference: copying the iterator state out of the result costs more here than
+      // anything else done per field.
+      ondemand::field& field = fieldResult.value_unsafe();
+      std::optional<std::size_t> match = MatchRaw(field.key().raw(), hint);
+      if (!match) {
+        if (auto error = KeyOf(field, key)) Fail(element, start, "", Describe(error));
+        match = Match(key, hint);
+      } else {
+        key = _fields[*match].key;
       }
-      if (auto error = KeyOf(field, key)) FailInElement(element, start, "", Describe(error));
-      const std::optional<std::size_t> match = Match(key, hint);
       if (!match) {
         NoteNearMiss(key);
         if (auto error = CheckWellFormed(field.value(), 0)) {
-          FailInElement(element, start, key, Describe(error));
+          Fail(element, start, key, Describe(error));
         }
         continue;
       }
@@ -425,14 +547,14 @@ class TableWalk {
       if (slot.state != Slot::State::Missing) {
         Fault(slot, *match, "the key appears twice in the element");
         if (auto error = CheckWellFormed(field.value(), 0)) {
-          FailInElement(element, start, key, Describe(error));
+          Fail(element, start, key, Describe(error));
         }
         continue;
       }
       ondemand::value& fieldValue = field.value();
       ondemand::json_type type;
       if (auto error = fieldValue.type().get(type)) {
-        FailInElement(element, start, key, Describe(error));
+        Fail(element, start, key, Describe(error));
       }
       if (_fields[*match].kind == FieldKind::Integer) {
         ReadInteger(fieldValue, type, slot, *match);
@@ -450,10 +572,10 @@ class TableWalk {
           problem += "; the element has \"" + std::string(_nearMisses[index]) +
                      "\" instead (keys must match exactly, case and blanks included)";
         }
-        FailInElement(element, start, name, problem);
+        Fail(element, start, name, problem);
       }
       for (const auto& [faultIndex, problem] : _faults) {
-        if (faultIndex == index) FailInElement(element, start, name, problem);
+        if (faultIndex == index) Fail(element, start, name, problem);
       }
     }
   }
@@ -469,8 +591,8 @@ class TableWalk {
       return;
     }
     int64_t number = 0;
-    if (value.get_int64().get(number) != simdjson::SUCCESS ||
-        number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+    if (value.get_int64().get(number) != simdjson::SUCCESS || number < std::numeric_limits<int32_t>::min() ||
+        number > std::numeric_limits<int32_t>::max()) {
       Fault(slot, index, DescribeBadInteger(value.raw_json_token()));
       return;
     }
@@ -488,6 +610,25 @@ class TableWalk {
       return;
     }
     slot.state = Slot::State::Ready;
+  }
+
+  // Compares the key as it stands in the text, before its closing quote, with each key of
+  // the table; a key written with escapes matches none here and goes the slow way.
+  std::optional<std::size_t> MatchRaw(const char* raw, std::size_t& hint) const {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    // Reading 16 bytes is safe: the key lies inside the text, which the padding follows.
+    std::memcpy(&low, raw, sizeof low);
+    std::memcpy(&high, raw + sizeof low, sizeof high);
+    for (std::size_t step = 0; step < N; ++step) {
+      const std::size_t index = (hint + step) % N;
+      const PackedKey& key = _packed[index];
+      if ((low & key.lowMask) == key.low && (high & key.highMask) == key.high && raw[key.length] == '"') {
+        hint = index + 1;
+        return index;
+      }
+    }
+    return std::nullopt;
   }
 
   std::optional<std::size_t> Match(std::string_view key, std::size_t& hint) const {
@@ -518,26 +659,20 @@ class TableWalk {
   }
 
   std::size_t Offset(const char* location) const {
-    const char* const begin = _padded.data();
-    if (location < begin || location > begin + _padded.size()) return _padded.size();
-    return static_cast<std::size_t>(location - begin);
+    if (location < _begin || location > _begin + _text.size()) return _text.size();
+    return static_cast<std::size_t>(location - _begin);
   }
 
   template <typename Located>
   std::size_t LocationOf(Located& located) const {
     const char* location = nullptr;
-    if (located.current_location().get(location) != simdjson::SUCCESS) return _padded.size();
+    if (located.current_location().get(location) != simdjson::SUCCESS) return _text.size();
     return Offset(location);
   }
 
   [[noreturn]] void Fail(std::size_t element, std::size_t offset, std::string_view key,
                          std::string_view problem) const {
     throw TableError(_table, element, LineAt(_text, offset), std::string(key), std::string(problem));
-  }
-
-  [[noreturn]] void FailInElement(std::size_t element, std::size_t start, std::string_view key,
-                                  std::string_view problem) const {
-    Fail(element, start, key, problem);
   }
 
   [[noreturn]] void FailNotArray() const {
@@ -565,9 +700,11 @@ class TableWalk {
   std::string_view _table;
   std::string_view _text;
   const std::array<FieldSpec, N>& _fields;
-  simdjson::padded_string _padded;
+  const char* _begin{nullptr};  // the padded copy of _text
   std::vector<std::pair<std::size_t, std::string>> _faults;
   std::array<std::string_view, N> _nearMisses{};
+  std::array<PackedKey, N> _packed{};
+  std::size_t _minimumElementBytes{2};  // the braces
 };
 
 constexpr std::array<FieldSpec, 7> kQuizFields{{
@@ -597,10 +734,17 @@ constexpr std::array<FieldSpec, 5> kPuzzleFields{{
     {"TypeId", FieldKind::Integer},
 }};
 
+template <std::size_t N>
+constexpr bool KeysFitPacked(const std::array<FieldSpec, N>& fields) {
+  return std::all_of(fields.begin(), fields.end(),
+                     [](const FieldSpec& field) { return field.key.size() <= kPackedKeyBytes; });
+}
+static_assert(KeysFitPacked(kQuizFields) && KeysFitPacked(kChapterFields) && KeysFitPacked(kPuzzleFields));
+
 }  // namespace
 
-TableError::TableError(std::string_view table, std::size_t element, std::size_t line,
-                       std::string key, std::string problem)
+TableError::TableError(std::string_view table, std::size_t element, std::size_t line, std::string key,
+                       std::string problem)
     : std::runtime_error(ComposeMessage(table, element, line, key, problem)),
       element(element),
       line(line),
@@ -608,40 +752,37 @@ TableError::TableError(std::string_view table, std::size_t element, std::size_t 
       problem(std::move(problem)) {}
 
 std::vector<PuzzleTebakanClass> LoadPuzzleData(std::string_view json) {
-  std::vector<PuzzleTebakanClass> records;
-  TableWalk<kQuizFields.size()>("quiz table", json, kQuizFields).Run([&records](const auto& slots) {
-    PuzzleTebakanClass& record = records.emplace_back(slots[0].integer);
-    record._chapterId = slots[1].integer;
-    record._answer.assign(slots[2].text);
-    record._question.assign(slots[3].text);
-    record._type = slots[4].integer;
-    record._keterangan.assign(slots[5].text);
-    record._pengirim.assign(slots[6].text);
-  });
-  return records;
+  return TableWalk("quiz table", json, kQuizFields)
+      .Run<PuzzleTebakanClass>([](auto& records, const auto& slots) {
+        PuzzleTebakanClass& record = records.emplace_back(slots[0].integer);
+        record._chapterId = slots[1].integer;
+        record._answer.assign(slots[2].text);
+        record._question.assign(slots[3].text);
+        record._type = slots[4].integer;
+        record._keterangan.assign(slots[5].text);
+        record._pengirim.assign(slots[6].text);
+      });
 }
 
 std::vector<ChapterDataClass> LoadChapterData(std::string_view json) {
-  std::vector<ChapterDataClass> records;
-  TableWalk<kChapterFields.size()>("chapter table", json, kChapterFields).Run([&records](const auto& slots) {
-    ChapterDataClass& record = records.emplace_back(slots[0].integer);
-    record._chapter = slots[1].integer;
-    record._cost = slots[2].integer;
-    record._weight = slots[3].integer;
-    record._completeBonus = slots[4].integer;
-    record._totalBonus = slots[5].integer;
-  });
-  return records;
+  return TableWalk("chapter table", json, kChapterFields)
+      .Run<ChapterDataClass>([](auto& records, const auto& slots) {
+        ChapterDataClass& record = records.emplace_back(slots[0].integer);
+        record._chapter = slots[1].integer;
+        record._cost = slots[2].integer;
+        record._weight = slots[3].integer;
+        record._completeBonus = slots[4].integer;
+        record._totalBonus = slots[5].integer;
+      });
 }
 
 std::vector<PuzzleClass> LoadPuzzleClassData(std::string_view json) {
-  std::vector<PuzzleClass> records;
-  TableWalk<kPuzzleFields.size()>("puzzle table", json, kPuzzleFields).Run([&records](const auto& slots) {
-    PuzzleClass& record = records.emplace_back(slots[0].integer);
-    record._chapterId = slots[1].integer;
-    record._answer.assign(slots[2].text);
-    record._question.assign(slots[3].text);
-    record._type = slots[4].integer;
-  });
-  return records;
+  return TableWalk("puzzle table", json, kPuzzleFields)
+      .Run<PuzzleClass>([](auto& records, const auto& slots) {
+        PuzzleClass& record = records.emplace_back(slots[0].integer);
+        record._chapterId = slots[1].integer;
+        record._answer.assign(slots[2].text);
+        record._question.assign(slots[3].text);
+        record._type = slots[4].integer;
+      });
 }
