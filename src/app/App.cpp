@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Automation.h"
+#include "app/Windowed.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Http.h"
@@ -105,14 +106,4 @@ int App::RunAutomation(std::istream& input, std::ostream& output) {
   return code;
 }
 
-int App::RunWindowed() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
-    std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                 "run it on a desktop, or use --automation for a headless run\n";
-    return 2;
-  }
-  std::cerr << "dorimba: this build has no window backend; use --automation\n";
-  return 2;
-}
+int App::RunWindowed() { return RunWindowedGame(*_engine); }

@@ -13,6 +13,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
 #include "platform/headless/HeadlessRunner.h"
+#if DORIMBA_HAVE_SDL
+#include "platform/sdl/SdlOffscreen.h"
+#endif
 
 using nlohmann::json;
 
@@ -141,6 +144,19 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()));
     platform::Settings().Flush();
     return {{"ok", true}};
+  }
+  if (name == "screenshot") {
+    auto path = arguments.find("path");
+    if (path == arguments.end() || !path->is_string() || path->get<std::string>().empty()) {
+      return Failure("screenshot needs a string \"path\"");
+    }
+#if DORIMBA_HAVE_SDL
+    std::string error;
+    if (!platform::sdl::SaveScreenshot(_engine, path->get<std::string>(), &error)) return Failure(error);
+    return {{"ok", true}, {"path", path->get<std::string>()}};
+#else
+    return Failure("this build has no renderer for screenshots");
+#endif
   }
   if (name == "quit") {
     _quit = true;

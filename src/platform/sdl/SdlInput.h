@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Input.h"
+#include "platform/sdl/SdlCanvas.h"
+
+union SDL_Event;
+
+namespace platform {
+class Engine;
+class GameObject;
+class Button;
+class InputField;
+}  // namespace platform
+
+namespace platform::sdl {
+
+// What a touch at a canvas point lands on: the topmost visible object that takes touches (a
+// button, an input field, or a visible picture, which blocks what lies under it), and the
+// button or field it belongs to. A picture inside a button presses that button.
+struct HitResult {
+  GameObject* object{nullptr};
+  Button* button{nullptr};
+  InputField* field{nullptr};
+};
+HitResult HitTest(const Engine& engine, float canvasX, float canvasY);
+
+// Turns mouse, touch and keyboard input into what the game sees: button presses (on release
+// over the button that was pressed), key presses for the frame, and typing into input fields.
+class InputRouter {
+ public:
+  explicit InputRouter(Engine& engine) : _engine(engine) {}
+
+  // Pointer positions in canvas units (origin at the centre, y up).
+  void PointerDown(float x, float y);
+  void PointerMove(float x, float y);
+  void PointerUp(float x, float y);
+  void PointerCancel();
+
+  // A physical key. Letters press the visible on-screen key "key/<L>" (as a tap would) and
+  // are queued; Backspace presses "key/delete"; Return presses the visible continue button;
+  // Escape is the back key. While an input field has focus, keys edit the field instead.
+  void KeyDown(Key key);
+  // UTF-8 text typed (goes to the focused input field).
+  void TextTyped(std::string_view utf8);
+
+  // Feeds one SDL event; `view` maps window pixels to the canvas, `outputWidth` and
+  // `outputHeight` are the drawable size (touch positions arrive as fractions of it).
+  void HandleEvent(const SDL_Event& event, const CanvasView& view, float pixelScaleX,
+                   float pixelScaleY, int outputWidth, int outputHeight);
+
+  // The button held down under the pointer (drawn pressed), or null.
+  const GameObject* Held() const;
+  InputField* FocusedField() const;
+  // Text input (the on-screen keyboard of a desktop) is wanted while a field has focus.
+  bool WantsTextInput() const { return FocusedField() != nullptr; }
+
+ private:
+  // An object remembered across frames: it may be destroyed in between.
+  struct Ref {
+    std::string id;
+    uint64_t instance{0};
+  };
+  static Ref RefTo(const GameObject* object);
+  GameObject* Resolve(const Ref& ref) const;
+  void Focus(InputField* field);
+  bool PressVisible(std::string_view id);
+  bool PressAction(std::string_view action);
+
+  Engine& _engine;
+  Ref _pressed;         // the button a pointer went down on
+  bool _over{false};    // whether the pointer is still over it
+  Ref _focused;         // the input field being edited
+};
+
+// The key of an SDL key code, Unknown for keys the game does not use.
+Key KeyFromSdl(int keycode);
+
+}  // namespace platform::sdl

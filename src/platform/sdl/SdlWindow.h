@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/sdl/SdlCanvas.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform::sdl {
+
+// The game's window: portrait, resizable, sharp on high-density displays (drawn at the
+// display's pixels), F11 for full screen, presented in step with the display (vsync). The
+// 720 x 1280 canvas is letterboxed inside it.
+class Window {
+ public:
+  // Starts SDL video and opens the window; null with `error` set (one clear line) when there is
+  // no display or no renderer.
+  static std::unique_ptr<Window> Open(const std::string& title, std::string* error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Renderer* Renderer() const { return _renderer; }
+  SDL_Window* Handle() const { return _window; }
+  // Re-reads the drawable size after a resize or a change of display; returns the canvas view.
+  const CanvasView& Refresh();
+  const CanvasView& View() const { return _view; }
+  // Drawable pixels per window coordinate (2 on a high-density display).
+  float PixelScaleX() const { return _pixelScaleX; }
+  float PixelScaleY() const { return _pixelScaleY; }
+  int OutputWidth() const { return _outputWidth; }
+  int OutputHeight() const { return _outputHeight; }
+  // The letterboxed canvas in drawable pixels, y from the bottom (the safe area of a desktop).
+  Rect CanvasArea() const;
+  void ToggleFullscreen();
+  bool Vsync() const { return _vsync; }
+  // The display's refresh rate (frames per second), 60 when unknown.
+  int RefreshRate() const;
+  void Present();
+
+ private:
+  Window() = default;
+  SDL_Window* _window{nullptr};
+  SDL_Renderer* _renderer{nullptr};
+  CanvasView _view;
+  float _pixelScaleX{1.0f};
+  float _pixelScaleY{1.0f};
+  int _outputWidth{0};
+  int _outputHeight{0};
+  bool _vsync{false};
+  bool _fullscreen{false};
+  bool _videoStarted{false};
+};
+
+}  // namespace platform::sdl
