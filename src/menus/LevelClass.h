@@ -19,6 +19,9 @@ class LevelClass : public platform::Component {
   platform::GameObject* _lock{nullptr};  // shown exactly while the chapter is locked
   int32_t _unlocked{0};                  // exactly 1 = unlocked
   int32_t _cost{0};
+  // Layout: how many of the chapter's riddles are solved, shown while it is unlocked; written
+  // by the menu when it fills the buttons.
+  platform::Label* _progressLabel{nullptr};
 
   // Configures the button for chapter `id` with its price and unlock flag.
   void SetUp(int32_t id, int32_t cost, int32_t unlocked);

@@ -34,16 +34,18 @@ using platform::TextAlign;
 constexpr float kCanvasWidth = 720.0f;
 constexpr float kCanvasHeight = 1280.0f;
 constexpr float kChapterWidth = 320.0f;
-constexpr float kChapterHeight = 180.0f;
+constexpr float kChapterHeight = 170.0f;
 constexpr float kStageSize = 124.0f;
 // The stage picture sits in a frame that keeps it inside its button at twice its size and at
 // any of its random offsets (±100 units before the frame's scale).
-constexpr float kStagePictureFrameScale = 0.24f;
+constexpr float kStagePictureFrameScale = 0.27f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
 constexpr Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
-constexpr Color kCream{1.0f, 0.96f, 0.86f, 1.0f};
+constexpr Color kSunset{1.0f, 0.62f, 0.08f, 1.0f};
+constexpr Color kBrown{0.45f, 0.22f, 0.06f, 1.0f};
+constexpr Color kDeepTeal{0.07f, 0.33f, 0.33f, 1.0f};
 constexpr Color kWarning{0.80f, 0.16f, 0.10f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Color kLockShade{0.10f, 0.08f, 0.20f, 0.58f};
@@ -139,7 +141,9 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     AddImage(object, "Art/chapter_button", kWhite, 28.0f);
     auto* level = object->AddComponent<LevelClass>();
     level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 22.0f, 280.0f, 72.0f,
-                              {48.0f, kWhite, true});
+                              {48.0f, kBrown, true});
+    level->_progressLabel = MakeLabel(engine, name + "/progress", object, "", 0.0f, -42.0f, 260.0f, 44.0f,
+                                      {28.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -44.0f, 58.0f, 58.0f);
@@ -212,17 +216,17 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* back = MakeButton(engine, "BackToGame", title, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(menu, [menu] { menu->BackToGame(); });
-  menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 66.0f, 570.0f);
-  menu->_tpointMenu = MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 266.0f, 570.0f);
+  menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
+  menu->_tpointMenu = MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
 
-  MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 425.0f, 680.0f, 150.0f, {120.0f, kGold, true});
-  MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 325.0f, 640.0f, 64.0f,
-            {42.0f, kCream, true});
+  MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f, {120.0f, kSunset, true});
+  MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f, 64.0f,
+            {42.0f, kBrown, true});
 
-  menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 0.0f);
+  menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
 
-  auto* random = MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", 0.0f, -400.0f, 470.0f, 130.0f);
+  auto* random = MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", 0.0f, -335.0f, 470.0f, 120.0f);
   AddCaption(engine, random, "Main Acak", 56.0f);
   random->onClick.Add(menu, [menu] {
     // A stage riddle may still be on the puzzle screen; random mode starts with a riddle of
@@ -232,8 +236,9 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
     if (stageOnScreen && UI_GAME::Instance != nullptr) UI_GAME::Instance->ResetGame();
   });
 
-  // Room for the feedback, rate and games-service buttons of the other screens.
-  MakeObject(engine, "title/links", title, 0.0f, -565.0f, 680.0f, 110.0f);
+  // Room for the feedback, rate and games-service buttons of the other screens, above the
+  // banner strip at the bottom of the canvas.
+  MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
 
   menu->_purchasePrompt = BuildPurchasePrompt(engine, title, menu);
   menu->_purchasePrompt->_returnButton = back;
@@ -279,19 +284,20 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   auto* back = MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(select, [select] { select->BackButton(); });
-  MakeLabel(engine, "stages/subtitle", panel, "Pilih tebakan", 0.0f, 462.0f, 600.0f, 56.0f, {36.0f, kCream, true});
+  MakeLabel(engine, "stages/subtitle", panel, "Pilih tebakan", 0.0f, 462.0f, 600.0f, 56.0f,
+            {36.0f, kDeepTeal, true});
 
-  select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, -20.0f);
+  select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, 10.0f);
   select->_stageButtonTemplate = StageButtonTemplate();
 
-  auto* previous = MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f, -505.0f, 96.0f, 96.0f);
+  auto* previous = MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f, -445.0f, 96.0f, 96.0f);
   previous->action = "PreviousPage";
   AddCaption(engine, previous, "<", 52.0f);
   previous->onClick.Add(select, [select] { select->PreviousPage(); });
   select->_previousPageButton = previous;
-  select->_pageLabel = MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -505.0f, 200.0f, 70.0f,
-                                 {40.0f, kWhite, true});
-  auto* next = MakeButton(engine, "stages/next", panel, "Art/button_round", 200.0f, -505.0f, 96.0f, 96.0f);
+  select->_pageLabel = MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -445.0f, 200.0f, 70.0f,
+                                 {40.0f, kDeepTeal, true});
+  auto* next = MakeButton(engine, "stages/next", panel, "Art/button_round", 200.0f, -445.0f, 96.0f, 96.0f);
   next->action = "NextPage";
   AddCaption(engine, next, ">", 52.0f);
   next->onClick.Add(select, [select] { select->NextPage(); });
@@ -313,10 +319,11 @@ void BuildScreenUtilities(GameObject* canvas) {
 void BuildFpsCounter(Engine& engine, GameObject* menus) {
   auto* misc = menus->AddComponent<MiscManager>();
   misc->isFPS = MiscManager::ShowFpsConfigured();
-  auto* corner = MakeObject(engine, "fpsCounter", menus, -250.0f, -618.0f, 200.0f, 40.0f);
-  AddImage(corner, "", kPill, 12.0f);
-  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 188.0f, 36.0f,
-                             {24.0f, kWhite, true, TextAlign::Left});
+  // Top right corner, clear of the banner strip at the bottom.
+  auto* corner = MakeObject(engine, "fpsCounter", menus, 280.0f, 624.0f, 150.0f, 28.0f);
+  AddImage(corner, "", kPill, 8.0f);
+  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 140.0f, 26.0f,
+                             {20.0f, kWhite, true, TextAlign::Left});
   corner->SetActive(misc->isFPS);
 }
 }  // namespace

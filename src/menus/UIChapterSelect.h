@@ -23,7 +23,7 @@ class UIChapterSelect : public platform::Component {
   static constexpr int32_t kColumns = 5;
   static constexpr int32_t kRows = 6;
   static constexpr int32_t kStagesPerPage = kColumns * kRows;
-  static constexpr float kSpacing = 136.0f;
+  static constexpr float kSpacing = 132.0f;
   static constexpr int32_t kPictureCount = 12;
 
   // Layout.

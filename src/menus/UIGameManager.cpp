@@ -19,9 +19,9 @@
 
 namespace {
 constexpr float kColumnSpacing = 340.0f;
-constexpr float kRowSpacing = 200.0f;
+constexpr float kRowSpacing = 190.0f;
 // Height the rows may fill; more chapters than fit shrink the whole grid.
-constexpr float kGridHeight = 600.0f;
+constexpr float kGridHeight = 570.0f;
 constexpr std::size_t kColumns = 2;
 
 void ChangeScene(GAME_SCENE scene) {
@@ -30,6 +30,19 @@ void ChangeScene(GAME_SCENE scene) {
     return;
   }
   GameController::Instance->UpdateScene(scene);
+}
+
+// "12/30 terjawab" on an unlocked chapter: its solved riddles out of all of them.
+void ShowProgress(LevelClass& button, const GameContentManager& content) {
+  if (button._progressLabel == nullptr) return;
+  int total = 0, solved = 0;
+  for (const PuzzleTebakanClass& riddle : content._items) {
+    if (riddle._chapterId != button._id) continue;
+    ++total;
+    if (riddle._complete == 1) ++solved;
+  }
+  button._progressLabel->SetText(std::to_string(solved) + "/" + std::to_string(total) + " terjawab");
+  button._progressLabel->gameObject()->SetActive(button._unlocked == 1);
 }
 
 // The price negated with plain 32-bit arithmetic (the lowest value stays itself).
@@ -132,6 +145,7 @@ void UIGameManager::RefreshChapters() {
     if (i >= count) continue;
     const ChapterDataClass& chapter = content->_chapterItems[i];
     button->SetUp(static_cast<int32_t>(i), chapter._cost, chapter._unlocked);
+    ShowProgress(*button, *content);
   }
   LayOutChapters(std::min(count, _levelList.size()));
 }

@@ -16,6 +16,7 @@ class ChapterMenuTest : public MenuFixture {};
 TEST_F(ChapterMenuTest, TitleShowsOneButtonPerChapterFilledFromTheTableAndSavedFlags) {
   // The second chapter was bought in an earlier run.
   Store().SetInt(SaveDataManager::ChapterUnlockKey(2), 1);
+  Store().SetInt(SaveDataManager::PuzzleCompleteKey(0, 1), 1);
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
 
@@ -37,6 +38,10 @@ TEST_F(ChapterMenuTest, TitleShowsOneButtonPerChapterFilledFromTheTableAndSavedF
   EXPECT_EQ(Text("_thintMenu"), "50");
   EXPECT_EQ(Text("_tpointMenu"), "0");
   EXPECT_TRUE(Visible("title/links"));
+  // Unlocked chapters tell how far the player got; the first riddle was solved before.
+  EXPECT_EQ(Text("chapter/0/progress"), "1/3 terjawab");
+  EXPECT_TRUE(Visible("chapter/1/progress"));
+  EXPECT_FALSE(Visible("chapter/2/progress"));
 }
 
 struct PurchaseCase {
