@@ -104,12 +104,13 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
   // The holder stays active so that its hide timer runs; only the panel shows and hides.
   GameObject* holder = engine.CreateObject("TerimaKasih", canvas);
   auto* view = holder->AddComponent<View_TerimaKasih>();
-  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -380.0f, 600.0f, 120.0f);
+  // In the gap between the answer boxes and the keyboard, covering neither.
+  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -180.0f, 680.0f, 84.0f);
   auto* background = panel->AddComponent<platform::Image>();
   background->color = {0.12f, 0.10f, 0.09f, 0.88f};
   background->cornerRadius = 24.0f;
   view->_label = AddLabel(engine, "TerimaKasih/label", panel, View_TerimaKasih::kText, 0.0f, 0.0f,
-                          560.0f, 100.0f, 30.0f, kWhite, platform::TextAlign::Center, true);
+                          650.0f, 72.0f, 26.0f, kWhite, platform::TextAlign::Center, true);
   view->_panel = panel;
   panel->SetActive(false);
 }
@@ -136,7 +137,7 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
   auto* row = links->AddComponent<LinkRow>();
   for (const TitleLink& link : kTitleLinks) {
     auto* button = AddTextButton(engine, link.name, links, link.text, "Art/button_secondary",
-                                 link.icon, 0.0f, 0.0f, LinkRow::kMaxFlexibleWidth, height, 24.0f);
+                                 link.icon, 0.0f, 0.0f, LinkRow::kMaxFlexibleWidth, height, 21.0f);
     button->action = link.action;
     const auto operation = link.operation;
     button->onClick.Add(support, [support, operation] { operation(*support); });

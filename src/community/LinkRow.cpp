@@ -5,7 +5,7 @@
 #include "platform/Widgets.h"
 
 void LayOutTextButton(platform::GameObject& button) {
-  const float iconSize = std::min(48.0f, button.height * 0.5f);
+  const float iconSize = std::min(44.0f, button.height * 0.5f);
   const float iconSpace = iconSize + 12.0f;
   if (auto* icon = button.FindChild(button.Name() + "/icon")) {
     icon->localPosition = {-button.width / 2.0f + 12.0f + iconSize / 2.0f, 0.0f, 0.0f};
@@ -14,7 +14,7 @@ void LayOutTextButton(platform::GameObject& button) {
   }
   if (auto* label = button.FindChild(button.Name() + "/label")) {
     label->localPosition = {iconSpace / 2.0f, 0.0f, 0.0f};
-    label->width = std::max(0.0f, button.width - iconSpace - 16.0f);
+    label->width = std::max(0.0f, button.width - iconSpace - 12.0f);
     label->height = button.height;
   }
 }
