@@ -17,7 +17,7 @@ namespace ondemand = simdjson::ondemand;
 
 enum class FieldKind : uint8_t { Integer, Text };
 
-struct FieldSpec {
+struct TableField {
   std::string_view key;
   FieldKind kind;
 };
@@ -426,7 +426,7 @@ ReadBuffers& ThreadBuffers() {
 template <std::size_t N>
 class TableWalk {
  public:
-  TableWalk(std::string_view table, std::string_view text, const std::array<FieldSpec, N>& fields)
+  TableWalk(std::string_view table, std::string_view text, const std::array<TableField, N>& fields)
       : _table(table), _text(WithoutByteOrderMark(text)), _fields(fields) {
     for (std::size_t index = 0; index < N; ++index) {
       _packed[index] = Pack(fields[index].key);
@@ -699,7 +699,7 @@ class TableWalk {
 
   std::string_view _table;
   std::string_view _text;
-  const std::array<FieldSpec, N>& _fields;
+  const std::array<TableField, N>& _fields;
   const char* _begin{nullptr};  // the padded copy of _text
   std::vector<std::pair<std::size_t, std::string>> _faults;
   std::array<std::string_view, N> _nearMisses{};
@@ -707,7 +707,7 @@ class TableWalk {
   std::size_t _minimumElementBytes{2};  // the braces
 };
 
-constexpr std::array<FieldSpec, 7> kQuizFields{{
+constexpr std::array<TableField, 7> kQuizFields{{
     {"Id", FieldKind::Integer},
     {"ChapterId", FieldKind::Integer},
     {"Jawaban", FieldKind::Text},
@@ -717,7 +717,7 @@ constexpr std::array<FieldSpec, 7> kQuizFields{{
     {"Pengirim", FieldKind::Text},
 }};
 
-constexpr std::array<FieldSpec, 6> kChapterFields{{
+constexpr std::array<TableField, 6> kChapterFields{{
     {"ID", FieldKind::Integer},
     {"Chapter", FieldKind::Integer},
     {"Cost", FieldKind::Integer},
@@ -726,7 +726,7 @@ constexpr std::array<FieldSpec, 6> kChapterFields{{
     {"TotalBonus", FieldKind::Integer},
 }};
 
-constexpr std::array<FieldSpec, 5> kPuzzleFields{{
+constexpr std::array<TableField, 5> kPuzzleFields{{
     {"ID", FieldKind::Integer},
     {"Chapter", FieldKind::Integer},
     {"NAMA", FieldKind::Text},
@@ -735,9 +735,9 @@ constexpr std::array<FieldSpec, 5> kPuzzleFields{{
 }};
 
 template <std::size_t N>
-constexpr bool KeysFitPacked(const std::array<FieldSpec, N>& fields) {
+constexpr bool KeysFitPacked(const std::array<TableField, N>& fields) {
   return std::all_of(fields.begin(), fields.end(),
-                     [](const FieldSpec& field) { return field.key.size() <= kPackedKeyBytes; });
+                     [](const TableField& field) { return field.key.size() <= kPackedKeyBytes; });
 }
 static_assert(KeysFitPacked(kQuizFields) && KeysFitPacked(kChapterFields) && KeysFitPacked(kPuzzleFields));
 
