@@ -1,6 +1,9 @@
 #include "content/GameContentManager.h"
 
+#include <algorithm>
+
 #include "content/AssetBundleJSONLoader.h"
+#include "content/Playability.h"
 #include "content/TableReader.h"
 #include "core/SaveDataManager.h"
 #include "platform/Log.h"
@@ -17,6 +20,13 @@ std::vector<PuzzleTebakanClass> ParseQuiz(std::string_view text, std::string_vie
     return {};
   }
 }
+
+// Whether at least one riddle passes every playability check.
+bool HoldsPlayableRiddle(const std::vector<PuzzleTebakanClass>& items, std::size_t chapterCount) {
+  std::vector<bool> faulty(items.size(), false);
+  for (const PlayabilityFault& fault : CheckPuzzlePlayability(items, chapterCount)) faulty[fault.index] = true;
+  return std::find(faulty.begin(), faulty.end(), false) != faulty.end();
+}
 }  // namespace
 
 GameContentManager::GameContentManager() { Instance = this; }
@@ -30,8 +40,10 @@ void GameContentManager::Awake() { LoadPuzzles(); }
 void GameContentManager::LoadPuzzles() {
   _items = {};
   const auto& downloaded = AssetBundleJSONLoader::QuizData;
+  bool fromDownload = false;
   if (downloaded && !downloaded->empty()) {
     _items = ParseQuiz(*downloaded, "downloaded");
+    fromDownload = !_items.empty();
     // A bad download must not leave the game without riddles: the built-in table stands in.
     if (_items.empty()) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
   }
@@ -49,6 +61,14 @@ void GameContentManager::LoadPuzzles() {
     } catch (const std::exception& error) {
       Log::Error(std::string("chapter table cannot be read: ") + error.what());
     }
+  }
+
+  // A downloaded table that reads well but has not one riddle the keyboard, the letter boxes
+  // and the chapter table can serve would leave the player stuck: the built-in one stands in.
+  if (fromDownload && !HoldsPlayableRiddle(_items, _chapterItems.size())) {
+    Log::Error("downloaded quiz table holds no playable riddle; using the built-in one");
+    _items = {};
+    if (auto text = platform::Resources::LoadText(kQuizResource)) _items = ParseQuiz(*text, "built-in");
   }
 }
 

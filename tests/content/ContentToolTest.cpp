@@ -1,0 +1,302 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "LoadingHarness.h"
+#include "content/VersionText.h"
+#include "platform/Bundle.h"
+
+extern char** environ;
+
+namespace loading_test {
+namespace {
+
+const std::filesystem::path kTool{DORIMBA_TEST_BINARY_DIR "/tools/content/dorimba-content"};
+const std::filesystem::path kData{DORIMBA_SOURCE_DIR "/data"};
+
+struct ToolRun {
+  int status{-1};
+  std::string out;
+  std::string error;
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::stringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+// One riddle spread over nine lines, the way an author's editor lays it out.
+std::string PrettyRiddle(int stage, const std::string& answer, const std::string& type = "1") {
+  return "  {\n"
+         "    \"Id\": " + std::to_string(stage) + ",\n"
+         "    \"ChapterId\": 0,\n"
+         "    \"Jawaban\": \"" + answer + "\",\n"
+         "    \"Pertanyaan\": \"Apa {yang} [selalu] \\\"datang\\\"\\n tapi tak tiba?\",\n"
+         "    \"Type Tebakan\": " + type + ",\n"
+         "    \"Keterangan\": \"Karena besok.\",\n"
+         "    \"Pengirim\": \"ADMIN\"\n"
+         "  }";
+}
+constexpr int kLinesPerRiddle{9};
+// Line of element `index` in a table made by PrettyTable: "[" is line 1.
+std::size_t LineOf(int index) { return 2 + static_cast<std::size_t>(index * kLinesPerRiddle); }
+
+std::string PrettyTable(const std::vector<std::string>& riddles) {
+  std::string text = "[\n";
+  for (std::size_t index = 0; index < riddles.size(); ++index) {
+    text += riddles[index] + (index + 1 < riddles.size() ? ",\n" : "\n");
+  }
+  return text + "]\n";
+}
+
+class ContentToolTest : public LoadingScreenHarness {
+ protected:
+  void SetUp() override {
+    LoadingScreenHarness::SetUp();
+    ASSERT_TRUE(std::filesystem::exists(kTool)) << "build the dorimba-content target first: " << kTool;
+  }
+
+  std::filesystem::path Write(const std::string& name, const std::string& text) {
+    const auto file = root / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+
+  ToolRun Tool(const std::vector<std::string>& arguments) {
+    // The data folder option goes after the command word.
+    std::string command = "'" + kTool.string() + "'";
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+      command += " '" + arguments[index] + "'";
+      if (index == 0) command += " --data-dir '" + kData.string() + "'";
+    }
+    const auto errorFile = root / "tool-error.txt";
+    command += " 2>'" + errorFile.string() + "'";
+    ToolRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+      ADD_FAILURE() << "cannot start " << command;
+      return run;
+    }
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, count);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.error = ReadFile(errorFile);
+    return run;
+  }
+};
+
+TEST_F(ContentToolTest, TheBuiltInTablesLintClean) {
+  const ToolRun quiz = Tool({"lint", (kData / "Database" / "ttsDorimbaData.json").string()});
+  EXPECT_EQ(quiz.status, 0) << quiz.out << quiz.error;
+  EXPECT_NE(quiz.out.find("quiz table, " + std::to_string(BuiltInRiddleCount()) + " riddles, no fault"),
+            std::string::npos)
+      << quiz.out;
+  const ToolRun chapters = Tool({"lint", (kData / "Database" / "ChapterData.json").string()});
+  EXPECT_EQ(chapters.status, 0) << chapters.out << chapters.error;
+  EXPECT_NE(chapters.out.find("chapter table, "), std::string::npos) << chapters.out;
+}
+
+TEST_F(ContentToolTest, LintNamesEveryPlayabilityFaultWithItsRiddleAndItsLine) {
+  const auto file = Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(2, "BATU-AKIK"),
+                                                    PrettyRiddle(3, "KOPI SUSU"), PrettyRiddle(4, "GARAM", "99")}));
+  const ToolRun run = Tool({"lint", file.string()});
+
+  EXPECT_EQ(run.status, 1);
+  const std::string prefix = file.string() + ":";
+  EXPECT_NE(run.out.find(prefix + std::to_string(LineOf(1)) + ": chapter 0 stage 2 (element 1): the answer holds '-'"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(prefix + std::to_string(LineOf(3)) +
+                         ": chapter 0 stage 4 (element 3): \"Type Tebakan\" is 99"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("4 riddles, 2 faults"), std::string::npos) << run.out;
+}
+
+TEST_F(ContentToolTest, LintReportsTheStrictReadersFaultAtItsRiddle) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"QuotedNumber",
+       PrettyTable({PrettyRiddle(1, "BATU"), PrettyRiddle(2, "KOPI"), PrettyRiddle(3, "GARAM", "\"3\"")}),
+       ":" + std::to_string(LineOf(2)) + ": chapter 0 stage 3 (element 2), key \"Type Tebakan\": "},
+      {"CutShort", "[\n" + PrettyRiddle(1, "BATU") + ",\n  {\"Id\": 2,", ":" + std::to_string(LineOf(1)) + ": element 1, key \"Id\": the text ends"},
+      {"NotAnArray", "{\"Id\": 1}\n", ":1: quiz table: "},
+  };
+  for (const Case& testCase : cases) {
+    const auto file = Write(std::string(testCase.name) + ".json", testCase.text);
+    const ToolRun run = Tool({"lint", file.string()});
+    EXPECT_EQ(run.status, 1) << testCase.name;
+    EXPECT_NE(run.out.find(file.string() + testCase.expected), std::string::npos) << testCase.name << "\n" << run.out;
+  }
+}
+
+TEST_F(ContentToolTest, LintChecksAChapterTable) {
+  const auto file = Write("chapters.json",
+                          "[\n"
+                          "  {\"ID\": 0, \"Chapter\": 1, \"Cost\": 0, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0},\n"
+                          "  {\"ID\": 1, \"Chapter\": 2, \"Cost\": 100, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0},\n"
+                          "  {\"ID\": 2, \"Chapter\": 3, \"Cost\": 50, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0}\n"
+                          "]\n");
+  const ToolRun run = Tool({"lint", file.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(file.string() + ":4: chapter ID 2 (element 2): the price (50 coins) is lower"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(ContentToolTest, BadCommandLinesAndMissingFilesEndWithStatusTwo) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"lint", (root / "absent.json").string()},
+                                             {"fly"},
+                                             {"bundle", (kData / "Database" / "ttsDorimbaData.json").string()},
+                                             {"serve", (root / "absent").string()},
+                                             {"lint", "a.json", "b.json"}}) {
+    const ToolRun run = Tool(arguments);
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_NE(run.error.find("dorimba-content: "), std::string::npos) << run.error;
+  }
+}
+
+TEST_F(ContentToolTest, ABundleHoldsTheQuizUnderTheAssetNameAndAVersionFromItsContent) {
+  const std::string quiz = DownloadedQuiz(10);
+  const auto file = Write("quiz.json", quiz);
+  const auto out = root / "site";
+
+  const ToolRun run = Tool({"bundle", file.string(), "-o", out.string()});
+
+  ASSERT_EQ(run.status, 0) << run.out << run.error;
+  std::string error;
+  const auto bundle = platform::Bundle::FromZipBytes(ReadFile(out / "quiz.zip"), kTestMaxBytes, &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  EXPECT_EQ(bundle->LoadText(kAssetName), quiz);
+  const VersionReading first = ReadContentVersion(ReadFile(out / "version.txt"));
+  ASSERT_TRUE(first.version.has_value());
+  EXPECT_EQ(first.window.size(), 6u);
+
+  // The same content again keeps the version (players keep their stored copy); one letter
+  // changed gives a new one.
+  ASSERT_EQ(Tool({"bundle", file.string(), "-o", out.string()}).status, 0);
+  EXPECT_EQ(ReadContentVersion(ReadFile(out / "version.txt")).version, first.version);
+  std::string edited = quiz;
+  edited.replace(edited.find("nomor 3?"), 8, "nomor 3!");
+  Write("quiz.json", edited);
+  ASSERT_EQ(Tool({"bundle", file.string(), "-o", out.string()}).status, 0);
+  EXPECT_NE(ReadContentVersion(ReadFile(out / "version.txt")).version, first.version);
+}
+
+TEST_F(ContentToolTest, AQuizWithFaultsIsNotBundled) {
+  const auto file = Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(3, "KOPI")}));
+  const auto out = root / "site";
+
+  const ToolRun run = Tool({"bundle", file.string(), "-o", out.string()});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(":" + std::to_string(LineOf(1)) + ": chapter 0 stage 3 (element 1): the stage id is 3"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(std::filesystem::exists(out / "quiz.zip"));
+  EXPECT_FALSE(std::filesystem::exists(out / "version.txt"));
+}
+
+// The served folder of a running `dorimba-content serve`, stopped (by its own process id) when
+// the test ends.
+class ServedFolder {
+ public:
+  explicit ServedFolder(const std::filesystem::path& folder) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<std::string> arguments = {kTool.string(), "serve", folder.string(), "--port", "0"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&_pid, kTool.c_str(), &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    _output = pipeEnds[0];
+    // Wait (bounded) for the line that names the address.
+    for (int step = 0; step < 100 && _base.empty(); ++step) {
+      pollfd ready{_output, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char buffer[512];
+      const ssize_t count = ::read(_output, buffer, sizeof buffer);
+      if (count <= 0) break;
+      _text.append(buffer, static_cast<std::size_t>(count));
+      const std::size_t at = _text.find(" at http://");
+      const std::size_t end = at == std::string::npos ? at : _text.find('/', at + 11);
+      if (end != std::string::npos) {
+        _base = _text.substr(at + 4, end - at - 3);
+        _port = std::stoi(_text.substr(_text.rfind(':', end) + 1));
+      }
+    }
+  }
+  ~ServedFolder() { Stop(); }
+
+  // Stops the server with SIGTERM and returns its exit status.
+  int Stop() {
+    if (_pid <= 0) return _status;
+    ::kill(_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(_pid, &status, 0);
+    _pid = -1;
+    ::close(_output);
+    _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return _status;
+  }
+  const std::string& Base() const { return _base; }
+  int Port() const { return _port; }
+
+ private:
+  pid_t _pid{-1};
+  int _output{-1};
+  int _status{-1};
+  std::string _text;
+  std::string _base;
+  int _port{0};
+};
+
+TEST_F(ContentToolTest, AServedBundleReachesTheGameThroughTheLoadingScreen) {
+  // The authors' whole road: bundle a table, serve the folder, start the game against it.
+  const auto out = root / "site";
+  ASSERT_EQ(Tool({"bundle", Write("quiz.json", DownloadedQuiz(10, "situs")).string(), "-o", out.string()}).status, 0);
+  std::ofstream(root / "secret.txt") << "not for the web";
+  ServedFolder served(out);
+  ASSERT_FALSE(served.Base().empty()) << "the server named no address";
+
+  SetSetting("content.android.manifestUrl", "\"" + served.Base() + "version.txt\"");
+  SetSetting("content.android.assetUrl", "\"" + served.Base() + "quiz.zip\"");
+  const LoadingRun run = RunLoadingScreen();
+
+  ASSERT_TRUE(run.reachedGame);
+  const auto& table = PlayableTable();
+  ASSERT_EQ(table.size(), 10u);
+  EXPECT_EQ(table[0]._question, "Soal situs nomor 0?");
+  ExpectDotsStep(run);
+
+  // A path that climbs out of the folder is sent as it is (no client-side tidying) and refused.
+  httplib::Client client("127.0.0.1", served.Port());
+  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
+    const auto reply = client.Get(path);
+    ASSERT_TRUE(reply) << path;
+    EXPECT_GE(reply->status, 400) << path;
+    EXPECT_EQ(reply->body.find("not for the web"), std::string::npos) << path;
+  }
+  EXPECT_EQ(served.Stop(), 0);
+}
+
+}  // namespace
+}  // namespace loading_test

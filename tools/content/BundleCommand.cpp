@@ -1,0 +1,103 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "Commands.h"
+#include "content/VersionText.h"
+#include "platform/Bundle.h"
+
+namespace {
+
+// Written beside the target and renamed over it, so a web server never hands out half a file.
+bool WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes, std::string* why) {
+  const std::filesystem::path temporary = target.string() + ".part-" + std::to_string(::getpid());
+  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      *why = std::strerror(errno);
+      ::close(descriptor);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    *why = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& error) {
+  for (const std::string* name : {&options.assetName, &options.bundleFileName, &options.versionFileName}) {
+    if (!IsPlainFileName(*name)) {
+      error << "dorimba-content: \"" << *name << "\" is not a plain file name\n";
+      return kExitUsage;
+    }
+  }
+  std::string why;
+  const std::optional<std::string> text = ReadWholeFile(options.lint.file, &why);
+  if (!text) {
+    error << "dorimba-content: cannot read " << options.lint.file.string() << ": " << why << "\n";
+    return kExitUsage;
+  }
+
+  // Only a table the game will take is bundled: the same checks as lint, for a quiz table.
+  LintOptions lint = options.lint;
+  lint.kind = TableKind::Quiz;
+  if (const int status = RunLint(lint, out, error); status != kExitClean) {
+    if (status == kExitFaults) error << "dorimba-content: not bundled; mend the faults above first\n";
+    return status;
+  }
+
+  const std::string zip = platform::MakeZipBytes({{options.assetName, *text}});
+  std::string zipError;
+  const auto check = platform::Bundle::FromZipBytes(zip, std::max(options.lint.maxBytes, text->size()), &zipError);
+  if (zip.empty() || !check || check->LoadText(options.assetName) != *text) {
+    error << "dorimba-content: the bundle could not be made" << (zipError.empty() ? "" : ": " + zipError) << "\n";
+    return kExitUsage;
+  }
+  if (options.lint.maxBytes > 0 && zip.size() > options.lint.maxBytes) {
+    error << "dorimba-content: the bundle has " << zip.size() << " bytes; the game accepts at most "
+          << options.lint.maxBytes << " (content.maxBytes)\n";
+    return kExitFaults;
+  }
+
+  std::error_code folderError;
+  std::filesystem::create_directories(options.outputFolder, folderError);
+  if (folderError) {
+    error << "dorimba-content: cannot create " << options.outputFolder.string() << ": " << folderError.message() << "\n";
+    return kExitUsage;
+  }
+  // The name is part of what the game reads, so renaming the entry is a new version as well.
+  const int32_t version = ContentVersionOf(options.assetName + '\n' + *text);
+  const std::filesystem::path bundlePath = options.outputFolder / options.bundleFileName;
+  const std::filesystem::path versionPath = options.outputFolder / options.versionFileName;
+  // The bundle goes first: a player who reads the new version must find the new bundle.
+  if (!WriteFileAtomically(bundlePath, zip, &why) ||
+      !WriteFileAtomically(versionPath, MakeVersionText(version), &why)) {
+    error << "dorimba-content: cannot write into " << options.outputFolder.string() << ": " << why << "\n";
+    return kExitUsage;
+  }
+  out << "wrote " << bundlePath.string() << " (" << zip.size() << " bytes, entry \"" << options.assetName
+      << "\") and " << versionPath.string() << " (CRC: " << version << ")\n";
+  return kExitClean;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Exit statuses of the tool.
+constexpr int kExitClean = 0;
+constexpr int kExitFaults = 1;  // the table has faults; nothing was written
+constexpr int kExitUsage = 2;   // bad command line, unreadable file, failed write
+
+enum class TableKind { Quiz, Chapter };
+
+struct LintOptions {
+  std::filesystem::path file;
+  std::optional<TableKind> kind;                  // guessed from the first element's keys when unset
+  std::optional<std::filesystem::path> chapters;  // chapter table for a quiz; the built-in one when unset
+  std::size_t maxBytes{0};                        // largest text the game accepts
+};
+
+// One fault of a table, located the way an author finds it in the file.
+struct LintFault {
+  std::size_t line{0};  // 1-based
+  std::string message;  // names the riddle or chapter (and its element) and the problem
+};
+
+struct LintReport {
+  TableKind kind{TableKind::Quiz};
+  std::size_t records{0};
+  std::vector<LintFault> faults;
+};
+
+// Checks `text` strictly (the reader the game uses) and for playability. `chapterCount` is
+// the number of chapters a quiz's riddles may point into.
+LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes);
+// Which table the text looks like: a chapter table when its first element has a chapter key
+// and no quiz key; a quiz otherwise.
+TableKind GuessTableKind(std::string_view text);
+// The 1-based line on which each element of the top-level array starts; empty when the text
+// is not an array. Expects well-formed JSON.
+std::vector<std::size_t> ElementStartLines(std::string_view text);
+
+// Commands: each prints its findings to `out`, its failures to `error`, and returns an exit status.
+int RunLint(const LintOptions& options, std::ostream& out, std::ostream& error);
+
+struct BundleOptions {
+  LintOptions lint;  // the quiz file and how to check it
+  std::filesystem::path outputFolder;
+  std::string assetName;
+  std::string bundleFileName{"quiz.zip"};
+  std::string versionFileName{"version.txt"};
+};
+int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& error);
+
+struct ServeOptions {
+  std::filesystem::path folder;
+  int port{8080};  // 0 picks a free port
+};
+int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& error);
+
+// Reads a whole file; nullopt (with `why` set) when it cannot.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* why);
