@@ -8,6 +8,7 @@
 #include "menus/LevelClass.h"
 #include "menus/UIGameManager.h"
 #include "menus/MenuFixture.h"
+#include "play/UI_GAME.h"
 
 namespace {
 
@@ -262,6 +263,32 @@ TEST_F(ChapterMenuTest, ManyChaptersShrinkTheGridNotTheButtons) {
   // The odd one out sits in the middle of its row.
   EXPECT_EQ(Find("chapter/10")->localPosition.x, 0.0f);
   EXPECT_EQ(Text("chapter/10/_label"), "LEVEL 11");
+}
+
+}  // namespace
+
+namespace {
+
+// A stage riddle is on the puzzle screen when the player goes back to the title and picks
+// random mode: the puzzle screen must not go on showing the stage under a random-mode flag.
+TEST_F(ChapterMenuTest, RandomModeAfterAStageLoadsARiddleOfTheShuffledOrder) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ASSERT_TRUE(Press("chapter/0"));
+  RunFrames(1);
+  ASSERT_TRUE(Press("stage/0"));
+  RunFrames(1);
+  ASSERT_EQ(UI_GAME::Instance->_tstage->Text(), "STAGE 1-1");
+  UI_GAME::Instance->ButtonBackToStageMenu();
+  RunFrames(1);
+  ASSERT_TRUE(Visible("stages"));
+  ASSERT_TRUE(Press("BackButton"));
+  RunFrames(1);
+  ASSERT_TRUE(Press("ButtonRandomMode"));
+  RunFrames(1);
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+  EXPECT_EQ(UI_GAME::Instance->_tstage->Text(), "RANDOM MODE");
+  EXPECT_FALSE(Visible("title"));
 }
 
 }  // namespace
