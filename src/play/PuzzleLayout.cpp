@@ -42,8 +42,8 @@ AnswerLayout LayOutAnswer(std::string_view answer) {
   layout.scale = ContainerScale(answer.size());
   for (std::size_t row = 0; row < layout.rows.size(); ++row) {
     const std::string& text = layout.rows[row];
-    // Computed in double so that the positions come out as the decimal values the layout is
-    // specified in (-359.775, not -359.77499).
+    // Computed in double so that the positions come out as the decimal values the row is
+    // measured in (-359.775, not -359.77499).
     const double y = -static_cast<double>(kRowStep) * static_cast<double>(row);
     double x = (static_cast<double>(text.size()) - 1.0) * -static_cast<double>(kBoxStep) * 0.5 + 0.225;
     // The final space of a row string takes no step.
