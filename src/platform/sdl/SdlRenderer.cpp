@@ -24,8 +24,6 @@ constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
 constexpr uint64_t kTextureLifetimeFrames = 600;
 // Rasterised sizes are rounded up to these steps so that animated sizes reuse textures.
 constexpr int kSizeStep = 8;
-// Text is laid out at scales rounded to sixteenths, so a punch or a pulse reuses textures.
-constexpr float kTextScaleSteps = 16.0f;
 constexpr float kInputPaddingUnits = 12.0f;
 // Beyond this many separate changed regions the union is drawn again instead.
 constexpr std::size_t kMaxDirtyRegions = 8;
@@ -332,11 +330,8 @@ const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, f
   if (text.empty() || !_fonts.IsOpen() || fontUnits <= 0.0f) return nullptr;
   const Color colour = Multiply(colourIn, frame.tint);
   if (colour.a * frame.alpha <= 0.002f) return nullptr;
-  auto quantise = [](float scale) {
-    return std::max(std::round(std::abs(scale) * kTextScaleSteps) / kTextScaleSteps, 1.0f / kTextScaleSteps);
-  };
-  const float layoutX = quantise(frame.layoutScaleX);
-  const float layoutY = quantise(frame.layoutScaleY);
+  const float layoutX = QuantiseTextScale(frame.layoutScaleX);
+  const float layoutY = QuantiseTextScale(frame.layoutScaleY);
   const float pixelsPerUnit = _view.pixelsPerUnit;
   const int boxPixelsWidth = boxWidth > 0.0f ? static_cast<int>(std::floor(boxWidth * layoutX * pixelsPerUnit)) : 0;
   const int boxPixelsHeight = boxHeight > 0.0f ? static_cast<int>(std::floor(boxHeight * layoutY * pixelsPerUnit)) : 0;

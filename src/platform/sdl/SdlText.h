@@ -79,4 +79,13 @@ class FontCache {
 // The smallest size (canvas units) a label shrinks to before its text is cut short.
 inline constexpr float kMinimumReadableUnits = 14.0f;
 
+// Text is laid out at scales rounded to sixteenths, so that a punch or a pulse reuses the
+// rendered text instead of laying it out again every frame.
+inline float QuantiseTextScale(float scale) {
+  const float steps = 16.0f;
+  const float magnitude = scale < 0.0f ? -scale : scale;
+  const float rounded = static_cast<float>(static_cast<int>(magnitude * steps + 0.5f)) / steps;
+  return rounded < 1.0f / steps ? 1.0f / steps : rounded;
+}
+
 }  // namespace platform::sdl

@@ -1,0 +1,91 @@
+#include "platform/sdl/SdlReview.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace platform::sdl {
+namespace {
+constexpr float kPanelMinimumWidth = 300.0f;
+constexpr float kPanelMinimumHeight = 150.0f;
+
+bool IsAncestorOf(const GameObject* ancestor, const GameObject* object) {
+  for (const GameObject* node = object; node != nullptr; node = node->Parent()) {
+    if (node == ancestor) return true;
+  }
+  return false;
+}
+
+// Whether `cover` lies over `button` as part of a screen-sized layer (a popup's backdrop, a
+// menu over the game): the button is meant to be out of reach then.
+bool CoveredByModalLayer(const GameObject& cover, const GameObject& button) {
+  for (const GameObject* node = &cover; node != nullptr && !IsAncestorOf(node, &button); node = node->Parent()) {
+    const Placement placement = PlacementOf(*node);
+    if (std::abs(placement.width) >= kCanvasWidth * 0.95f && std::abs(placement.height) >= kCanvasHeight * 0.95f) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HoldsContent(const GameObject& object) {
+  if (object.GetComponent<Label>() != nullptr || object.GetComponent<Button>() != nullptr) return true;
+  for (const auto& child : object.Children()) {
+    if (HoldsContent(*child)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+TextLayout LayoutLabelOnCanvas(FontCache& fonts, const Label& label, float pixelsPerUnit) {
+  const GameObject& object = *label.gameObject();
+  const Placement placement = PlacementOf(object);
+  const float scaleX = QuantiseTextScale(placement.scaleX);
+  const float scaleY = QuantiseTextScale(placement.scaleY);
+  const float width = object.width > 0.0f ? std::floor(object.width * scaleX * pixelsPerUnit) : 0.0f;
+  const float height = object.height > 0.0f ? std::floor(object.height * scaleY * pixelsPerUnit) : 0.0f;
+  return fonts.LayoutLabel(label, width, height, pixelsPerUnit * scaleY);
+}
+
+std::vector<CutText> FindCutText(FontCache& fonts, const Engine& engine, bool includeHidden) {
+  std::vector<CutText> cut;
+  engine.ForEachObject([&](GameObject& object) {
+    const auto* label = object.GetComponent<Label>();
+    if (label == nullptr || label->Text().empty()) return;
+    if (!includeHidden && !object.ActiveInHierarchy()) return;
+    if (LayoutLabelOnCanvas(fonts, *label).truncated) cut.push_back({object.Id(), label->Text()});
+  });
+  return cut;
+}
+
+std::vector<std::string> FindCoveredButtons(const Engine& engine) {
+  std::vector<std::string> covered;
+  engine.ForEachObject([&](GameObject& object) {
+    const auto* button = object.GetComponent<Button>();
+    if (button == nullptr || !button->Enabled() || !button->interactable || !object.ActiveInHierarchy()) return;
+    if (object.width <= 0.0f || object.height <= 0.0f) return;
+    const Placement placement = PlacementOf(object);
+    const HitResult hit = HitTest(engine, placement.x, placement.y);
+    if (hit.button == button) return;
+    if (hit.object != nullptr && CoveredByModalLayer(*hit.object, object)) return;
+    covered.push_back(object.Id());
+  });
+  return covered;
+}
+
+std::vector<GameObject*> FindHiddenPanels(const Engine& engine) {
+  std::vector<GameObject*> panels;
+  engine.ForEachObject([&](GameObject& object) {
+    if (object.ActiveSelf() || object.IsMarkedForDestroy()) return;
+    if (object.Parent() != nullptr && !object.Parent()->ActiveInHierarchy()) return;
+    const Placement placement = PlacementOf(object);
+    if (std::abs(placement.width) < kPanelMinimumWidth || std::abs(placement.height) < kPanelMinimumHeight) return;
+    if (HoldsContent(object)) panels.push_back(&object);
+  });
+  return panels;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,192 @@
+// Draws every screen and popup of the game with the software renderer and writes them as PNG
+// files for review, with a list of texts cut short and buttons something lies over.
+//
+//   render_screens [OUTPUT_FOLDER]      (default: ./screens)
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "core/GameController.h"
+#include "core/GameTypes.h"
+#include "platform/Animator.h"
+#include "platform/Config.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/MascotRig.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/Widgets.h"
+#include "platform/headless/HeadlessRunner.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlReview.h"
+#include "play/UI_GAME.h"
+
+namespace {
+constexpr GAME_SCENE kScreens[] = {
+    GAME_SCENE::SCENE_INGAME, GAME_SCENE::SCENE_TITLE,   GAME_SCENE::SCENE_STAGE_MENU, GAME_SCENE::SCENE_SETTING,
+    GAME_SCENE::SCENE_WINNING, GAME_SCENE::SCENE_HINT,   GAME_SCENE::SCENE_SHOP,       GAME_SCENE::SCENE_RATE_US,
+    GAME_SCENE::SCENE_SHARE,  GAME_SCENE::SCENE_EXIT};
+
+struct Review {
+  platform::Engine& engine;
+  platform::HeadlessRunner& runner;
+  platform::sdl::Offscreen& offscreen;
+  std::filesystem::path folder;
+  int written{0};
+  int problems{0};
+
+  void Shoot(const std::string& name) {
+    offscreen.Render(engine);
+    std::string error;
+    const auto file = folder / (name + ".png");
+    if (!offscreen.SavePng(file, &error)) {
+      std::printf("FAILED %s: %s\n", name.c_str(), error.c_str());
+      ++problems;
+      return;
+    }
+    ++written;
+    std::printf("%-44s %6zu colours\n", file.filename().string().c_str(), offscreen.DistinctColours());
+    for (const auto& cut : platform::sdl::FindCutText(offscreen.Drawer().Fonts(), engine, false)) {
+      std::printf("  text cut short: %s \"%s\"\n", cut.id.c_str(), cut.text.c_str());
+      ++problems;
+    }
+    for (const auto& id : platform::sdl::FindCoveredButtons(engine)) {
+      std::printf("  button covered: %s\n", id.c_str());
+      ++problems;
+    }
+  }
+};
+
+std::string FileName(std::string id) {
+  for (char& c : id) {
+    if (c == '/' || c == '#' || c == ' ') c = '_';
+  }
+  return id;
+}
+
+// Types the riddle's answer on the on-screen keys (`wrong` types other letters instead).
+void TypeAnswer(platform::Engine& engine, bool wrong) {
+  UI_GAME* screen = UI_GAME::Instance;
+  if (screen == nullptr) return;
+  std::string letters;
+  for (char c : screen->_answer) {
+    if (c != ' ') letters += c;
+  }
+  for (std::size_t i = 0; i < letters.size() && i < screen->_indexKeys.size(); ++i) {
+    if (screen->_indexKeys[i] != 0) continue;  // revealed: the cursor steps over it
+    char letter = letters[i];
+    if (wrong) letter = letter == 'Q' ? 'X' : 'Q';
+    if (auto* key = engine.FindById(std::string("key/") + letter)) {
+      if (auto* button = key->GetComponent<platform::Button>()) button->Press();
+    }
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = argc > 1 ? argv[1] : "screens";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+    return 2;
+  }
+  platform::Log::SetQuiet(true);
+  std::string configError;
+  platform::Config::LoadFile(platform::Resources::DataDir() / "config.json", &configError);
+  platform::Config::Set("network.forceOffline", "true");
+  platform::InstallSettings(platform::SettingsStore::InMemory());
+  platform::Random::Seed(20240601);
+
+  platform::sdl::Offscreen offscreen;
+  if (!offscreen.Ok()) {
+    std::fprintf(stderr, "render_screens: %s\n", offscreen.Error().c_str());
+    return 2;
+  }
+  if (!offscreen.TextReady()) std::fprintf(stderr, "render_screens: no font; labels are left out\n");
+
+  platform::Engine engine;
+  platform::HeadlessRunner runner(engine);
+  RegisterScenes(engine);
+  Review review{engine, runner, offscreen, folder};
+
+  engine.LoadSceneImmediately(0);
+  runner.RunFrames(2);
+  review.Shoot("scene_0_permission");
+  engine.LoadSceneImmediately(1);
+  runner.RunFrames(2);
+  review.Shoot("scene_1_loading");
+  engine.LoadSceneImmediately(2);
+  runner.RunFrames(30);
+
+  // Each screen value, and what it shows.
+  std::set<std::string> shownByScreens;
+  for (GAME_SCENE screen : kScreens) {
+    GameController::Instance->UpdateScene(screen);
+    runner.RunFrames(20);
+    review.Shoot("screen_" + std::to_string(static_cast<int>(screen)) + "_" + std::string(ToString(screen)));
+    engine.ForEachObject([&](platform::GameObject& object) {
+      if (object.ActiveInHierarchy()) shownByScreens.insert(object.Id());
+    });
+  }
+
+  // Every popup each screen can open, opened on its own.
+  std::set<std::string> opened;
+  for (GAME_SCENE screen : kScreens) {
+    GameController::Instance->UpdateScene(screen);
+    runner.RunFrames(5);
+    for (platform::GameObject* panel : platform::sdl::FindHiddenPanels(engine)) {
+      const std::string id = panel->Id();
+      if (shownByScreens.contains(id) || !opened.insert(id).second) continue;
+      panel->SetActive(true);
+      runner.RunFrames(12);
+      review.Shoot("popup_" + FileName(id));
+      if (engine.FindById(id) == panel) panel->SetActive(false);
+      runner.RunFrames(2);
+    }
+  }
+
+  // The riddle in play: a wrong entry, then solved, and the mascot in every costume.
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  runner.RunFrames(5);
+  TypeAnswer(engine, true);
+  runner.RunFrames(12);
+  review.Shoot("play_wrong_answer");
+  if (auto* remove = engine.FindById("key/delete")) {
+    for (int i = 0; i < 40; ++i) remove->GetComponent<platform::Button>()->Press();
+  }
+  TypeAnswer(engine, false);
+  runner.RunFrames(20);
+  review.Shoot("play_solved");
+  if (UI_GAME::Instance != nullptr && UI_GAME::Instance->_dorimbaSpine != nullptr) {
+    auto* spine = UI_GAME::Instance->_dorimbaSpine;
+    auto* animator = spine->gameObject()->GetComponent<platform::Animator>();
+    if (auto* lanjut = engine.FindById("button/ButtonLanjutaja")) lanjut->GetComponent<platform::Button>()->Press();
+    runner.RunFrames(5);
+    for (std::string_view skin : platform::mascot::kSkinNames) {
+      spine->SetSkin(skin);
+      if (animator != nullptr) animator->Play("dorimbaIdle");
+      runner.RunFrames(3);
+      review.Shoot("mascot_" + std::string(skin));
+    }
+    if (animator != nullptr) {
+      animator->SetInteger("aksiLucu", 0);
+      animator->SetTrigger("triggerAksi");
+      runner.RunFrames(30);
+      review.Shoot("mascot_action_wave");
+      animator->SetInteger("aksiLucu", 1);
+      animator->SetTrigger("triggerAksi");
+      runner.RunFrames(50);
+      review.Shoot("mascot_action_spin");
+    }
+  }
+
+  std::printf("%d pictures in %s, %d problems\n", review.written, folder.string().c_str(), review.problems);
+  return review.problems == 0 ? 0 : 1;
+}
