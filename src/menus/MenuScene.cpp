@@ -1,7 +1,10 @@
 #include "menus/MenuScene.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/GameContentManager.h"
 #include "core/GameController.h"
@@ -19,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/Sound.h"
+#include "platform/Tween.h"
 #include "platform/Widgets.h"
 #include "play/UI_GAME.h"
 
@@ -307,13 +311,42 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   return {panel, back};
 }
 
-void BuildScreenUtilities(GameObject* canvas) {
+// The buttons punched by a press, until their animation is over. Another screen may stop every
+// animation half way (the puzzle screen does when it loads a riddle); such a button is put back
+// at rest instead of staying swollen.
+struct PunchedButtons {
+  struct Ref {
+    std::string id;
+    uint64_t instance{0};
+  };
+  std::vector<Ref> refs;
+
+  void SettleStopped(Engine& engine) {
+    std::erase_if(refs, [&engine](const Ref& ref) {
+      GameObject* object = engine.FindById(ref.id);
+      if (object == nullptr || object->InstanceId() != ref.instance) return true;
+      if (engine.Tweens().ActiveCount(object) > 0) return false;
+      object->localScale = {1.0f, 1.0f, 1.0f};
+      return true;
+    });
+  }
+};
+
+void BuildScreenUtilities(Engine& engine, GameObject* canvas) {
   // The canvas draws through its camera; the camera follows the safe area.
   auto* camera = canvas->GetComponent<platform::Camera>();
   if (camera == nullptr) camera = canvas->AddComponent<platform::Camera>();
   canvas->AddComponent<SetCameraBounds>()->viewCamera = camera;
-  // Every press a player makes punches the pressed button.
-  Button::SetPressFeedback([](Button& button) { Utillity::Punch(button.gameObject()); });
+
+  // Every press a player makes punches the pressed button. The feedback outlives the engine,
+  // so it reaches the list of punched buttons only while the engine holds it.
+  auto punched = std::make_shared<PunchedButtons>();
+  engine.AddEndOfFrameHook([&engine, punched] { punched->SettleStopped(engine); });
+  Button::SetPressFeedback([weak = std::weak_ptr<PunchedButtons>(punched)](Button& button) {
+    GameObject* object = button.gameObject();
+    Utillity::Punch(object);
+    if (auto list = weak.lock()) list->refs.push_back({object->Id(), object->InstanceId()});
+  });
 }
 
 void BuildFpsCounter(Engine& engine, GameObject* menus) {
@@ -329,7 +362,7 @@ void BuildFpsCounter(Engine& engine, GameObject* menus) {
 }  // namespace
 
 void BuildMenus(Engine& engine, GameObject* canvas) {
-  BuildScreenUtilities(canvas);
+  BuildScreenUtilities(engine, canvas);
 
   auto* menus = MakeObject(engine, "Menus", canvas, 0.0f, 0.0f);
   auto* menu = menus->AddComponent<UIGameManager>();

@@ -192,6 +192,19 @@ TEST_F(ScreenUtilitiesTest, EveryPlayerPressPunchesThePressedButton) {
   EXPECT_NEAR(object->localScale.x, 1.0f, 1e-4f);
 }
 
+TEST_F(ScreenUtilitiesTest, APressAnimationStoppedHalfWayByAnotherScreenEndsAtRest) {
+  // Regression: the puzzle screen stops every animation when it loads a riddle, which left a
+  // key pressed just before at its swollen mid-punch size.
+  StartSmallGame();
+  auto* key = Find("key/A");
+  ASSERT_TRUE(Press("key/A"));
+  RunFrames(6);
+  ASSERT_GT(key->localScale.x, 2.0f);
+  engine->Tweens().KillAll(false);
+  RunFrames(1);
+  EXPECT_EQ(key->localScale, (platform::Vec3{1.0f, 1.0f, 1.0f}));
+}
+
 class FrameCounterTest : public ScreenUtilitiesTest {
  protected:
   MiscManager* Counter() { return Get<MiscManager>("Menus"); }
