@@ -13,7 +13,7 @@ class Label;
 // One chapter button of the chapter menu.
 class LevelClass : public platform::Component {
  public:
-  int32_t _id{0};  // chapter index
+  int32_t _id{0};                        // chapter index
   platform::Label* _label{nullptr};      // "LEVEL " and the index plus one
   platform::Label* _labelCost{nullptr};  // price in coins
   platform::GameObject* _lock{nullptr};  // shown exactly while the chapter is locked

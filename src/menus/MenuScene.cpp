@@ -72,10 +72,10 @@ Image* AddImage(GameObject* object, std::string picture, Color color = kWhite, f
   return image;
 }
 
-Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x,
-                 float y, float width, float height, Color color = kWhite, float cornerRadius = 0.0f) {
-  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height), std::move(picture),
-                  color, cornerRadius);
+Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x, float y,
+                 float width, float height, Color color = kWhite, float cornerRadius = 0.0f) {
+  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height), std::move(picture), color,
+                  cornerRadius);
 }
 
 struct TextStyle {
@@ -85,8 +85,8 @@ struct TextStyle {
   TextAlign align{TextAlign::Center};
 };
 
-Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x,
-                 float y, float width, float height, TextStyle style = {}) {
+Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x, float y,
+                 float width, float height, TextStyle style = {}) {
   auto* label = MakeObject(engine, std::move(name), parent, x, y, width, height)->AddComponent<Label>();
   label->SetText(std::move(text));
   label->fontSize = style.fontSize;
@@ -109,8 +109,8 @@ Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent
 
 void AddCaption(Engine& engine, Button* button, std::string text, float fontSize) {
   GameObject* object = button->gameObject();
-  MakeLabel(engine, object->Name() + "/caption", object, std::move(text), 0.0f, 0.0f,
-            object->width - 24.0f, object->height - 16.0f, {fontSize, kWhite, true});
+  MakeLabel(engine, object->Name() + "/caption", object, std::move(text), 0.0f, 0.0f, object->width - 24.0f,
+            object->height - 16.0f, {fontSize, kWhite, true});
 }
 
 void AddIcon(Engine& engine, Button* button, std::string picture) {
@@ -146,8 +146,8 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     auto* level = object->AddComponent<LevelClass>();
     level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 22.0f, 280.0f, 72.0f,
                               {48.0f, kBrown, true});
-    level->_progressLabel = MakeLabel(engine, name + "/progress", object, "", 0.0f, -42.0f, 260.0f, 44.0f,
-                                      {28.0f, kBrown});
+    level->_progressLabel =
+        MakeLabel(engine, name + "/progress", object, "", 0.0f, -42.0f, 260.0f, 44.0f, {28.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -44.0f, 58.0f, 58.0f);
@@ -175,12 +175,14 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   MakeLabel(engine, "purchasePrompt/title", panel, "Level terkunci", 0.0f, 220.0f, 520.0f, 70.0f,
             {48.0f, kInk, true});
   MakeImage(engine, "purchasePrompt/lockIcon", panel, "Art/icon_lock", 0.0f, 128.0f, 84.0f, 84.0f);
-  prompt->_offerText = MakeLabel(engine, "purchasePrompt/offer", panel, "", 0.0f, 10.0f, 520.0f, 120.0f,
-                                 {36.0f, kInk});
-  prompt->_shortfallText = MakeLabel(engine, "purchasePrompt/shortfall", panel, PurchasePrompt::kShortfallText,
-                                     0.0f, -90.0f, 520.0f, 84.0f, {28.0f, kWarning, true});
+  prompt->_offerText =
+      MakeLabel(engine, "purchasePrompt/offer", panel, "", 0.0f, 10.0f, 520.0f, 120.0f, {36.0f, kInk});
+  prompt->_shortfallText =
+      MakeLabel(engine, "purchasePrompt/shortfall", panel, PurchasePrompt::kShortfallText, 0.0f, -90.0f,
+                520.0f, 84.0f, {28.0f, kWarning, true});
 
-  auto* buy = MakeButton(engine, "PurchaseChapter", panel, "Art/button_primary", -132.0f, -210.0f, 230.0f, 100.0f);
+  auto* buy =
+      MakeButton(engine, "PurchaseChapter", panel, "Art/button_primary", -132.0f, -210.0f, 230.0f, 100.0f);
   AddCaption(engine, buy, "Beli", 42.0f);
   buy->onClick.Add(menu, [menu, prompt] {
     menu->PurchaseChapter();
@@ -195,8 +197,8 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   prompt->_buyButton = buy;
   prompt->_buyImage = buy->gameObject()->GetComponent<Image>();
 
-  auto* cancel =
-      MakeButton(engine, "CancelPuchaseChapter", panel, "Art/button_secondary", 132.0f, -210.0f, 230.0f, 100.0f);
+  auto* cancel = MakeButton(engine, "CancelPuchaseChapter", panel, "Art/button_secondary", 132.0f, -210.0f,
+                            230.0f, 100.0f);
   AddCaption(engine, cancel, "Batal", 42.0f);
   cancel->onClick.Add(menu, [menu, prompt] {
     menu->CancelPuchaseChapter();
@@ -221,7 +223,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(menu, [menu] { menu->BackToGame(); });
   menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
-  menu->_tpointMenu = MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
+  menu->_tpointMenu =
+      MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
 
   MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f, {120.0f, kSunset, true});
   MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f, 64.0f,
@@ -230,7 +233,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
 
-  auto* random = MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", 0.0f, -335.0f, 470.0f, 120.0f);
+  auto* random =
+      MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", 0.0f, -335.0f, 470.0f, 120.0f);
   AddCaption(engine, random, "Main Acak", 56.0f);
   random->onClick.Add(menu, [menu] {
     // A stage riddle may still be on the puzzle screen; random mode starts with a riddle of
@@ -258,13 +262,14 @@ platform::Prefab StageButtonTemplate() {
     stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
     auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, 0.0f);
     frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
-    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize,
-                                     kWhite, 24.0f);
+    stage->_contentImage =
+        MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize, kWhite, 24.0f);
     auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -42.0f, 58.0f, 34.0f,
                             {1.0f, 1.0f, 1.0f, 0.88f}, 17.0f);
-    stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f, 32.0f,
-                                   {26.0f, kInk, true});
-    stage->_starImage = MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
+    stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f,
+                                   32.0f, {26.0f, kInk, true});
+    stage->_starImage =
+        MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
     auto* lock = MakeObject(engine, name + "/lock", object, 0.0f, 0.0f, kStageSize, kStageSize);
     AddImage(lock, "", kLockShade, 20.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", 0.0f, 6.0f, 56.0f, 56.0f);
@@ -283,8 +288,8 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   *selection = select;
 
   MakeImage(engine, "stages/header", panel, "Art/header_bar", 0.0f, 570.0f, kCanvasWidth, 140.0f);
-  select->_headerLabel = MakeLabel(engine, "stages/title", panel, "LEVEL 1", 0.0f, 570.0f, 420.0f, 90.0f,
-                                   {60.0f, kWhite, true});
+  select->_headerLabel =
+      MakeLabel(engine, "stages/title", panel, "LEVEL 1", 0.0f, 570.0f, 420.0f, 90.0f, {60.0f, kWhite, true});
   auto* back = MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(select, [select] { select->BackButton(); });
@@ -294,13 +299,14 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, 10.0f);
   select->_stageButtonTemplate = StageButtonTemplate();
 
-  auto* previous = MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f, -445.0f, 96.0f, 96.0f);
+  auto* previous =
+      MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f, -445.0f, 96.0f, 96.0f);
   previous->action = "PreviousPage";
   AddCaption(engine, previous, "<", 52.0f);
   previous->onClick.Add(select, [select] { select->PreviousPage(); });
   select->_previousPageButton = previous;
-  select->_pageLabel = MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -445.0f, 200.0f, 70.0f,
-                                 {40.0f, kDeepTeal, true});
+  select->_pageLabel =
+      MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -445.0f, 200.0f, 70.0f, {40.0f, kDeepTeal, true});
   auto* next = MakeButton(engine, "stages/next", panel, "Art/button_round", 200.0f, -445.0f, 96.0f, 96.0f);
   next->action = "NextPage";
   AddCaption(engine, next, ">", 52.0f);

@@ -10,9 +10,12 @@
 
 MenuPanel PanelFor(GAME_SCENE scene) {
   switch (scene) {
-    case GAME_SCENE::SCENE_TITLE: return MenuPanel::Title;
-    case GAME_SCENE::SCENE_STAGE_MENU: return MenuPanel::StageMenu;
-    default: return MenuPanel::None;
+    case GAME_SCENE::SCENE_TITLE:
+      return MenuPanel::Title;
+    case GAME_SCENE::SCENE_STAGE_MENU:
+      return MenuPanel::StageMenu;
+    default:
+      return MenuPanel::None;
   }
 }
 

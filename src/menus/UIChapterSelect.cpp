@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "content/GameContentManager.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "menus/StageButton.h"
-#include "play/UI_GAME.h"
 #include "platform/GameObject.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
+#include "play/UI_GAME.h"
 
 UIChapterSelect::UIChapterSelect() {
   // Registered from creation on: the panel may stay hidden (and asleep) for a long time.
@@ -67,7 +66,8 @@ void UIChapterSelect::FillStages() {
       if (content->_items[i]._chapterId == chapter) stages.push_back(static_cast<int32_t>(i));
     }
     std::stable_sort(stages.begin(), stages.end(), [content](int32_t a, int32_t b) {
-      return content->_items[static_cast<std::size_t>(a)]._id < content->_items[static_cast<std::size_t>(b)]._id;
+      return content->_items[static_cast<std::size_t>(a)]._id <
+             content->_items[static_cast<std::size_t>(b)]._id;
     });
   }
 
@@ -156,10 +156,9 @@ void UIChapterSelect::PreviousPage() {
 }
 
 int32_t UIChapterSelect::VisibleStageCount() const {
-  return static_cast<int32_t>(std::count_if(_stageButtons.begin(), _stageButtons.end(),
-                                            [](const StageButton* button) {
-                                              return button->gameObject()->ActiveInHierarchy();
-                                            }));
+  return static_cast<int32_t>(
+      std::count_if(_stageButtons.begin(), _stageButtons.end(),
+                    [](const StageButton* button) { return button->gameObject()->ActiveInHierarchy(); }));
 }
 
 void UIChapterSelect::PlayStage(StageButton& stage) {

@@ -1,9 +1,8 @@
 #include "menus/UIGameManager.h"
 
 #include <algorithm>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/GameContentManager.h"
 #include "core/EventManager.h"

@@ -6,8 +6,8 @@
 #include "content/GameContentManager.h"
 #include "core/SaveDataManager.h"
 #include "menus/LevelClass.h"
-#include "menus/UIGameManager.h"
 #include "menus/MenuFixture.h"
+#include "menus/UIGameManager.h"
 #include "play/UI_GAME.h"
 
 namespace {
@@ -154,7 +154,8 @@ TEST_F(ChapterMenuTest, ButtonRandomModeAnnouncesTheScreenBeforeItsSoundAndBackT
   platform::Audio::ClearHistory();
   ASSERT_TRUE(Press("ButtonRandomMode"));
   ASSERT_EQ(recorder.scenes, std::vector<GAME_SCENE>{GAME_SCENE::SCENE_INGAME});
-  EXPECT_EQ(std::count(recorder.soundsAtChange[0].begin(), recorder.soundsAtChange[0].end(), "sfxConfirm"), 0);
+  EXPECT_EQ(std::count(recorder.soundsAtChange[0].begin(), recorder.soundsAtChange[0].end(), "sfxConfirm"),
+            0);
   EXPECT_EQ(std::count(Sounds().begin(), Sounds().end(), "sfxConfirm"), 1);
   EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
   RunFrames(1);
@@ -207,11 +208,9 @@ TEST_F(ChapterMenuTest, SetUpWritesCaptionPriceAndLock) {
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   const SetUpCase cases[] = {
-      {0, 25, 0, "LEVEL 1", "25", true},
-      {2, 0, 1, "LEVEL 3", "0", false},
+      {0, 25, 0, "LEVEL 1", "25", true},   {2, 0, 1, "LEVEL 3", "0", false},
       {1, 40, 2, "LEVEL 2", "40", true},  // only exactly 1 means unlocked
-      {9, -5, -1, "LEVEL 10", "-5", true},
-      {INT32_MAX, 7, 1, "LEVEL 2147483648", "7", false},
+      {9, -5, -1, "LEVEL 10", "-5", true}, {INT32_MAX, 7, 1, "LEVEL 2147483648", "7", false},
   };
   LevelClass* button = UIGameManager::Instance->_levelList[0];
   for (const SetUpCase& c : cases) {

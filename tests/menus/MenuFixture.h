@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Automation.h"
 #include "core/EventManager.h"
@@ -80,7 +79,8 @@ struct SceneChangeRecorder {
     soundsAtChange.push_back(platform::Audio::History());
   }
   void Listen() {
-    EventManager::onChangeGameSceneEvent.Subscribe(ChangeGameScene::Bind<&SceneChangeRecorder::OnChange>(this));
+    EventManager::onChangeGameSceneEvent.Subscribe(
+        ChangeGameScene::Bind<&SceneChangeRecorder::OnChange>(this));
   }
   ~SceneChangeRecorder() {
     EventManager::onChangeGameSceneEvent.Remove(ChangeGameScene::Bind<&SceneChangeRecorder::OnChange>(this));

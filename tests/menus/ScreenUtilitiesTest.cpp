@@ -99,13 +99,12 @@ TEST_P(BackKeyTest, TheBackKeyPressesTheFrontPanelsBackButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, BackKeyTest,
-    ::testing::Values(
-        BackKeyCase{"TitleGoesBackToTheGame", GAME_SCENE::SCENE_TITLE, false, GAME_SCENE::SCENE_INGAME, "sfxCancel", false,
-                    "BackToGame"},
-        BackKeyCase{"StageMenuGoesBackToTheTitle", GAME_SCENE::SCENE_STAGE_MENU, false, GAME_SCENE::SCENE_TITLE,
-                    "sfxCancel", true, "BackButton"},
-        BackKeyCase{"AnOpenPromptIsCancelled", GAME_SCENE::SCENE_TITLE, true, GAME_SCENE::SCENE_TITLE, "sfxCancel",
-                    true, "CancelPuchaseChapter"}),
+    ::testing::Values(BackKeyCase{"TitleGoesBackToTheGame", GAME_SCENE::SCENE_TITLE, false,
+                                  GAME_SCENE::SCENE_INGAME, "sfxCancel", false, "BackToGame"},
+                      BackKeyCase{"StageMenuGoesBackToTheTitle", GAME_SCENE::SCENE_STAGE_MENU, false,
+                                  GAME_SCENE::SCENE_TITLE, "sfxCancel", true, "BackButton"},
+                      BackKeyCase{"AnOpenPromptIsCancelled", GAME_SCENE::SCENE_TITLE, true,
+                                  GAME_SCENE::SCENE_TITLE, "sfxCancel", true, "CancelPuchaseChapter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenUtilitiesTest, OnThePuzzleScreenTheBackKeyIsLeftToThePuzzleScreen) {
@@ -259,7 +258,8 @@ TEST(FpsFormat, TwoDecimals) {
   const struct {
     float fps;
     const char* text;
-  } cases[] = {{16.0f / 0.26f, "FPS: 61.54"}, {0.0f, "FPS: 0.00"}, {59.999f, "FPS: 60.00"}, {144.5f, "FPS: 144.50"}};
+  } cases[] = {
+      {16.0f / 0.26f, "FPS: 61.54"}, {0.0f, "FPS: 0.00"}, {59.999f, "FPS: 60.00"}, {144.5f, "FPS: 144.50"}};
   for (const auto& c : cases) EXPECT_EQ(FormatFps(c.fps), c.text);
 }
 

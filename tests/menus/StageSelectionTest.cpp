@@ -139,7 +139,8 @@ TEST_F(StageSelectionTest, SetContentLoadsThePictureAndColoursByCompletion) {
     EXPECT_EQ(button->_contentImage->picture, c.picture);
     EXPECT_EQ(button->_contentImage->gameObject()->localScale, (platform::Vec3{2.0f, 2.0f, 2.0f}));
     EXPECT_EQ(Visible("stage/0/star"), c.star);
-    EXPECT_EQ(button->_buttonImage->color, c.star ? StageButton::kCompletedButtonColor : StageButton::kPlainButtonColor);
+    EXPECT_EQ(button->_buttonImage->color,
+              c.star ? StageButton::kCompletedButtonColor : StageButton::kPlainButtonColor);
     EXPECT_EQ(button->_contentImage->color,
               c.star ? StageButton::kCompletedPictureTint : StageButton::kUncompletedPictureTint);
   }
@@ -258,7 +259,9 @@ class ResourceDictionaryTest : public ::testing::Test {
     std::filesystem::remove_all(folder);
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
   }
-  void Write(const std::string& relative, const std::string& text) { std::ofstream(folder / relative) << text; }
+  void Write(const std::string& relative, const std::string& text) {
+    std::ofstream(folder / relative) << text;
+  }
   // The cache lives for the process: every test uses paths of its own.
   std::string Path(const std::string& name) const {
     return "Teks/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + name;
