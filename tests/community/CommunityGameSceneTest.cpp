@@ -69,10 +69,10 @@ TEST_F(CommunityGameSceneTest, APlayerTypesARiddleSendsItAndIsThanked) {
   EXPECT_EQ(Command(driver, {{"cmd", "state"}})["kirimTebakan"]["buttonInteractable"], false);
   EXPECT_FALSE(Command(driver, {{"cmd", "tap"}, {"id", "Button_KirimTebakan"}})["ok"]);
 
-  for (const auto& [id, text] : {std::pair{"kirim/Nama", "Budi"},
-                                 std::pair{"kirim/Soal", "Hewan apa yang paling kuat?"},
-                                 std::pair{"kirim/Jawaban", "Kuda-kudaan"},
-                                 std::pair{"kirim/Alasan", "Karena\nbisa diangkat anak kecil"}}) {
+  for (const auto& [id, text] :
+       {std::pair{"kirim/Nama", "Budi"}, std::pair{"kirim/Soal", "Hewan apa yang paling kuat?"},
+        std::pair{"kirim/Jawaban", "Kuda-kudaan"},
+        std::pair{"kirim/Alasan", "Karena\nbisa diangkat anak kecil"}}) {
     ASSERT_EQ(Command(driver, {{"cmd", "text"}, {"id", id}, {"text", text}})["ok"], true) << id;
   }
   EXPECT_EQ(Command(driver, {{"cmd", "state"}})["kirimTebakan"]["buttonInteractable"], true);

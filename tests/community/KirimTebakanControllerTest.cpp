@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct BodyCase {
   const char* name;
   StructTebakanKiriman tebakan;
   const char* expectedBody;  // written out by hand, byte for byte
+  friend void PrintTo(const BodyCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class FormBodyTest : public KirimTebakanControllerTest,
@@ -130,6 +132,7 @@ struct StatusCase {
   int status;
   bool expectedOutcome;
   const char* loggedError;  // empty: nothing to look for
+  friend void PrintTo(const StatusCase& testCase, std::ostream* out) { *out << testCase.status; }
 };
 
 class FormStatusTest : public KirimTebakanControllerTest,
@@ -228,6 +231,9 @@ TEST_F(KirimTebakanControllerTest, ACancelledSendDeliversNothingNotEvenCompletio
 
   subscription.Dispose();
   game.runner->RunFrames(2);
+  // The routine ends and drops the request while the form still holds its answer.
+  EXPECT_EQ(game.engine->RunningRoutineCount(), routinesWhileSending - 1);
+  EXPECT_FALSE(platform::http::Client::Instance().AnyInFlight());
   loopback.Release();
   game.runner->RunFrames(30);
 

@@ -169,8 +169,13 @@ TEST_F(KirimTebakanDialogTest, ASentRiddleThanksThePlayerAndReopeningShowsAnEmpt
   EXPECT_FALSE(Pressable());
 
   Close();
+  // A closed dialog no longer listens to its fields.
+  for (auto* field : fields) Enter(field, "diam-diam");
+  EXPECT_FALSE(Pressable());
   Open();
   for (auto* field : fields) EXPECT_EQ(field->Text(), "");
+  for (auto* field : fields) EXPECT_EQ(field->onEndEdit.Count(), 1u);
+  EXPECT_EQ(view->Button_KirimTebakan->onClick.Count(), 1u);
   EXPECT_FALSE(Pressable());
   EXPECT_TRUE(view->isNamaEmpty && view->isSoalEmpty && view->isJawabanEmpty &&
               view->isAlasanEmpty);

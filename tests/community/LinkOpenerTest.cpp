@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,17 @@ class LinkOpenerTest : public ::testing::Test {
   FakeOpener opener{folder.Path()};
 };
 
+struct ShellCase {
+  const char* name;
+  const char* link;  // MARKER stands for a file that a shell running the link would create
+  friend void PrintTo(const ShellCase& testCase, std::ostream* out) { *out << testCase.link; }
+};
+
 class ShellCharactersTest : public LinkOpenerTest,
-                            public ::testing::WithParamInterface<std::string> {};
+                            public ::testing::WithParamInterface<ShellCase> {};
 
 TEST_P(ShellCharactersTest, TheLinkReachesTheOpenerAsOneArgumentAndNoShellRunsIt) {
-  // The placeholder stands for a file that a shell would create when it ran the link.
-  std::string link = GetParam();
+  std::string link = GetParam().link;
   const auto marker = folder.Path() / "pwned";
   for (std::size_t at; (at = link.find("MARKER")) != std::string::npos;) {
     link.replace(at, 6, marker.string());
@@ -85,12 +91,16 @@ TEST_P(ShellCharactersTest, TheLinkReachesTheOpenerAsOneArgumentAndNoShellRunsIt
   EXPECT_EQ(LinkOpener::LastOpenedLink(), link);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ShellCharactersTest,
-                         ::testing::Values("http://x/;touch MARKER", "http://x/$(touch MARKER)",
-                                           "http://x/`touch MARKER`",
-                                           "http://x/a b | touch MARKER && echo",
-                                           "mailto:a@b.id?subject=it's \"kutip\"&body=x > MARKER",
-                                           "https://contoh.id/ñ?q=*"));
+INSTANTIATE_TEST_SUITE_P(
+    Links, ShellCharactersTest,
+    ::testing::Values(ShellCase{"Semicolon", "http://x/;touch MARKER"},
+                      ShellCase{"CommandSubstitution", "http://x/$(touch MARKER)"},
+                      ShellCase{"Backquotes", "http://x/`touch MARKER`"},
+                      ShellCase{"PipeAndAnd", "http://x/a b | touch MARKER && echo"},
+                      ShellCase{"QuotesAndRedirect",
+                                "mailto:a@b.id?subject=it's \"kutip\"&body=x > MARKER"},
+                      ShellCase{"NonAsciiAndGlob", "https://contoh.id/ñ?q=*"}),
+    [](const ::testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LinkOpenerTest, InRecordModeTheLinkIsRecordedAndNothingIsStarted) {
   LinkOpener::SetMode(LinkOpener::Mode::Record);

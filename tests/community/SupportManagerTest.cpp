@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct EscapeCase {
   const char* name;
   std::string text;
   std::string escaped;
+  friend void PrintTo(const EscapeCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
@@ -179,6 +181,7 @@ struct OperationCase {
   std::function<std::string()> expectedLink;  // empty text: nothing is opened
   bool changesScreen;
   bool opensBeforeTheScreenChange;
+  friend void PrintTo(const OperationCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class SupportOperationTest : public SupportManagerTest,
@@ -311,9 +314,9 @@ TEST_F(SupportManagerTest, AButtonAnotherScreenAddsToTheTitleRowGetsRoomOfItsOwn
   }
   EXPECT_LE(previousRight, row->width / 2.0f);
   EXPECT_EQ(engine->FindById("title/links/Button_GPG")->width, 100.0f);
-  EXPECT_EQ(order, (std::vector<std::string>{"title/links/KritikSaran", "title/links/BeriNilai",
-                                             "title/links/KirimTebakanWeb",
-                                             "title/links/Button_GPG"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"title/links/KritikSaran", "title/links/BeriNilai",
+                                      "title/links/KirimTebakanWeb", "title/links/Button_GPG"}));
 }
 
 TEST_F(SupportManagerTest, WithoutTheOtherScreensPlacesTheLinksStillWork) {
