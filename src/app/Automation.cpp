@@ -180,7 +180,8 @@ json AutomationDriver::Tap(const json& arguments) {
     int matches = 0;
     _engine.ForEachObject([&](platform::GameObject& object) {
       auto* button = object.GetComponent<platform::Button>();
-      if (button != nullptr && button->action == wanted && object.ActiveInHierarchy()) {
+      if (button != nullptr && button->action == wanted && object.ActiveInHierarchy() &&
+          _engine.CoveringBlocker(object) == nullptr) {
         target = button;
         ++matches;
       }
@@ -195,6 +196,9 @@ json AutomationDriver::Tap(const json& arguments) {
   }
   if (!target->interactable || !target->Enabled()) {
     return Failure("'" + target->gameObject()->Id() + "' is not interactable");
+  }
+  if (const auto* cover = _engine.CoveringBlocker(*target->gameObject())) {
+    return Failure("'" + target->gameObject()->Id() + "' is covered by '" + cover->Id() + "'");
   }
   target->Press();
   return {{"ok", true}, {"id", target->gameObject()->Id()}};
@@ -257,6 +261,7 @@ json AutomationDriver::DescribeTree(const platform::Engine& engine) {
     if (auto* field = object.GetComponent<platform::InputField>()) entry["text"] = field->Text();
     if (auto* button = object.GetComponent<platform::Button>()) {
       entry["interactable"] = button->interactable && button->Enabled();
+      if (object.ActiveInHierarchy()) entry["covered"] = engine.CoveringBlocker(object) != nullptr;
       entry["action"] = button->action;
     }
     if (object.Parent() != nullptr) entry["parent"] = object.Parent()->Id();

@@ -80,6 +80,9 @@ std::string_view KindName(ondemand::json_type type) {
 std::string_view Describe(simdjson::error_code error) {
   switch (error) {
     case simdjson::TAPE_ERROR:
+    // Release builds of the reader notice a missing comma between elements only when the walk
+    // finds itself out of step with the structure.
+    case simdjson::OUT_OF_ORDER_ITERATION:
       return "malformed JSON: a comma, colon, bracket or key is missing or extra";
     case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
       return "the text ends before every bracket is closed";

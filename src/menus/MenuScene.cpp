@@ -168,6 +168,7 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
 
 PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameManager* menu) {
   auto* root = MakeObject(engine, "purchasePrompt", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  root->blocksInputBelow = true;
   AddImage(root, "", kDim);
   auto* prompt = root->AddComponent<PurchasePrompt>();
   auto* panel = MakeObject(engine, "purchasePrompt/panel", root, 0.0f, 0.0f, 600.0f, 580.0f);
@@ -217,6 +218,7 @@ struct BuiltPanel {
 
 BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* title = MakeObject(engine, "title", menus, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  title->blocksInputBelow = true;  // the puzzle screen underneath stays active but out of reach
   AddImage(title, "Art/bg_title");
 
   auto* back = MakeButton(engine, "BackToGame", title, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
@@ -283,6 +285,7 @@ platform::Prefab StageButtonTemplate() {
 
 BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** selection) {
   auto* panel = MakeObject(engine, "stages", menus, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  panel->blocksInputBelow = true;
   AddImage(panel, "Art/bg_stage");
   auto* select = panel->AddComponent<UIChapterSelect>();
   *selection = select;

@@ -85,6 +85,28 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
   for (const auto& root : _roots) walk(*root);
 }
 
+const GameObject* Engine::CoveringBlocker(const GameObject& object) const {
+  // Tree order is drawing order: a blocker met after the object, outside its subtree, is drawn
+  // over it. A blocking popup is an ancestor of its own buttons, met before them, so it never
+  // covers them.
+  bool passed = false;
+  const GameObject* found = nullptr;
+  std::function<void(const GameObject&)> walk = [&](const GameObject& node) {
+    if (found != nullptr || !node._activeSelf) return;
+    if (&node == &object) {
+      passed = true;
+      return;  // its own subtree never covers it
+    }
+    if (passed && node.blocksInputBelow) {
+      found = &node;
+      return;
+    }
+    for (const auto& child : node._children) walk(*child);
+  };
+  for (const auto& root : _roots) walk(*root);
+  return found;
+}
+
 void Engine::SetParent(GameObject* object, GameObject* parent) {
   if (object == nullptr || object->_parent == parent) return;
   const bool wasActive = object->ActiveInHierarchy();

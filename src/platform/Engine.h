@@ -50,6 +50,8 @@ class Engine {
   void SetParent(GameObject* object, GameObject* parent);
   const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
   GameObject* FindById(std::string_view id) const;
+  // The active input-blocking object drawn over `object`, if any (see blocksInputBelow).
+  const GameObject* CoveringBlocker(const GameObject& object) const;
   // Visits every object, depth first, in tree order.
   void ForEachObject(const std::function<void(GameObject&)>& visit) const;
 

@@ -46,6 +46,9 @@ class GameObject {
   // Width and height in canvas units, for drawing and hit tests; 0 = no extent of its own.
   float width{0.0f};
   float height{0.0f};
+  // A full-screen panel, popup or overlay: while it is active, the buttons drawn before it
+  // (under it) cannot be pressed by a player.
+  bool blocksInputBelow{false};
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

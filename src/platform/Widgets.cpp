@@ -1,5 +1,6 @@
 #include "platform/Widgets.h"
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 namespace platform {
@@ -12,6 +13,9 @@ std::function<void(Button&)>& PressFeedback() {
 
 bool Button::Press() {
   if (!IsActiveAndEnabled() || !interactable) return false;
+  if (const Engine* engine = Engine::Current(); engine && engine->CoveringBlocker(*gameObject())) {
+    return false;
+  }
   if (PressFeedback()) PressFeedback()(*this);
   InvokeListeners();
   return true;

@@ -77,7 +77,8 @@ class Button : public Component {
   bool interactable{true};
   std::string action;
 
-  // A press as a player makes it: refused when the button is hidden or not interactable.
+  // A press as a player makes it: refused when the button is hidden, not interactable, or
+  // covered by a popup or panel drawn over it.
   // Returns whether the listeners ran.
   bool Press();
   // Runs the listeners directly, whatever the pressable state (the back-key handler does this).

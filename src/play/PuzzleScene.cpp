@@ -113,6 +113,7 @@ Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::
 GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::string message,
                      float panelHeight = kPopupPanelHeight) {
   auto* popup = MakeObject(engine, name, parent, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  popup->blocksInputBelow = true;  // the keyboard and buttons under the dim cover rest
   AddImage(popup, "", kDim);
   auto* panel = MakeObject(engine, name + "/panel", popup, 0.0f, 0.0f, kPopupPanelWidth, panelHeight);
   AddImage(panel, "Art/popup_panel", kWhite, 28.0f);
@@ -302,6 +303,7 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_ShowReview = review;
 
   auto* send = MakeObject(engine, "_ShowKirimTebakan", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  send->blocksInputBelow = true;
   AddImage(send, "", kDim);
   BuildKirimTebakanDialog(engine, send);
   AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 272.0f,

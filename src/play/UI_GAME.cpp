@@ -1,5 +1,7 @@
 #include "play/UI_GAME.h"
 
+#include "platform/Engine.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -81,10 +83,12 @@ void UI_GAME::Start() { RandomCostume(); }
 
 void UI_GAME::Update() {
   UpdateAksiLucu();
-  // The menus are drawn over this screen and answer the back key themselves; the exit dialog
-  // underneath them would open unseen.
-  if (GameController::_curScene == GAME_SCENE::SCENE_INGAME &&
-      platform::Input::GetKeyDown(platform::Key::Escape)) {
+  // The menus and the full-screen ads are drawn over this screen and answer the back key
+  // themselves; the exit dialog underneath them would open unseen. (The screen value alone
+  // does not tell: a stage press announces the puzzle screen without recording it.)
+  const auto* engine = platform::Engine::Current();
+  const bool covered = engine != nullptr && engine->CoveringBlocker(*gameObject()) != nullptr;
+  if (!covered && platform::Input::GetKeyDown(platform::Key::Escape)) {
     UpdateEscape();
   }
 }

@@ -67,6 +67,7 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   banner->SetActive(false);
 
   auto* overlay = engine.CreateObject("ad/overlay", root);
+  overlay->blocksInputBelow = true;
   overlay->width = kCanvasWidth;
   overlay->height = kCanvasHeight;
   overlay->AddComponent<platform::Image>()->color = {0.05f, 0.06f, 0.10f, 0.85f};

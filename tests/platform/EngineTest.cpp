@@ -212,3 +212,16 @@ TEST_F(EngineTest, WaitUntilResumesInTheFirstFrameItsConditionHolds) {
   engine.Step(0.1f);
   EXPECT_TRUE(host->resumed);
 }
+
+TEST_F(EngineTest, APopupDrawnOverAButtonBlocksItsPressButNotItsOwnButtons) {
+  auto* canvas = engine.CreateObject("canvas");
+  auto* under = engine.CreateObject("under", canvas)->AddComponent<Button>();
+  auto* popup = engine.CreateObject("popup", canvas);
+  popup->blocksInputBelow = true;
+  auto* inside = engine.CreateObject("inside", popup)->AddComponent<Button>();
+  EXPECT_EQ(engine.CoveringBlocker(*under->gameObject()), popup);
+  EXPECT_FALSE(under->Press());
+  EXPECT_TRUE(inside->Press());
+  popup->SetActive(false);
+  EXPECT_TRUE(under->Press());
+}

@@ -216,6 +216,8 @@ TEST_F(DialogsTest, BackToTheMenuDependsOnTheMode) {
   GameController::_chapterSelect = 0;
   GameController::_StageSelect = 1;
   GameController::_puzzleSelectId = 0;
+  // As a stage press does: the puzzle screen is announced, the title panel goes.
+  EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_INGAME);
   Screen().StartStage();
   Press("button/ButtonBackToStageMenu");
   EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
@@ -328,3 +330,27 @@ TEST_F(DialogsTest, EveryOperationButtonCarriesItsActionName) {
   }
 }
 }  // namespace
+
+// Regression: the back key during stage play did nothing, because a stage press announces the
+// puzzle screen without recording it as the current screen.
+TEST_F(DialogsTest, BackKeyDuringStagePlayOpensTheExitDialog) {
+  StartWith(Riddles(2));
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_STAGE_MENU);
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = 1;
+  GameController::_puzzleSelectId = 0;
+  EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_INGAME);  // the stage press
+  Screen().StartStage();
+  platform::Input::QueueKeyDown(platform::Key::Escape);
+  RunFrames(1);
+  EXPECT_TRUE(Screen()._ShowExitInGamePopUp->ActiveSelf());
+}
+
+TEST_F(DialogsTest, LettersCannotBeTypedWhileAMenuCoversThePuzzleScreen) {
+  StartWith(Riddles(2));
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
+  RunFrames(1);
+  auto* key = engine->FindById("key/A")->GetComponent<platform::Button>();
+  EXPECT_FALSE(key->Press());
+  EXPECT_EQ(Screen()._cursor, 0);
+}
