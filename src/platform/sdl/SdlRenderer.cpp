@@ -132,7 +132,7 @@ struct Renderer::Frame {
 };
 
 bool Renderer::Item::SameAs(const Item& other) const {
-  return textureId == other.textureId && x == other.x && y == other.y && width == other.width &&
+  return textureId == other.textureId && fill == other.fill && x == other.x && y == other.y && width == other.width &&
          height == other.height && angle == other.angle && flip == other.flip && r == other.r &&
          g == other.g && b == other.b && a == other.a;
 }
@@ -235,13 +235,27 @@ void Renderer::AddQuad(const Texture& texture, float centerX, float centerY, flo
   }
   width = std::abs(width) * pixelsPerUnit;
   height = std::abs(height) * pixelsPerUnit;
-  const float pixelX = _view.PixelX(centerX);
-  const float pixelY = _view.PixelY(centerY);
+  float pixelX = _view.PixelX(centerX);
+  float pixelY = _view.PixelY(centerY);
+  item.angle = -rotation;
+  const bool turned = std::abs(item.angle) >= 0.01f || item.flip;
+  if (texture.solid && !turned) {
+    item.fill = true;
+    item.texture = nullptr;
+    item.textureId = 0;
+    item.exact = true;
+  } else if (!turned && std::abs(width - texture.width) <= 1.0f && std::abs(height - texture.height) <= 1.0f) {
+    // Within a pixel of the texture's own size: drawn at that size, on whole pixels.
+    width = static_cast<float>(texture.width);
+    height = static_cast<float>(texture.height);
+    pixelX = std::round(pixelX - width * 0.5f) + width * 0.5f;
+    pixelY = std::round(pixelY - height * 0.5f) + height * 0.5f;
+    item.exact = true;
+  }
   item.x = pixelX - width * 0.5f;
   item.y = pixelY - height * 0.5f;
   item.width = width;
   item.height = height;
-  item.angle = -rotation;
   item.r = ToByte(colour.r);
   item.g = ToByte(colour.g);
   item.b = ToByte(colour.b);
@@ -559,7 +573,9 @@ const Renderer::Texture* Renderer::SolidTexture() {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return nullptr;
   SDL_FillRect(surface, nullptr, 0xFFFFFFFFu);
-  return Remember(key, surface, false);
+  const Texture* texture = Remember(key, surface, false);
+  if (texture != nullptr) _textures[key].solid = true;
+  return texture;
 }
 
 const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface* surface, bool trim) {
@@ -678,6 +694,40 @@ void Renderer::Execute(const CanvasView& view) {
         }
       }
     }
+    // A stretched or turned quad comes out slightly differently when cut by a region, so a
+    // region that touches one grows to take it whole.
+    for (int pass = 0; pass < 16; ++pass) {
+      bool grown = false;
+      for (const Item& item : _items) {
+        if (item.exact) continue;
+        const SDL_Rect box{item.boundsLeft, item.boundsTop, item.boundsRight - item.boundsLeft,
+                           item.boundsBottom - item.boundsTop};
+        for (SDL_Rect& region : regions) {
+          SDL_Rect overlap;
+          if (!SDL_IntersectRect(&region, &box, &overlap)) continue;
+          if (overlap.w == box.w && overlap.h == box.h) continue;  // already inside
+          SDL_Rect clipped;
+          if (!SDL_IntersectRect(&box, &canvas, &clipped)) continue;
+          const SDL_Rect before = region;
+          region = Union(region, clipped);
+          grown = grown || !SDL_RectEquals(&before, &region);
+        }
+      }
+      for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < regions.size() && !merged; ++i) {
+          for (std::size_t j = i + 1; j < regions.size(); ++j) {
+            if (SDL_HasIntersection(&regions[i], &regions[j])) {
+              regions[i] = Union(regions[i], regions[j]);
+              regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+              merged = true;
+              break;
+            }
+          }
+        }
+      }
+      if (!grown) break;
+    }
     if (regions.size() > kMaxDirtyRegions) {
       SDL_Rect all = regions.front();
       for (const SDL_Rect& region : regions) all = Union(all, region);
@@ -689,10 +739,19 @@ void Renderer::Execute(const CanvasView& view) {
   for (const SDL_Rect& region : regions) {
     area += static_cast<double>(region.w) * region.h;
     SDL_RenderSetClipRect(_renderer, &region);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, kCanvasBase.r, kCanvasBase.g, kCanvasBase.b, kCanvasBase.a);
     SDL_RenderFillRect(_renderer, &region);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     for (const Item& item : _items) {
       if (!Intersects(region, item.boundsLeft, item.boundsTop, item.boundsRight, item.boundsBottom)) continue;
+      ++_stats.itemsDrawn;
+      if (item.fill) {
+        SDL_SetRenderDrawColor(_renderer, item.r, item.g, item.b, item.a);
+        const SDL_FRect box{item.x, item.y, item.width, item.height};
+        SDL_RenderFillRectF(_renderer, &box);
+        continue;
+      }
       SDL_SetTextureColorMod(item.texture, item.r, item.g, item.b);
       SDL_SetTextureAlphaMod(item.texture, item.a);
       const SDL_FRect target{item.x, item.y, item.width, item.height};
@@ -702,7 +761,6 @@ void Renderer::Execute(const CanvasView& view) {
         SDL_RenderCopyExF(_renderer, item.texture, nullptr, &target, item.angle, nullptr,
                           item.flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
       }
-      ++_stats.itemsDrawn;
     }
   }
   SDL_RenderSetClipRect(_renderer, nullptr);

@@ -72,6 +72,7 @@ class Renderer {
     float cropTop{0.0f};
     float cropRight{1.0f};
     float cropBottom{1.0f};
+    bool solid{false};     // the plain white texture of rectangles
     int lineHeight{0};     // text: pixels per line
     int lastLineWidth{0};  // text: pixels of its last line (where a caret goes)
   };
@@ -91,6 +92,10 @@ class Renderer {
     float height{0.0f};
     float angle{0.0f};  // degrees clockwise on the output
     bool flip{false};
+    bool fill{false};   // a plain rectangle in the colour, no texture
+    // Drawn pixel for pixel (no stretching or turning), so drawing it cut to a region gives
+    // exactly the pixels of drawing it whole.
+    bool exact{false};
     uint8_t r{255};
     uint8_t g{255};
     uint8_t b{255};

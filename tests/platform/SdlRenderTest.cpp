@@ -1,0 +1,313 @@
+#if DORIMBA_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Automation.h"
+#include "content/GameContentManager.h"
+#include "core/GameController.h"
+#include "core/GameTypes.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/MascotRig.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlReview.h"
+#include "play/UI_GAME.h"
+#include "support/GameSceneFixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using platform::sdl::Offscreen;
+
+// A picture of the game is not blank when it holds more than a handful of colours.
+constexpr std::size_t kMinimumColours = 200;
+
+fs::path TempFolder(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / ("dorimba-render-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The PNG on disk decodes to a picture of the canvas's size.
+void ExpectCanvasPng(const fs::path& file) {
+  ASSERT_TRUE(fs::exists(file)) << file;
+  SDL_Surface* picture = IMG_Load(file.string().c_str());
+  ASSERT_NE(picture, nullptr) << IMG_GetError();
+  EXPECT_EQ(picture->w, 720);
+  EXPECT_EQ(picture->h, 1280);
+  SDL_FreeSurface(picture);
+}
+
+class GameSceneRendering : public GameSceneFixture {
+ protected:
+  void SetUp() override {
+    GameSceneFixture::SetUp();
+    offscreen = std::make_unique<Offscreen>();
+    if (!offscreen->Ok() || !offscreen->TextReady()) GTEST_SKIP() << "no software renderer or no font: " << offscreen->Error();
+    folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    offscreen.reset();
+    if (!folder.empty()) fs::remove_all(folder);
+    GameSceneFixture::TearDown();
+  }
+
+  // Draws the current frame and writes it; returns its number of colours.
+  std::size_t Shoot(const std::string& name) {
+    EXPECT_TRUE(offscreen->Render(*engine));
+    std::string error;
+    const fs::path file = folder / (name + ".png");
+    EXPECT_TRUE(offscreen->SavePng(file, &error)) << error;
+    ExpectCanvasPng(file);
+    return offscreen->DistinctColours();
+  }
+
+  std::unique_ptr<Offscreen> offscreen;
+  fs::path folder;
+};
+
+TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError) {
+  StartGameScene();
+  RunFrames(10);
+  std::set<std::string> opened;
+  for (int value = 0; value <= static_cast<int>(GAME_SCENE::SCENE_EXIT); ++value) {
+    const auto screen = static_cast<GAME_SCENE>(value);
+    GameController::Instance->UpdateScene(screen);
+    RunFrames(3);
+    EXPECT_GT(Shoot("screen_" + std::to_string(value)), kMinimumColours) << ToString(screen);
+    for (platform::GameObject* panel : platform::sdl::FindHiddenPanels(*engine)) {
+      const std::string id = panel->Id();
+      if (!opened.insert(id).second) continue;
+      panel->SetActive(true);
+      RunFrames(2);
+      EXPECT_GT(Shoot("popup_" + std::to_string(opened.size())), kMinimumColours) << id;
+      for (const auto& cut : platform::sdl::FindCutText(offscreen->Drawer().Fonts(), *engine, false)) {
+        ADD_FAILURE() << "in " << id << ": " << cut.id << " \"" << cut.text << "\" is cut short";
+      }
+      if (engine->FindById(id) == panel) panel->SetActive(false);
+    }
+  }
+  // The seven popups of the puzzle screen are among them.
+  for (const char* popup : {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
+                            "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan"}) {
+    EXPECT_TRUE(opened.contains(popup)) << popup;
+  }
+}
+
+TEST_F(GameSceneRendering, ThePuzzleScreenShowsItsTextsAndEveryButtonCanBeReached) {
+  StartGameScene();
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  RunFrames(5);
+  EXPECT_GT(Shoot("puzzle"), kMinimumColours);
+  EXPECT_TRUE(platform::sdl::FindCoveredButtons(*engine).empty());
+  // The question box holds dark text on its light panel: the question really is drawn.
+  const platform::GameObject* question = engine->FindById("_tPertanyaan");
+  ASSERT_NE(question, nullptr);
+  ASSERT_FALSE(question->GetComponent<platform::Label>()->Text().empty());
+  const platform::sdl::Placement box = platform::sdl::PlacementOf(*question);
+  std::size_t dark = 0;
+  for (int y = static_cast<int>(640 - box.y - box.height / 2); y < static_cast<int>(640 - box.y + box.height / 2); ++y) {
+    for (int x = static_cast<int>(360 + box.x - box.width / 2); x < static_cast<int>(360 + box.x + box.width / 2); ++x) {
+      const uint32_t pixel = offscreen->Pixel(x, y);
+      if (((pixel >> 16) & 0xFF) < 90 && ((pixel >> 8) & 0xFF) < 90 && (pixel & 0xFF) < 120) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 500u);
+}
+
+// Every riddle of the built-in table, loaded into the puzzle screen: its question, explanation
+// and sender fit their boxes without being cut short.
+TEST_F(GameSceneRendering, NoRiddleTextSpillsOutOfItsBox) {
+  StartGameScene();
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  RunFrames(2);
+  ASSERT_NE(UI_GAME::Instance, nullptr);
+  const auto& items = GameContentManager::Instance->_items;
+  ASSERT_GE(items.size(), 100u);
+  auto& fonts = offscreen->Drawer().Fonts();
+  int checked = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    GameController::_curGameMode = GAME_MODE::CASUAL;
+    GameController::_puzzleSelectId = static_cast<int32_t>(i);
+    UI_GAME::Instance->LoadPuzzle();
+    for (const char* id : {"_tPertanyaan", "_tKeterangan", "_tPengirim", "_tstage"}) {
+      const platform::GameObject* object = engine->FindById(id);
+      ASSERT_NE(object, nullptr) << id;
+      const auto* label = object->GetComponent<platform::Label>();
+      const platform::sdl::TextLayout layout = platform::sdl::LayoutLabelOnCanvas(fonts, *label);
+      EXPECT_FALSE(layout.truncated) << id << " of riddle " << i << ": " << label->Text();
+      EXPECT_LE(layout.Width(), static_cast<int>(object->width)) << id << " of riddle " << i;
+      EXPECT_LE(layout.Height(), static_cast<int>(object->height)) << id << " of riddle " << i;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, static_cast<int>(items.size()) * 4);
+  // The letter boxes of the last riddle are on the canvas.
+  RunFrames(1);
+  engine->ForEachObject([&](platform::GameObject& object) {
+    if (object.Name() != "answerBox" || !object.ActiveInHierarchy()) return;
+    const platform::sdl::Placement box = platform::sdl::PlacementOf(object);
+    EXPECT_GE(box.x - box.width / 2, -360.0f);
+    EXPECT_LE(box.x + box.width / 2, 360.0f);
+  });
+}
+
+TEST_F(GameSceneRendering, TheAutomationScreenshotWritesThePictureOfTheCurrentFrame) {
+  StartGameScene();
+  AutomationDriver driver(*engine, *runner);
+  const fs::path file = folder / "shot.png";
+  const std::string answer = driver.Handle(R"({"cmd":"screenshot","path":")" + file.string() + "\"}");
+  EXPECT_NE(answer.find("\"ok\":true"), std::string::npos) << answer;
+  ExpectCanvasPng(file);
+  EXPECT_NE(driver.Handle(R"({"cmd":"screenshot"})").find("\"ok\":false"), std::string::npos);
+  const std::string unwritable = driver.Handle(R"({"cmd":"screenshot","path":"/nonexistent-folder/x.png"})");
+  EXPECT_NE(unwritable.find("\"ok\":false"), std::string::npos) << unwritable;
+}
+
+// A small tree drawn by the renderer on its own.
+class TreeRendering : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
+    offscreen = std::make_unique<Offscreen>();
+    if (!offscreen->Ok() || !offscreen->TextReady()) GTEST_SKIP() << "no software renderer or no font";
+    canvas = engine.CreateObject("Canvas");
+    canvas->width = 720.0f;
+    canvas->height = 1280.0f;
+    auto* background = Box("background", canvas, 0.0f, 0.0f, 720.0f, 1280.0f);
+    background->AddComponent<platform::Image>()->color = {0.2f, 0.4f, 0.8f, 1.0f};
+  }
+  platform::GameObject* Box(std::string name, platform::GameObject* parent, float x, float y, float width, float height) {
+    auto* object = engine.CreateObject(std::move(name), parent);
+    object->localPosition = {x, y, 0.0f};
+    object->width = width;
+    object->height = height;
+    return object;
+  }
+  // The colour at a canvas point (origin at the centre, y up).
+  uint32_t At(float x, float y) const {
+    return offscreen->Pixel(static_cast<int>(360 + x), static_cast<int>(640 - y)) & 0xFFFFFFu;
+  }
+
+  platform::Engine engine;
+  std::unique_ptr<Offscreen> offscreen;
+  platform::GameObject* canvas{nullptr};
+};
+
+TEST_F(TreeRendering, AMissingPictureIsARoundedBoxInItsTint) {
+  auto* box = Box("box", canvas, 100.0f, 200.0f, 200.0f, 100.0f);
+  auto* image = box->AddComponent<platform::Image>();
+  image->picture = "Art/no_such_picture";
+  image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+  offscreen->Render(engine);
+  EXPECT_EQ(At(100.0f, 200.0f), 0xFF0000u);
+  EXPECT_EQ(At(100.0f - 99.0f, 200.0f + 49.0f), 0x3366CCu);  // the corner is cut round
+  EXPECT_EQ(At(100.0f, 200.0f + 60.0f), 0x3366CCu);
+}
+
+TEST_F(TreeRendering, YPointsUpAndParentsScaleTheirChildren) {
+  auto* parent = Box("parent", canvas, 0.0f, 300.0f, 0.0f, 0.0f);
+  parent->localScale = {2.0f, 2.0f, 1.0f};
+  Box("child", parent, 50.0f, 0.0f, 40.0f, 40.0f)->AddComponent<platform::Image>()->color = {0, 1, 0, 1};
+  offscreen->Render(engine);
+  EXPECT_EQ(At(100.0f, 300.0f), 0x00FF00u);  // 50 units out at twice the scale
+  EXPECT_EQ(At(100.0f, 300.0f + 38.0f), 0x00FF00u);
+  EXPECT_EQ(At(100.0f, -300.0f), 0x3366CCu);
+  engine.FindById("child")->SetActive(false);
+  offscreen->Render(engine);
+  EXPECT_EQ(At(100.0f, 300.0f), 0x3366CCu);
+}
+
+TEST_F(TreeRendering, AnUnchangedLabelIsRenderedOnceAndAChangedOneAgain) {
+  auto* object = Box("label", canvas, 0.0f, 0.0f, 400.0f, 100.0f);
+  auto* label = object->AddComponent<platform::Label>();
+  label->SetText("Tebak-tebakan");
+  offscreen->Render(engine);
+  EXPECT_GE(offscreen->Drawer().LastFrame().texturesMade, 1u);
+  offscreen->Render(engine);
+  label->color = {1.0f, 0.0f, 0.0f, 1.0f};  // a new colour needs no new text
+  offscreen->Render(engine);
+  EXPECT_EQ(offscreen->Drawer().LastFrame().texturesMade, 0u);
+  label->SetText("Tebak lagi");
+  offscreen->Render(engine);
+  EXPECT_EQ(offscreen->Drawer().LastFrame().texturesMade, 1u);
+}
+
+// Regression: drawing only what changed must give the same picture as drawing everything.
+TEST_F(TreeRendering, RedrawingOnlyWhatChangedGivesTheSamePictureAsAFullDraw) {
+  auto* mascot = Box("mascot", canvas, -100.0f, 0.0f, 200.0f, 260.0f);
+  mascot->AddComponent<platform::SkeletonAnimation>()->SetSkin("dorimba_batik");
+  mascot->AddComponent<platform::Animator>()->Play("DorimbaBenar");
+  auto* moving = Box("moving", canvas, 0.0f, -300.0f, 80.0f, 80.0f);
+  moving->AddComponent<platform::Image>()->cornerRadius = 10.0f;
+  auto* text = Box("text", canvas, 0.0f, 400.0f, 500.0f, 100.0f);
+  text->AddComponent<platform::Label>()->SetText("0");
+  Offscreen fresh;
+  for (int frame = 0; frame < 30; ++frame) {
+    engine.Step(1.0f / 60.0f);
+    moving->localPosition.x = static_cast<float>(frame * 7 % 300);
+    if (frame % 10 == 0) text->GetComponent<platform::Label>()->SetText(std::to_string(frame));
+    if (frame == 20) moving->SetActive(false);
+    offscreen->Render(engine);
+  }
+  EXPECT_LT(offscreen->Drawer().LastFrame().redrawnFraction, 0.5);
+  fresh.Drawer().SetIncremental(false);
+  fresh.Render(engine);
+  std::size_t different = 0;
+  for (int y = 0; y < 1280; ++y) {
+    for (int x = 0; x < 720; ++x) different += offscreen->Pixel(x, y) != fresh.Pixel(x, y);
+  }
+  EXPECT_EQ(different, 0u);
+}
+
+TEST_F(TreeRendering, AnimatorStatesChangeHowTheirObjectIsDrawn) {
+  auto* row = Box("row", canvas, 0.0f, 0.0f, 0.0f, 0.0f);
+  auto* animator = row->AddComponent<platform::Animator>();
+  Box("box", row, 0.0f, 0.0f, 100.0f, 100.0f)->AddComponent<platform::Image>();
+  offscreen->Render(engine);
+  EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);
+  animator->Play("WrongAnswer");
+  engine.Step(0.04f);
+  offscreen->Render(engine);
+  const uint32_t flashed = At(0.0f, 0.0f);
+  EXPECT_GT((flashed >> 16) & 0xFF, 200u);
+  EXPECT_LT((flashed >> 8) & 0xFF, 200u);  // red flash
+  for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60.0f);
+  offscreen->Render(engine);
+  EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);  // over: as before
+}
+
+TEST_F(TreeRendering, EveryMascotPartIsDrawnInEveryCostume) {
+  auto* mascot = Box("mascot", canvas, 0.0f, 0.0f, 400.0f, 520.0f);
+  auto* skeleton = mascot->AddComponent<platform::SkeletonAnimation>();
+  std::set<uint32_t> bellies;
+  for (std::string_view skin : platform::mascot::kSkinNames) {
+    skeleton->SetSkin(skin);
+    offscreen->Render(engine);
+    EXPECT_GT(offscreen->Drawer().LastFrame().items, 10u) << skin;
+    bellies.insert(At(0.0f, -90.0f));  // the middle of the body shows the costume
+    // The built-in shapes of every part are drawable too.
+    for (const auto& part : platform::mascot::kParts) {
+      const std::string svg = platform::mascot::FallbackSvg(skin, part.name);
+      if (svg.empty()) continue;
+      SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+      SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, 64, 64);
+      SDL_RWclose(stream);
+      EXPECT_NE(surface, nullptr) << skin << " " << part.name;
+      SDL_FreeSurface(surface);
+    }
+  }
+  EXPECT_GE(bellies.size(), 4u);
+}
+
+}  // namespace
+#endif

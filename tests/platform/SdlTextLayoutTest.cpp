@@ -1,0 +1,93 @@
+#if DORIMBA_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/SdlText.h"
+
+namespace {
+using platform::sdl::LayoutText;
+using platform::sdl::TextBox;
+using platform::sdl::TextLayout;
+using platform::sdl::TextMeasure;
+
+// A monospace stand-in for the font: every character is half the size wide, a line is the
+// size tall. Multi-byte UTF-8 characters count once.
+TextMeasure Monospace() {
+  TextMeasure measure;
+  measure.width = [](std::string_view text, int pixels) {
+    int characters = 0;
+    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters * pixels / 2;
+  };
+  measure.lineHeight = [](int pixels) { return pixels; };
+  return measure;
+}
+
+std::vector<std::string> Lines(const TextLayout& layout) {
+  std::vector<std::string> lines;
+  for (const auto& line : layout.lines) lines.push_back(line.text);
+  return lines;
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string text;
+  TextBox box;
+  std::vector<std::string> lines;
+  int fontPixels;
+  bool truncated;
+};
+
+class TextLayoutCases : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(TextLayoutCases, FitsTheBoxAsExpected) {
+  const LayoutCase& c = GetParam();
+  const TextLayout layout = LayoutText(c.text, c.box, Monospace());
+  EXPECT_EQ(Lines(layout), c.lines);
+  EXPECT_EQ(layout.fontPixels, c.fontPixels);
+  EXPECT_EQ(layout.truncated, c.truncated);
+  // Whatever happens, nothing leaves the box.
+  if (c.box.width > 0) {
+    for (const auto& line : layout.lines) EXPECT_LE(line.width, c.box.width) << line.text;
+  }
+  if (c.box.height > 0) {
+    EXPECT_LE(layout.Height(), c.box.height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, TextLayoutCases,
+    ::testing::Values(
+        // 10 px characters: 20 px font in a 100 px box holds 10 characters a line.
+        LayoutCase{"OneLineFitsUnchanged", "halo dunia", {100, 40, 20, true, 8}, {"halo dunia"}, 20, false},
+        LayoutCase{"WrapsAtSpaces", "apa yang naik tapi tidak turun", {100, 100, 20, true, 8},
+                   {"apa yang", "naik tapi", "tidak", "turun"}, 20, false},
+        LayoutCase{"KeepsLineEnds", "satu\ndua", {100, 40, 20, true, 8}, {"satu", "dua"}, 20, false},
+        LayoutCase{"BreaksAWordTooLongForALine", "abcdefghijklmnop", {100, 40, 20, true, 8},
+                   {"abcdefghij", "klmnop"}, 20, false},
+        // Four lines at 20 px do not fit 60 px; at 18 px (9 px characters) three lines of 11 do.
+        LayoutCase{"ShrinksUntilTheHeightFits", "apa yang naik tapi tidak turun", {100, 60, 20, true, 8},
+                   {"apa yang", "naik tapi", "tidak turun"}, 18, false},
+        LayoutCase{"ShrinksASingleLineThatMayNotWrap", "tebak tebakan", {100, 40, 20, false, 8},
+                   {"tebak tebakan"}, 15, false},
+        // Even 8 px (4 px characters, 25 a line, 2 lines) cannot hold 80 characters.
+        LayoutCase{"CutsShortWithAnEllipsisBelowTheSmallestSize",
+                   "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp",
+                   {100, 16, 20, true, 8},
+                   {"aaaa bbbb cccc dddd eeee", "ffff gggg hhhh iiii jjjj\xE2\x80\xA6"}, 8, true},
+        LayoutCase{"NeverSplitsAMultiByteCharacter", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", {40, 60, 20, true, 20},
+                   {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}, 20, false},
+        LayoutCase{"UnboundedBoxKeepsTheSize", "apa saja boleh", {0, 0, 20, true, 8}, {"apa saja boleh"}, 20, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextLayout, EmptyTextHasNoVisibleLine) {
+  const TextLayout layout = LayoutText("", {100, 40, 20, true, 8}, Monospace());
+  ASSERT_LE(layout.lines.size(), 1u);
+  EXPECT_EQ(layout.Width(), 0);
+  EXPECT_FALSE(layout.truncated);
+}
+
+}  // namespace
+#endif
