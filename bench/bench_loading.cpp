@@ -57,11 +57,13 @@ std::string MakeQuizText() {
     const int chapter = index / perChapter;
     const int stage = index % perChapter + 1;
     std::string answer = "TEBAK ";
-    for (int code = index, letter = 0; letter < 3; ++letter, code /= 26) answer += static_cast<char>('A' + code % 26);
-    text += "{\"Id\":" + std::to_string(stage) + ",\"ChapterId\":" + std::to_string(chapter) + ",\"Jawaban\":\"" +
-            answer + "\",\"Pertanyaan\":\"" + questions[index % 3] + "\",\"Type Tebakan\":" +
-            std::to_string(index % 2 == 0 ? 1 : 10000) + ",\"Keterangan\":\"Karena jawabannya " + answer +
-            ", tentu saja.\",\"Pengirim\":\"" + (index % 4 == 0 ? "Budi Santoso" : "ADMIN") + "\"}";
+    for (int code = index, letter = 0; letter < 3; ++letter, code /= 26)
+      answer += static_cast<char>('A' + code % 26);
+    text += "{\"Id\":" + std::to_string(stage) + ",\"ChapterId\":" + std::to_string(chapter) +
+            ",\"Jawaban\":\"" + answer + "\",\"Pertanyaan\":\"" + questions[index % 3] +
+            "\",\"Type Tebakan\":" + std::to_string(index % 2 == 0 ? 1 : 10000) +
+            ",\"Keterangan\":\"Karena jawabannya " + answer + ", tentu saja.\",\"Pengirim\":\"" +
+            (index % 4 == 0 ? "Budi Santoso" : "ADMIN") + "\"}";
     text += index + 1 < kRiddles ? ",\n" : "\n";
   }
   return text + "]\n";
@@ -121,7 +123,8 @@ struct Series {
 Series RunStarts() {
   std::vector<Start> starts;
   for (int run = 0; run < kRuns; ++run) starts.push_back(RunStart());
-  std::sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.seconds < b.seconds; });
+  std::sort(starts.begin(), starts.end(),
+            [](const Start& a, const Start& b) { return a.seconds < b.seconds; });
   const Start& median = starts[starts.size() / 2];
   return {median.seconds, median.frames, median.riddles};
 }
@@ -187,19 +190,22 @@ int main() {
   const std::string storedBytes = *platform::Resources::ReadFile(stored);
   std::vector<PuzzleTebakanClass> table;
   const double openBundle = MedianSeconds([&] {
-    auto bundle = platform::Bundle::FromZipBytes(storedBytes, platform::BundleCache::kDefaultMaxBytes, &error);
+    auto bundle =
+        platform::Bundle::FromZipBytes(storedBytes, platform::BundleCache::kDefaultMaxBytes, &error);
     if (!bundle || !bundle->LoadText(kAssetName)) std::fprintf(stderr, "stored bundle unreadable\n");
   });
   const double parse = MedianSeconds([&] { table = LoadPuzzleData(quiz); });
   const double playability = MedianSeconds([&] {
-    if (!CheckPuzzlePlayability(table, kChapters).empty()) std::fprintf(stderr, "benchmark table has faults\n");
+    if (!CheckPuzzlePlayability(table, kChapters).empty())
+      std::fprintf(stderr, "benchmark table has faults\n");
   });
 
   server.stop();
   listener.join();
   std::filesystem::remove_all(folder);
 
-  std::printf("start to game scene, median of %d (frames paced to real time while a request is in flight)\n", kRuns);
+  std::printf("start to game scene, median of %d (frames paced to real time while a request is in flight)\n",
+              kRuns);
   std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "first start (downloads the bundle)",
               download.seconds * 1e3, static_cast<unsigned long long>(download.frames), download.riddles);
   std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles%s\n", "stored bundle of 20,000 riddles",
@@ -207,11 +213,13 @@ int main() {
               servedFromCache ? "" : "  (NOT served from the stored copy)");
   std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "stored bundle of the built-in riddles",
               small.medianSeconds * 1e3, static_cast<unsigned long long>(small.frames), small.riddles);
-  std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "offline, built-in table", builtIn.medianSeconds * 1e3,
-              static_cast<unsigned long long>(builtIn.frames), builtIn.riddles);
-  std::printf("  ratio stored 20,000 / offline built-in: %.1fx; stored 20,000 / stored built-in riddles: %.1fx\n",
-              cached.medianSeconds / builtIn.medianSeconds, cached.medianSeconds / small.medianSeconds);
-  std::printf("parts of the stored-bundle start (%zu bytes zipped, %zu bytes of text)\n", storedBytes.size(), quiz.size());
+  std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "offline, built-in table",
+              builtIn.medianSeconds * 1e3, static_cast<unsigned long long>(builtIn.frames), builtIn.riddles);
+  std::printf(
+      "  ratio stored 20,000 / offline built-in: %.1fx; stored 20,000 / stored built-in riddles: %.1fx\n",
+      cached.medianSeconds / builtIn.medianSeconds, cached.medianSeconds / small.medianSeconds);
+  std::printf("parts of the stored-bundle start (%zu bytes zipped, %zu bytes of text)\n", storedBytes.size(),
+              quiz.size());
   std::printf("  %-40s %9.1f ms\n", "open and check the zip, take the text", openBundle * 1e3);
   std::printf("  %-40s %9.1f ms\n", "strict parse of 20,000 riddles", parse * 1e3);
   std::printf("  %-40s %9.1f ms\n", "playability check of 20,000 riddles", playability * 1e3);

@@ -18,21 +18,25 @@ namespace {
 const platform::ConfigSetting kAndroidManifestUrl{
     "content.android.manifestUrl", platform::SettingType::Text, "",
     "address of the version endpoint: plain text holding the content version after \"CRC\""};
-const platform::ConfigSetting kAndroidAssetUrl{"content.android.assetUrl", platform::SettingType::Text, "",
-                                               "address of the content bundle (a zip) that holds the quiz text"};
-const platform::ConfigSetting kIosManifestUrl{"content.ios.manifestUrl", platform::SettingType::Text, "",
-                                              "version endpoint of the iOS build (not read on this platform)"};
+const platform::ConfigSetting kAndroidAssetUrl{
+    "content.android.assetUrl", platform::SettingType::Text, "",
+    "address of the content bundle (a zip) that holds the quiz text"};
+const platform::ConfigSetting kIosManifestUrl{
+    "content.ios.manifestUrl", platform::SettingType::Text, "",
+    "version endpoint of the iOS build (not read on this platform)"};
 const platform::ConfigSetting kIosAssetUrl{"content.ios.assetUrl", platform::SettingType::Text, "",
                                            "content bundle of the iOS build (not read on this platform)"};
-const platform::ConfigSetting kAssetName{"content.assetName", platform::SettingType::Text, "ttsDorimbaData.json",
+const platform::ConfigSetting kAssetName{"content.assetName", platform::SettingType::Text,
+                                         "ttsDorimbaData.json",
                                          "name of the quiz text inside the content bundle"};
 const platform::ConfigSetting kMaxRequestTime{"content.maxRequestTime", platform::SettingType::Number, "5.0",
                                               "seconds of game time one content request may take"};
 const platform::ConfigSetting kMaxBytes{
     "content.maxBytes", platform::SettingType::Integer, "16777216",
     "largest version reply, content bundle or inflated bundle entry accepted, in bytes"};
-const platform::ConfigSetting kForceOffline{"network.forceOffline", platform::SettingType::Boolean, "false",
-                                            "make the device look offline (for tests and trying the fallback)"};
+const platform::ConfigSetting kForceOffline{
+    "network.forceOffline", platform::SettingType::Boolean, "false",
+    "make the device look offline (for tests and trying the fallback)"};
 
 constexpr std::size_t kSmallestMaxBytes{1024};
 
@@ -72,9 +76,8 @@ AssetBundleJSONLoader::~AssetBundleJSONLoader() { platform::Inspector::Unregiste
 void AssetBundleJSONLoader::Awake() {
   platform::Screen::SetKeepAwake(true);
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
-    state["loading"] = {{"assetVersion", assetVersion},
-                        {"isTimeout", isTimeout},
-                        {"bundleFromCache", _bundleFromCache}};
+    state["loading"] = {
+        {"assetVersion", assetVersion}, {"isTimeout", isTimeout}, {"bundleFromCache", _bundleFromCache}};
   });
 }
 
@@ -160,7 +163,8 @@ platform::Routine AssetBundleJSONLoader::VersionRoutine() {
   platform::http::Request request;
   request.url = AndroidAssetBundleSetting.ManifestURL;
   request.maxBodyBytes = maxBytes;
-  if (request.url.empty()) Log::Debug("content update: no version address configured (content.android.manifestUrl)");
+  if (request.url.empty())
+    Log::Debug("content update: no version address configured (content.android.manifestUrl)");
   std::shared_ptr<platform::http::PendingRequest> pending =
       platform::http::Client::Instance().Send(std::move(request));
   while (KeepPolling(pending->IsDone())) co_await platform::WaitForSeconds(secondsDelay);

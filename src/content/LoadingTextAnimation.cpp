@@ -8,15 +8,18 @@ constexpr int32_t kMostDots = 3;
 
 LoadingTextAnimation::~LoadingTextAnimation() {
   // The event is static and outlives every caption; a handler left behind would call a freed one.
-  OnLoadingProgress.Remove(UpdateProgress::Bind<&LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress>(this));
+  OnLoadingProgress.Remove(
+      UpdateProgress::Bind<&LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress>(this));
 }
 
 void LoadingTextAnimation::OnEnable() {
-  OnLoadingProgress.Subscribe(UpdateProgress::Bind<&LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress>(this));
+  OnLoadingProgress.Subscribe(
+      UpdateProgress::Bind<&LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress>(this));
 }
 
 void LoadingTextAnimation::OnDisable() {
-  OnLoadingProgress.Remove(UpdateProgress::Bind<&LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress>(this));
+  OnLoadingProgress.Remove(
+      UpdateProgress::Bind<&LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress>(this));
 }
 
 void LoadingTextAnimation::LoadingTextAnimation_OnLoadingProgress() {

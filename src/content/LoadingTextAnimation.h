@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Event.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
 
 namespace platform {
 class Label;

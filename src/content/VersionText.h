@@ -9,8 +9,8 @@
 // content version is read from the six characters that start five after the first "CRC" (the
 // letters, a colon and a blank), so a longer number counts by its first six digits.
 struct VersionReading {
-  bool foundMarker{false};        // the text holds "CRC"
-  std::string window;             // the characters read (fewer than six where the text ends)
+  bool foundMarker{false};         // the text holds "CRC"
+  std::string window;              // the characters read (fewer than six where the text ends)
   std::optional<int32_t> version;  // nullopt when no number can be read there
 };
 

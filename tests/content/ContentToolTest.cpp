@@ -35,11 +35,17 @@ std::string ReadFile(const std::filesystem::path& file) {
 // One riddle spread over nine lines, the way an author's editor lays it out.
 std::string PrettyRiddle(int stage, const std::string& answer, const std::string& type = "1") {
   return "  {\n"
-         "    \"Id\": " + std::to_string(stage) + ",\n"
+         "    \"Id\": " +
+         std::to_string(stage) +
+         ",\n"
          "    \"ChapterId\": 0,\n"
-         "    \"Jawaban\": \"" + answer + "\",\n"
+         "    \"Jawaban\": \"" +
+         answer +
+         "\",\n"
          "    \"Pertanyaan\": \"Apa {yang} [selalu] \\\"datang\\\"\\n tapi tak tiba?\",\n"
-         "    \"Type Tebakan\": " + type + ",\n"
+         "    \"Type Tebakan\": " +
+         type +
+         ",\n"
          "    \"Keterangan\": \"Karena besok.\",\n"
          "    \"Pengirim\": \"ADMIN\"\n"
          "  }";
@@ -85,7 +91,8 @@ class ContentToolTest : public LoadingScreenHarness {
       return run;
     }
     char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, count);
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      run.out.append(buffer, count);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.error = ReadFile(errorFile);
@@ -105,13 +112,15 @@ TEST_F(ContentToolTest, TheBuiltInTablesLintClean) {
 }
 
 TEST_F(ContentToolTest, LintNamesEveryPlayabilityFaultWithItsRiddleAndItsLine) {
-  const auto file = Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(2, "BATU-AKIK"),
-                                                    PrettyRiddle(3, "KOPI SUSU"), PrettyRiddle(4, "GARAM", "99")}));
+  const auto file =
+      Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(2, "BATU-AKIK"),
+                                      PrettyRiddle(3, "KOPI SUSU"), PrettyRiddle(4, "GARAM", "99")}));
   const ToolRun run = Tool({"lint", file.string()});
 
   EXPECT_EQ(run.status, 1);
   const std::string prefix = file.string() + ":";
-  EXPECT_NE(run.out.find(prefix + std::to_string(LineOf(1)) + ": chapter 0 stage 2 (element 1): the answer holds '-'"),
+  EXPECT_NE(run.out.find(prefix + std::to_string(LineOf(1)) +
+                         ": chapter 0 stage 2 (element 1): the answer holds '-'"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(prefix + std::to_string(LineOf(3)) +
@@ -131,37 +140,42 @@ TEST_F(ContentToolTest, LintReportsTheStrictReadersFaultAtItsRiddle) {
       {"QuotedNumber",
        PrettyTable({PrettyRiddle(1, "BATU"), PrettyRiddle(2, "KOPI"), PrettyRiddle(3, "GARAM", "\"3\"")}),
        ":" + std::to_string(LineOf(2)) + ": chapter 0 stage 3 (element 2), key \"Type Tebakan\": "},
-      {"CutShort", "[\n" + PrettyRiddle(1, "BATU") + ",\n  {\"Id\": 2,", ":" + std::to_string(LineOf(1)) + ": element 1, key \"Id\": the text ends"},
+      {"CutShort", "[\n" + PrettyRiddle(1, "BATU") + ",\n  {\"Id\": 2,",
+       ":" + std::to_string(LineOf(1)) + ": element 1, key \"Id\": the text ends"},
       {"NotAnArray", "{\"Id\": 1}\n", ":1: quiz table: "},
   };
   for (const Case& testCase : cases) {
     const auto file = Write(std::string(testCase.name) + ".json", testCase.text);
     const ToolRun run = Tool({"lint", file.string()});
     EXPECT_EQ(run.status, 1) << testCase.name;
-    EXPECT_NE(run.out.find(file.string() + testCase.expected), std::string::npos) << testCase.name << "\n" << run.out;
+    EXPECT_NE(run.out.find(file.string() + testCase.expected), std::string::npos) << testCase.name << "\n"
+                                                                                  << run.out;
   }
 }
 
 TEST_F(ContentToolTest, LintChecksAChapterTable) {
-  const auto file = Write("chapters.json",
-                          "[\n"
-                          "  {\"ID\": 0, \"Chapter\": 1, \"Cost\": 0, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0},\n"
-                          "  {\"ID\": 1, \"Chapter\": 2, \"Cost\": 100, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0},\n"
-                          "  {\"ID\": 2, \"Chapter\": 3, \"Cost\": 50, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0}\n"
-                          "]\n");
+  const auto file = Write(
+      "chapters.json",
+      "[\n"
+      "  {\"ID\": 0, \"Chapter\": 1, \"Cost\": 0, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0},\n"
+      "  {\"ID\": 1, \"Chapter\": 2, \"Cost\": 100, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": "
+      "0},\n"
+      "  {\"ID\": 2, \"Chapter\": 3, \"Cost\": 50, \"weight\": 1, \"completeBonus\": 50, \"TotalBonus\": 0}\n"
+      "]\n");
   const ToolRun run = Tool({"lint", file.string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find(file.string() + ":4: chapter ID 2 (element 2): the price (50 coins) is lower"), std::string::npos)
+  EXPECT_NE(run.out.find(file.string() + ":4: chapter ID 2 (element 2): the price (50 coins) is lower"),
+            std::string::npos)
       << run.out;
 }
 
 TEST_F(ContentToolTest, BadCommandLinesAndMissingFilesEndWithStatusTwo) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"lint", (root / "absent.json").string()},
-                                             {"fly"},
-                                             {"bundle", (kData / "Database" / "ttsDorimbaData.json").string()},
-                                             {"serve", (root / "absent").string()},
-                                             {"lint", "a.json", "b.json"}}) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"lint", (root / "absent.json").string()},
+           {"fly"},
+           {"bundle", (kData / "Database" / "ttsDorimbaData.json").string()},
+           {"serve", (root / "absent").string()},
+           {"lint", "a.json", "b.json"}}) {
     const ToolRun run = Tool(arguments);
     EXPECT_EQ(run.status, 2) << arguments[0];
     EXPECT_NE(run.error.find("dorimba-content: "), std::string::npos) << run.error;
@@ -202,8 +216,9 @@ TEST_F(ContentToolTest, AQuizWithFaultsIsNotBundled) {
   const ToolRun run = Tool({"bundle", file.string(), "-o", out.string()});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find(":" + std::to_string(LineOf(1)) + ": chapter 0 stage 3 (element 1): the stage id is 3"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(":" + std::to_string(LineOf(1)) + ": chapter 0 stage 3 (element 1): the stage id is 3"),
+      std::string::npos)
       << run.out;
   EXPECT_FALSE(std::filesystem::exists(out / "quiz.zip"));
   EXPECT_FALSE(std::filesystem::exists(out / "version.txt"));
@@ -272,7 +287,9 @@ class ServedFolder {
 TEST_F(ContentToolTest, AServedBundleReachesTheGameThroughTheLoadingScreen) {
   // The authors' whole road: bundle a table, serve the folder, start the game against it.
   const auto out = root / "site";
-  ASSERT_EQ(Tool({"bundle", Write("quiz.json", DownloadedQuiz(10, "situs")).string(), "-o", out.string()}).status, 0);
+  ASSERT_EQ(
+      Tool({"bundle", Write("quiz.json", DownloadedQuiz(10, "situs")).string(), "-o", out.string()}).status,
+      0);
   std::ofstream(root / "secret.txt") << "not for the web";
   ServedFolder served(out);
   ASSERT_FALSE(served.Base().empty()) << "the server named no address";

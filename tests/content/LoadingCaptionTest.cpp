@@ -32,7 +32,8 @@ class LoadingCaptionTest : public testing::Test {
 };
 
 TEST_F(LoadingCaptionTest, EachProgressStepShowsTwoThenThreeThenOneDot) {
-  const char* expected[] = {"Sebentar..", "Sebentar...", "Sebentar.", "Sebentar..", "Sebentar...", "Sebentar."};
+  const char* expected[] = {"Sebentar..", "Sebentar...", "Sebentar.",
+                            "Sebentar..", "Sebentar...", "Sebentar."};
   for (const char* text : expected) {
     LoadingTextAnimation::UpdateLoadingText();
     EXPECT_EQ(label->Text(), text);

@@ -93,7 +93,9 @@ class ContentServer {
     std::lock_guard lock(_mutex);
     _bundle = std::move(reply);
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+  }
   bool IsRunning() const { return server.is_running(); }
 
   httplib::Server server;
@@ -140,8 +142,9 @@ inline std::string DownloadedQuiz(int riddles, const std::string& tag = "unduhan
                                static_cast<char>('A' + index % 26);
     if (index > 0) text += ",\n";
     text += "{\"Id\":" + std::to_string(stage) + ",\"ChapterId\":" + std::to_string(chapter) +
-            ",\"Jawaban\":\"" + answer + "\",\"Pertanyaan\":\"Soal " + tag + " nomor " + std::to_string(index) +
-            "?\",\"Type Tebakan\":1,\"Keterangan\":\"Karena " + answer + ".\",\"Pengirim\":\"ADMIN\"}";
+            ",\"Jawaban\":\"" + answer + "\",\"Pertanyaan\":\"Soal " + tag + " nomor " +
+            std::to_string(index) + "?\",\"Type Tebakan\":1,\"Keterangan\":\"Karena " + answer +
+            ".\",\"Pengirim\":\"ADMIN\"}";
   }
   return text + "\n]\n";
 }
@@ -228,13 +231,15 @@ class LoadingScreenHarness : public testing::Test {
     }
     _caption = captionObject->GetComponent<platform::Label>();
     _captions = &run.captions;
-    LoadingTextAnimation::OnLoadingProgress.Subscribe(UpdateProgress::Bind<&LoadingScreenHarness::RecordCaption>(this));
+    LoadingTextAnimation::OnLoadingProgress.Subscribe(
+        UpdateProgress::Bind<&LoadingScreenHarness::RecordCaption>(this));
 
     for (uint64_t frame = 0; frame < kMaxFrames && _engine->ActiveSceneName() != kGameSceneName; ++frame) {
       _runner->RunFrames(1);
       ++run.framesToGame;
     }
-    LoadingTextAnimation::OnLoadingProgress.Remove(UpdateProgress::Bind<&LoadingScreenHarness::RecordCaption>(this));
+    LoadingTextAnimation::OnLoadingProgress.Remove(
+        UpdateProgress::Bind<&LoadingScreenHarness::RecordCaption>(this));
     _caption = nullptr;
     _captions = nullptr;
     run.reachedGame = _engine->ActiveSceneName() == kGameSceneName;
@@ -266,7 +271,8 @@ class LoadingScreenHarness : public testing::Test {
   static void ExpectDotsStep(const LoadingRun& run) {
     for (std::size_t check = 0; check < run.captions.size(); ++check) {
       const int dots = static_cast<int>((check + 1) % 3) + 1;
-      EXPECT_EQ(run.captions[check], LoadingTextAnimation::CaptionWithDots(LoadingTextAnimation::kDefaultBaseText, dots))
+      EXPECT_EQ(run.captions[check],
+                LoadingTextAnimation::CaptionWithDots(LoadingTextAnimation::kDefaultBaseText, dots))
           << "check " << check + 1;
     }
   }

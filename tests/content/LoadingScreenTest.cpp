@@ -81,58 +81,90 @@ TEST_P(LoadingScreenReaches, TheGameSceneWithAPlayableTable) {
 INSTANTIATE_TEST_SUITE_P(
     LoadingScreen, LoadingScreenReaches,
     testing::Values(
-        LoadingCase{.name = "AServedBundleIsDownloadedAndStored", .version = kServedVersionReply, .bundle = GoodBundle,
+        LoadingCase{.name = "AServedBundleIsDownloadedAndStored",
+                    .version = kServedVersionReply,
+                    .bundle = GoodBundle,
                     .stored = {kServedVersion}},
         LoadingCase{.name = "ATenDigitCrcGivesItsFirstSixDigits",
                     .version = {200, "ManifestFileVersion: 0\nCRC: 3817262554\nHashes:\n", false},
-                    .bundle = GoodBundle, .stored = {381726}},
-        LoadingCase{.name = "AFiveDigitCrcGivesThatNumber", .version = {200, "CRC: 54321\nAssets:\n", false},
-                    .bundle = GoodBundle, .stored = {54321}},
-        LoadingCase{.name = "AnErrorStatusAsksForTheBundleAtVersionZero", .version = {500, "CRC: 4711\n", false},
-                    .bundle = GoodBundle, .stored = {0}},
-        LoadingCase{.name = "AnUnreadableVersionTextCountsAsAFailedRequest",
-                    .version = {200, "CRC: 123\nAssets: 9\n", false}, .bundle = GoodBundle, .stored = {0}},
-        LoadingCase{.name = "AnOversizedVersionReplyIsRefused",
-                    .version = {200, "CRC: 4711\n" + std::string(kTestMaxBytes, '#'), false}, .bundle = GoodBundle,
+                    .bundle = GoodBundle,
+                    .stored = {381726}},
+        LoadingCase{.name = "AFiveDigitCrcGivesThatNumber",
+                    .version = {200, "CRC: 54321\nAssets:\n", false},
+                    .bundle = GoodBundle,
+                    .stored = {54321}},
+        LoadingCase{.name = "AnErrorStatusAsksForTheBundleAtVersionZero",
+                    .version = {500, "CRC: 4711\n", false},
+                    .bundle = GoodBundle,
                     .stored = {0}},
-        LoadingCase{.name = "AMissingBundleLeavesTheBuiltInTable", .version = kServedVersionReply, .bundle = GoodBundle,
-                    .bundleStatus = 404, .table = Table::BuiltIn},
-        LoadingCase{.name = "ATruncatedZipLeavesTheBuiltInTable", .version = kServedVersionReply,
-                    .bundle = [] { const std::string zip = GoodBundle(); return zip.substr(0, zip.size() / 2); },
+        LoadingCase{.name = "AnUnreadableVersionTextCountsAsAFailedRequest",
+                    .version = {200, "CRC: 123\nAssets: 9\n", false},
+                    .bundle = GoodBundle,
+                    .stored = {0}},
+        LoadingCase{.name = "AnOversizedVersionReplyIsRefused",
+                    .version = {200, "CRC: 4711\n" + std::string(kTestMaxBytes, '#'), false},
+                    .bundle = GoodBundle,
+                    .stored = {0}},
+        LoadingCase{.name = "AMissingBundleLeavesTheBuiltInTable",
+                    .version = kServedVersionReply,
+                    .bundle = GoodBundle,
+                    .bundleStatus = 404,
                     .table = Table::BuiltIn},
-        LoadingCase{.name = "ACorruptZipLeavesTheBuiltInTable", .version = kServedVersionReply,
+        LoadingCase{.name = "ATruncatedZipLeavesTheBuiltInTable",
+                    .version = kServedVersionReply,
+                    .bundle =
+                        [] {
+                          const std::string zip = GoodBundle();
+                          return zip.substr(0, zip.size() / 2);
+                        },
+                    .table = Table::BuiltIn},
+        LoadingCase{.name = "ACorruptZipLeavesTheBuiltInTable",
+                    .version = kServedVersionReply,
                     .bundle =
                         [] {
                           std::string zip = GoodBundle();
-                          for (std::size_t at = zip.size() / 3; at < zip.size() / 3 + 8; ++at) zip[at] ^= 0x5A;
+                          for (std::size_t at = zip.size() / 3; at < zip.size() / 3 + 8; ++at)
+                            zip[at] ^= 0x5A;
                           return zip;
                         },
                     .table = Table::BuiltIn},
-        LoadingCase{.name = "ABundleWithoutTheAssetNameLeavesTheBuiltInTable", .version = kServedVersionReply,
+        LoadingCase{.name = "ABundleWithoutTheAssetNameLeavesTheBuiltInTable",
+                    .version = kServedVersionReply,
                     .bundle = [] { return ZipOf(DownloadedQuiz(kDownloadedRiddles), "lain.json"); },
-                    .table = Table::BuiltIn, .stored = {kServedVersion}},
+                    .table = Table::BuiltIn,
+                    .stored = {kServedVersion}},
         // Regression: a downloaded table that could not be read left the game on an empty table.
-        LoadingCase{.name = "ADownloadedTableThatDoesNotParseLeavesTheBuiltInTable", .version = kServedVersionReply,
-                    .bundle = [] { return ZipOf("[{\"Id\": \"1\", \"ChapterId\": 0}]"); }, .table = Table::BuiltIn,
-                    .stored = {kServedVersion}, .errorLine = "downloaded quiz table cannot be read"},
+        LoadingCase{.name = "ADownloadedTableThatDoesNotParseLeavesTheBuiltInTable",
+                    .version = kServedVersionReply,
+                    .bundle = [] { return ZipOf("[{\"Id\": \"1\", \"ChapterId\": 0}]"); },
+                    .table = Table::BuiltIn,
+                    .stored = {kServedVersion},
+                    .errorLine = "downloaded quiz table cannot be read"},
         // Regression: a table that reads well but holds no riddle the keyboard can type was used.
-        LoadingCase{.name = "ADownloadedTableWithNoPlayableRiddleLeavesTheBuiltInTable", .version = kServedVersionReply,
+        LoadingCase{
+            .name = "ADownloadedTableWithNoPlayableRiddleLeavesTheBuiltInTable",
+            .version = kServedVersionReply,
+            .bundle =
+                [] { return ZipOf(ReplaceAll(DownloadedQuiz(kDownloadedRiddles), "\"JAWAB ", "\"JAWAB-")); },
+            .table = Table::BuiltIn,
+            .stored = {kServedVersion},
+            .errorLine = "downloaded quiz table holds no playable riddle"},
+        LoadingCase{.name = "AnOversizedBundleIsRefused",
+                    .version = kServedVersionReply,
                     .bundle =
                         [] {
-                          return ZipOf(ReplaceAll(DownloadedQuiz(kDownloadedRiddles), "\"JAWAB ", "\"JAWAB-"));
-                        },
-                    .table = Table::BuiltIn, .stored = {kServedVersion},
-                    .errorLine = "downloaded quiz table holds no playable riddle"},
-        LoadingCase{.name = "AnOversizedBundleIsRefused", .version = kServedVersionReply,
-                    .bundle =
-                        [] {
-                          return platform::MakeZipBytes({{kAssetName, DownloadedQuiz(kDownloadedRiddles)},
-                                                         {"isian.bin", Incompressible(kTestMaxBytes + 1024)}});
+                          return platform::MakeZipBytes(
+                              {{kAssetName, DownloadedQuiz(kDownloadedRiddles)},
+                               {"isian.bin", Incompressible(kTestMaxBytes + 1024)}});
                         },
                     .table = Table::BuiltIn},
-        LoadingCase{.name = "AnEntryThatInflatesPastTheCapIsRefused", .version = kServedVersionReply,
-                    .bundle = [] { return ZipOf(DownloadedQuiz(kDownloadedRiddles) + std::string(kTestMaxBytes, ' ')); },
-                    .table = Table::BuiltIn, .stored = {kServedVersion}}),
+        LoadingCase{
+            .name = "AnEntryThatInflatesPastTheCapIsRefused",
+            .version = kServedVersionReply,
+            .bundle =
+                [] { return ZipOf(DownloadedQuiz(kDownloadedRiddles) + std::string(kTestMaxBytes, ' ')); },
+            .table = Table::BuiltIn,
+            .stored = {kServedVersion}}),
     [](const testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.name); });
 
 class LoadingScreenTest : public LoadingScreenHarness {};

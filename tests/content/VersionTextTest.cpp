@@ -29,8 +29,8 @@ TEST_P(VersionTextReads, TheSixCharactersAfterTheFirstCrc) {
 INSTANTIATE_TEST_SUITE_P(
     VersionText, VersionTextReads,
     testing::Values(
-        VersionCase{"TenDigitsGiveTheirFirstSix", "ManifestFileVersion: 0\nCRC: 3817262554\nHashes:\n", 381726,
-                    "381726"},
+        VersionCase{"TenDigitsGiveTheirFirstSix", "ManifestFileVersion: 0\nCRC: 3817262554\nHashes:\n",
+                    381726, "381726"},
         VersionCase{"FiveDigitsBeforeALineEnd", "CRC: 54321\nAssets:\n", 54321, "54321\n"},
         VersionCase{"SixDigitsExactly", "CRC: 100000", 100000, "100000"},
         VersionCase{"LeadingZerosCount", "CRC: 000042\n", 42, "000042"},

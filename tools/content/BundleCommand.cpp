@@ -32,7 +32,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, const std::string&
     }
     written += static_cast<std::size_t>(count);
   }
-  if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 ||
+      ::rename(temporary.c_str(), target.c_str()) != 0) {
     *why = std::strerror(errno);
     ::unlink(temporary.c_str());
     return false;
@@ -70,9 +71,11 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
 
   const std::string zip = platform::MakeZipBytes({{options.assetName, *text}});
   std::string zipError;
-  const auto check = platform::Bundle::FromZipBytes(zip, std::max(options.lint.maxBytes, text->size()), &zipError);
+  const auto check =
+      platform::Bundle::FromZipBytes(zip, std::max(options.lint.maxBytes, text->size()), &zipError);
   if (zip.empty() || !check || check->LoadText(options.assetName) != *text) {
-    error << "dorimba-content: the bundle could not be made" << (zipError.empty() ? "" : ": " + zipError) << "\n";
+    error << "dorimba-content: the bundle could not be made" << (zipError.empty() ? "" : ": " + zipError)
+          << "\n";
     return kExitUsage;
   }
   if (options.lint.maxBytes > 0 && zip.size() > options.lint.maxBytes) {
@@ -84,7 +87,8 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
   std::error_code folderError;
   std::filesystem::create_directories(options.outputFolder, folderError);
   if (folderError) {
-    error << "dorimba-content: cannot create " << options.outputFolder.string() << ": " << folderError.message() << "\n";
+    error << "dorimba-content: cannot create " << options.outputFolder.string() << ": "
+          << folderError.message() << "\n";
     return kExitUsage;
   }
   // The name is part of what the game reads, so renaming the entry is a new version as well.

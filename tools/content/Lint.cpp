@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "Commands.h"
 #include "content/Playability.h"
@@ -38,7 +37,8 @@ std::string ElementName(std::string_view text, TableKind kind, std::size_t eleme
     const auto chapter = integer("ChapterId");
     const auto stage = integer("Id");
     if (chapter && stage) {
-      return "chapter " + std::to_string(*chapter) + " stage " + std::to_string(*stage) + " (" + position + ")";
+      return "chapter " + std::to_string(*chapter) + " stage " + std::to_string(*stage) + " (" + position +
+             ")";
     }
   } else if (const auto id = integer("ID")) {
     return "chapter ID " + std::to_string(*id) + " (" + position + ")";
@@ -58,7 +58,8 @@ LintFault StrictFault(std::string_view text, TableKind kind, const TableError& e
   return LintFault{error.line, message + error.problem};
 }
 
-void AddPlayabilityFaults(std::string_view text, const std::vector<PlayabilityFault>& found, LintReport& report) {
+void AddPlayabilityFaults(std::string_view text, const std::vector<PlayabilityFault>& found,
+                          LintReport& report) {
   const std::vector<std::size_t> lines = ElementStartLines(text);
   for (const PlayabilityFault& fault : found) {
     const std::size_t line = fault.index < lines.size() ? lines[fault.index] : 1;
@@ -78,7 +79,8 @@ std::optional<std::size_t> ChapterCount(const LintOptions& options, std::ostream
   try {
     return LoadChapterData(*text).size();
   } catch (const TableError& fault) {
-    error << "dorimba-content: the chapter table " << file.string() << " cannot be read: " << fault.what() << "\n";
+    error << "dorimba-content: the chapter table " << file.string() << " cannot be read: " << fault.what()
+          << "\n";
     return std::nullopt;
   }
 }
@@ -161,8 +163,11 @@ TableKind GuessTableKind(std::string_view text) {
     return TableKind::Quiz;
   }
   // Not JSON: the strict reader will say where; guess from the keys the text mentions.
-  auto mentions = [&](std::string_view key) { return text.find("\"" + std::string(key) + "\"") != std::string_view::npos; };
-  return !hasAny(mentions, kQuizKeys) && hasAny(mentions, kChapterKeys) ? TableKind::Chapter : TableKind::Quiz;
+  auto mentions = [&](std::string_view key) {
+    return text.find("\"" + std::string(key) + "\"") != std::string_view::npos;
+  };
+  return !hasAny(mentions, kQuizKeys) && hasAny(mentions, kChapterKeys) ? TableKind::Chapter
+                                                                        : TableKind::Quiz;
 }
 
 LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes) {
@@ -213,9 +218,9 @@ int RunLint(const LintOptions& options, std::ostream& out, std::ostream& error) 
   }
   const char* records = kind == TableKind::Quiz ? " riddles" : " chapters";
   out << options.file.string() << ": " << TableName(kind) << ", " << report.records << records << ", "
-      << (report.faults.empty() ? std::string("no fault")
-                                : std::to_string(report.faults.size()) +
-                                      (report.faults.size() == 1 ? " fault" : " faults"))
+      << (report.faults.empty()
+              ? std::string("no fault")
+              : std::to_string(report.faults.size()) + (report.faults.size() == 1 ? " fault" : " faults"))
       << "\n";
   return report.faults.empty() ? kExitClean : kExitFaults;
 }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Commands.h"
@@ -44,15 +46,20 @@ std::optional<CommandLine> Parse(int argc, char** argv, std::string* error) {
   line.command = argv[1];
   for (int index = 2; index < argc; ++index) {
     const std::string argument = argv[index];
+    const std::pair<std::string_view, std::optional<std::string>*> valued[] = {
+        {"-o", &line.output},
+        {"--output", &line.output},
+        {"--chapters", &line.chapters},
+        {"--table", &line.table},
+        {"--asset-name", &line.assetName},
+        {"--bundle-name", &line.bundleName},
+        {"--version-name", &line.versionName},
+        {"--port", &line.port},
+        {"--data-dir", &line.dataDir}};
     std::optional<std::string>* slot = nullptr;
-    if (argument == "-o" || argument == "--output") slot = &line.output;
-    else if (argument == "--chapters") slot = &line.chapters;
-    else if (argument == "--table") slot = &line.table;
-    else if (argument == "--asset-name") slot = &line.assetName;
-    else if (argument == "--bundle-name") slot = &line.bundleName;
-    else if (argument == "--version-name") slot = &line.versionName;
-    else if (argument == "--port") slot = &line.port;
-    else if (argument == "--data-dir") slot = &line.dataDir;
+    for (const auto& [name, target] : valued) {
+      if (argument == name) slot = target;
+    }
     if (slot != nullptr || argument == "--config") {
       if (index + 1 >= argc) {
         *error = argument + " needs a value";
@@ -113,9 +120,10 @@ int main(int argc, char** argv) {
   lint.maxBytes = settings.maxBytes;
   if (line->chapters) lint.chapters = *line->chapters;
   if (line->table) {
-    if (*line->table == "quiz") lint.kind = TableKind::Quiz;
-    else if (*line->table == "chapter") lint.kind = TableKind::Chapter;
-    else return Fail("--table takes quiz or chapter, not " + *line->table);
+    if (*line->table != "quiz" && *line->table != "chapter") {
+      return Fail("--table takes quiz or chapter, not " + *line->table);
+    }
+    lint.kind = *line->table == "quiz" ? TableKind::Quiz : TableKind::Chapter;
   }
 
   if (line->command == "lint") {
@@ -143,7 +151,8 @@ int main(int argc, char** argv) {
     if (line->port) {
       const std::string& text = *line->port;
       const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), serve.port);
-      if (status != std::errc() || end != text.data() + text.size()) return Fail("--port takes a number, not " + text);
+      if (status != std::errc() || end != text.data() + text.size())
+        return Fail("--port takes a number, not " + text);
     }
     return RunServe(serve, std::cout, std::cerr);
   }
