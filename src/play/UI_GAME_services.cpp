@@ -1,3 +1,8 @@
 #include "play/UI_GAME.h"
+#include "services/GooglePlayServiceController.h"
 
-void UI_GAME::CheckAchievements() {}
+void UI_GAME::CheckAchievements() {
+  if (GooglePlayServiceController::Instance != nullptr) {
+    GooglePlayServiceController::Instance->CheckAchievement();
+  }
+}
