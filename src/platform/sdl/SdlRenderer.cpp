@@ -36,6 +36,8 @@ int StepUp(float pixels) {
   return (rounded + kSizeStep - 1) / kSizeStep * kSizeStep;
 }
 
+int Exactly(float pixels) { return std::max(1, static_cast<int>(std::lround(pixels))); }
+
 uint8_t ToByte(float value) {
   return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
@@ -121,6 +123,8 @@ struct Renderer::Frame {
   // Scale without animator poses and press feedback: text is laid out at this one.
   float layoutScaleX{1.0f};
   float layoutScaleY{1.0f};
+  // Moved by an animator pose or press feedback (its size may change every frame).
+  bool animated{false};
 
   // A point of this object's box (canvas units from its centre, unscaled) on the canvas.
   void Map(float localX, float localY, float& outX, float& outY) const {
@@ -192,9 +196,11 @@ void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine
       frame.rotation += pose.rotation;
       frame.alpha *= pose.alpha;
       frame.tint = Multiply(frame.tint, pose.tint);
+      frame.animated = true;
     }
   }
   if (&object == _pressed) {
+    frame.animated = true;
     frame.scaleX *= 0.95f;
     frame.scaleY *= 0.95f;
     frame.tint = Multiply(frame.tint, {0.85f, 0.85f, 0.85f, 1.0f});
@@ -284,15 +290,16 @@ void Renderer::AddImage(const GameObject& object, const Image& image, const Fram
   const Texture* texture = nullptr;
   float radius = image.cornerRadius;
   if (!image.picture.empty()) {
-    texture = PictureTexture(image.picture, pixelWidth, pixelHeight);
+    texture = PictureTexture(image.picture, pixelWidth, pixelHeight, !frame.animated);
     // A missing picture still shows where it belongs: a rounded, tinted box.
     if (texture == nullptr && radius <= 0.0f) radius = std::min(object.width, object.height) * 0.12f;
   }
   if (texture == nullptr) {
     const int radiusPixels = static_cast<int>(std::lround(radius * std::min(std::abs(frame.scaleX), std::abs(frame.scaleY)) *
                                                           _view.pixelsPerUnit));
-    texture = radiusPixels > 0 ? RoundedRectTexture(StepUp(pixelWidth), StepUp(pixelHeight), radiusPixels)
-                               : SolidTexture();
+    const int width = frame.animated ? StepUp(pixelWidth) : Exactly(pixelWidth);
+    const int height = frame.animated ? StepUp(pixelHeight) : Exactly(pixelHeight);
+    texture = radiusPixels > 0 ? RoundedRectTexture(width, height, radiusPixels) : SolidTexture();
   }
   if (texture != nullptr) AddQuad(*texture, frame.x, frame.y, width, height, frame.rotation, false, colour, frame.alpha);
 }
@@ -447,7 +454,7 @@ void Renderer::AddMascot(const GameObject& object, const Frame& frame, double ti
     const float pixelHeight = std::abs(height) * _view.pixelsPerUnit;
     const Texture* texture = nullptr;
     for (const std::string& picture : mascot::PictureCandidates(skin, part.part)) {
-      texture = PictureTexture(picture, pixelWidth, pixelHeight);
+      texture = PictureTexture(picture, pixelWidth, pixelHeight, false);
       if (texture != nullptr) break;
     }
     if (texture == nullptr) {
@@ -455,7 +462,7 @@ void Renderer::AddMascot(const GameObject& object, const Frame& frame, double ti
       const std::string svg = mascot::FallbackSvg(skin, part.part);
       if (spec == nullptr || svg.empty()) continue;  // a part this costume does not have
       texture = SvgTexture("M|" + skin + "|" + std::string(part.part), svg, spec->width, spec->height,
-                           pixelWidth, pixelHeight);
+                           pixelWidth, pixelHeight, false);
     }
     if (texture == nullptr) continue;
     float x = 0.0f;
@@ -485,12 +492,12 @@ const Renderer::Picture& Renderer::LoadPicture(const std::string& picture) {
 }
 
 const Renderer::Texture* Renderer::PictureTexture(const std::string& picture, float pixelWidth,
-                                                  float pixelHeight) {
+                                                  float pixelHeight, bool exact) {
   const Picture& source = LoadPicture(picture);
   if (!source.exists) return nullptr;
   if (source.vector) {
     return SvgTexture("P|" + picture, source.bytes, source.naturalWidth, source.naturalHeight,
-                      pixelWidth, pixelHeight);
+                      pixelWidth, pixelHeight, exact);
   }
   const std::string key = "P|" + picture;
   if (auto found = _textures.find(key); found != _textures.end()) {
@@ -509,16 +516,17 @@ const Renderer::Texture* Renderer::PictureTexture(const std::string& picture, fl
 
 const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const std::string& svg,
                                               float naturalWidth, float naturalHeight,
-                                              float pixelWidth, float pixelHeight) {
-  const int wantWidth = StepUp(pixelWidth);
-  const int wantHeight = StepUp(pixelHeight);
-  const std::string key = baseKey + "|" + std::to_string(wantWidth) + "x" + std::to_string(wantHeight);
+                                              float pixelWidth, float pixelHeight, bool exact) {
+  const int wantWidth = exact ? Exactly(pixelWidth) : StepUp(pixelWidth);
+  const int wantHeight = exact ? Exactly(pixelHeight) : StepUp(pixelHeight);
+  const std::string key = baseKey + "|" + std::to_string(wantWidth) + "x" + std::to_string(wantHeight) +
+                          (exact ? "=" : "");
   if (auto found = _textures.find(key); found != _textures.end()) {
     found->second.lastUsed = _drawCount;
     return found->second.id == 0 ? nullptr : &found->second;
   }
   // The rasteriser keeps the document's proportions; rasterise large enough for both
-  // directions and let the draw stretch it to the box.
+  // directions, then stretch to the box (here once for a still object, else when drawn).
   int requestWidth = wantWidth;
   int requestHeight = wantHeight;
   if (naturalWidth > 0.0f && naturalHeight > 0.0f) {
@@ -533,6 +541,17 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
     Log::Error("vector picture " + baseKey.substr(2) + " could not be drawn: " + IMG_GetError());
     _textures[key] = Texture{};
     return nullptr;
+  }
+  if (exact && (surface->w != wantWidth || surface->h != wantHeight)) {
+    SDL_Surface* source = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, wantWidth, wantHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (source != nullptr && fitted != nullptr && SDL_SoftStretchLinear(source, nullptr, fitted, nullptr) == 0) {
+      SDL_FreeSurface(surface);
+      surface = fitted;
+      fitted = nullptr;
+    }
+    if (source != nullptr) SDL_FreeSurface(source);
+    if (fitted != nullptr) SDL_FreeSurface(fitted);
   }
   return Remember(key, surface, true);
 }

@@ -120,9 +120,11 @@ class Renderer {
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
                float rotation, bool flip, const Color& colour, float alpha);
 
-  const Texture* PictureTexture(const std::string& picture, float pixelWidth, float pixelHeight);
+  // `exact`: made at exactly the drawn size (for still objects, so they draw pixel for pixel);
+  // otherwise at sizes rounded up to steps, so animated sizes reuse textures.
+  const Texture* PictureTexture(const std::string& picture, float pixelWidth, float pixelHeight, bool exact);
   const Texture* SvgTexture(const std::string& key, const std::string& svg, float naturalWidth,
-                            float naturalHeight, float pixelWidth, float pixelHeight);
+                            float naturalHeight, float pixelWidth, float pixelHeight, bool exact);
   const Texture* RoundedRectTexture(int width, int height, int radius);
   const Texture* SolidTexture();
   const Picture& LoadPicture(const std::string& picture);

@@ -70,6 +70,8 @@ std::vector<std::string> FindCoveredButtons(const Engine& engine) {
     const Placement placement = PlacementOf(object);
     const HitResult hit = HitTest(engine, placement.x, placement.y);
     if (hit.button == button) return;
+    // Its own content (a backdrop button under its dialog) or a screen-sized layer over it.
+    if (hit.object != nullptr && IsAncestorOf(&object, hit.object)) return;
     if (hit.object != nullptr && CoveredByModalLayer(*hit.object, object)) return;
     covered.push_back(object.Id());
   });
