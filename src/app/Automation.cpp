@@ -9,6 +9,7 @@
 #include "core/GameController.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
@@ -211,9 +212,12 @@ json AutomationDriver::Key(const json& arguments) {
   if (key == platform::Key::Unknown) {
     return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
   }
-  // The key goes down in the next frame, as a physical key would.
+  // As on the desktop: the key goes down in the next frame, and a letter, Backspace or Return
+  // also presses its on-screen counterpart now.
   platform::Input::QueueKeyDown(key);
+  const bool pressed = platform::PressOnScreenKeyFor(_engine, key);
   json answer = Frames(1);
+  answer["pressed"] = pressed;
   return answer;
 }
 

@@ -142,3 +142,13 @@ TEST(AutomationProcess, AnswersEveryLineOnStdoutAndKeepsWritesAcrossRuns) {
   EXPECT_NE(second.find("\"value\":77"), std::string::npos) << second;
   std::filesystem::remove_all(saveDir);
 }
+
+TEST_F(AutomationTest, APhysicalLetterKeyPressesTheOnScreenKeyAndCoveredKeysStayUnpressed) {
+  json answer = Ask("{\"cmd\":\"key\",\"key\":\"A\"}");
+  EXPECT_EQ(answer["pressed"], true);
+  json state = Ask("{\"cmd\":\"state\"}");
+  EXPECT_FALSE(state["puzzle"]["entered"].get<std::string>().empty());
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);  // the title covers the keyboard
+  EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"B\"}")["pressed"], false);
+  EXPECT_EQ(Ask("{\"cmd\":\"tap\",\"id\":\"key/B\"}")["ok"], false);
+}
