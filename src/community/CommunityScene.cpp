@@ -128,7 +128,7 @@ constexpr TitleLink kTitleLinks[] = {
      [](SupportManager& support) { support.KirimEmail(); }},
     {"title/links/BeriNilai", "Beri Nilai", "OnRateUs", "Art/icon_rate",
      [](SupportManager& support) { support.OnRateUs(); }},
-    {"title/links/KirimTebakanWeb", "Kirim Tebakan (web)", "LinkToKirimTebakan", "Art/icon_send",
+    {"title/links/KirimTebakanWeb", "Kirim Soal", "LinkToKirimTebakan", "Art/icon_send",
      [](SupportManager& support) { support.LinkToKirimTebakan(); }},
 };
 

@@ -265,7 +265,7 @@ TEST_F(SupportManagerTest, TheTitleButtonsAndTheRateAnswersCallTheirOperations) 
       {"title/links/KritikSaran", "KirimEmail", "Kritik & Saran",
        SupportManager::FeedbackMailLink(kMail, platform::DeviceInfo::Current())},
       {"title/links/BeriNilai", "OnRateUs", "Beri Nilai", kStore},
-      {"title/links/KirimTebakanWeb", "LinkToKirimTebakan", "Kirim Tebakan (web)", kForm},
+      {"title/links/KirimTebakanWeb", "LinkToKirimTebakan", "Kirim Soal", kForm},
       {"rate/OnRateUs", "OnRateUs", nullptr, kStore},
       {"review/OnRateUs", "OnRateUs", nullptr, kStore},
   };
