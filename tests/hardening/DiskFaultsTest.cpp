@@ -1,0 +1,286 @@
+// A full disk and a read-only save folder: the game keeps playing and logging, nothing it had
+// saved is lost, and once the disk can be written again what was played meanwhile is saved.
+// The real faults come from a small tmpfs mounted over the save folder (the machine must let
+// this process mount: root in CI); elsewhere those cases skip and the store's injected write
+// failure stands in for them, in this process.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "ChildGame.h"
+#include "Playing.h"
+#include "SavedProgress.h"
+#include "TempFolder.h"
+#include "app/App.h"
+#include "app/Automation.h"
+#include "content/AssetBundleJSONLoader.h"
+#include "core/EventManager.h"
+#include "core/GameController.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace hardening {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kTmpfsSize = "size=1m";
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::stringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+// A tmpfs over a folder for the length of a test.
+class ScratchMount {
+ public:
+  // Nothing (with the reason) when this process may not mount.
+  static std::unique_ptr<ScratchMount> Tmpfs(const fs::path& at, std::string* why) {
+    fs::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, kTmpfsSize) != 0) {
+      *why = std::string("mount -t tmpfs: ") + std::strerror(errno);
+      return nullptr;
+    }
+    return std::unique_ptr<ScratchMount>(new ScratchMount(at));
+  }
+  ~ScratchMount() { ::umount2(_at.c_str(), MNT_DETACH); }
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+
+  bool SetReadOnly(bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    return ::mount(nullptr, _at.c_str(), nullptr, flags, kTmpfsSize) == 0;
+  }
+  // Writes a filler file until the file system says it is full.
+  bool Fill() {
+    std::ofstream filler(_at / "filler", std::ios::binary);
+    const std::string chunk(64 * 1024, 'x');
+    for (int step = 0; step < 1024 && filler.write(chunk.data(), static_cast<std::streamsize>(chunk.size())); ++step) {
+      filler.flush();
+    }
+    filler.close();
+    // A byte must no longer fit.
+    std::ofstream probe(_at / "probe", std::ios::binary);
+    probe << std::string(4096, 'y');
+    probe.close();
+    const bool full = !probe.good() || fs::file_size(_at / "probe") < 4096;
+    fs::remove(_at / "probe");
+    return full;
+  }
+  void Free() { fs::remove(_at / "filler"); }
+
+ private:
+  explicit ScratchMount(fs::path at) : _at(std::move(at)) {}
+  fs::path _at;
+};
+
+enum class Fault { FullDisk, ReadOnly };
+enum class When { BeforeStart, DuringPlay };
+enum class End { KilledWhileFaulty, RepairedThenQuit };
+
+struct DiskCase {
+  const char* name;
+  Fault fault;
+  When when;
+  End end;
+  friend void PrintTo(const DiskCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class ASaveFolderThatCannotBeWritten : public testing::TestWithParam<DiskCase> {};
+
+TEST_P(ASaveFolderThatCannotBeWritten, LeavesTheGamePlayingAndLosesNothingSaved) {
+  const DiskCase& testCase = GetParam();
+  TempFolder folder("disk");
+  const fs::path saveDir = folder.Path() / "save";
+  std::string why;
+  auto mount = ScratchMount::Tmpfs(saveDir, &why);
+  if (mount == nullptr) GTEST_SKIP() << why << "; InjectedWriteFailure covers the store's side";
+  const auto config = folder.WriteFile("offline.json", "{\"network.forceOffline\": true}");
+  const std::vector<std::string> arguments{"--config", config.string()};
+  const fs::path store = saveDir / "settings.db";
+  const auto deadline = Clock::now() + 60s;
+
+  // Progress saved while the disk was fine.
+  {
+    ChildGame first({saveDir, 3, arguments, folder.Path() / "first.log"});
+    ScriptedGame play(first, deadline);
+    ASSERT_TRUE(play.ReachGameScene());
+    ASSERT_TRUE(play.AnswerRiddle());
+    ASSERT_TRUE(play.AnswerRiddle());
+    ASSERT_EQ(first.Finish(), 0);
+  }
+  auto opened = OpenAndRead(store);
+  ASSERT_TRUE(opened);
+  SavedProgress saved = *opened;
+  ASSERT_EQ(saved.finished, 2);
+
+  const auto breakDisk = [&] {
+    if (testCase.fault == Fault::FullDisk) return mount->Fill();
+    return mount->SetReadOnly(true);
+  };
+  const auto repairDisk = [&] {
+    if (testCase.fault == Fault::FullDisk) {
+      mount->Free();
+      return true;
+    }
+    return mount->SetReadOnly(false);
+  };
+
+  if (testCase.when == When::BeforeStart) {
+    ASSERT_TRUE(breakDisk());
+  }
+  const fs::path log = folder.Path() / "faulty.log";
+  ChildGame game({saveDir, 4, arguments, log});
+  ScriptedGame play(game, deadline);
+  ASSERT_TRUE(play.ReachGameScene());
+  ASSERT_TRUE(play.Counters().SameCounters(saved)) << "the game did not start from the save";
+  if (testCase.when == When::DuringPlay) {
+    ASSERT_TRUE(play.AnswerRiddle());
+    ASSERT_TRUE(play.Ask(Frames(1)).value("ok", false));
+    saved = play.Counters();  // committed by the frame's end
+    ASSERT_TRUE(breakDisk());
+  }
+
+  // The game plays on: riddles are answered and paid, frames run.
+  const uint64_t frameBefore = play.Ask(Frames(1)).value("frame", 0);
+  for (int riddle = 0; riddle < 3; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
+  ASSERT_TRUE(play.Ask(TapAction("ButtonSkip")).value("ok", false));
+  const json after = play.Ask(Frames(5));
+  EXPECT_GT(after.value("frame", uint64_t{0}), frameBefore);
+  const SavedProgress played = play.Counters();
+  EXPECT_EQ(played.finished, saved.finished + 3);
+  EXPECT_EQ(played.hint, saved.hint + 3 * kHintsPerAnswer);
+  EXPECT_NE(ReadText(log).find("settings: cannot"), std::string::npos) << "no log line about the failed saving";
+
+  if (testCase.end == End::KilledWhileFaulty) {
+    game.Kill();
+    ASSERT_TRUE(repairDisk());
+    EXPECT_EQ(CorruptCopies(saveDir), std::vector<std::string>{});
+    opened = OpenAndRead(store);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->SameCounters(saved)) << *opened << " instead of the saved " << saved;
+    EXPECT_EQ(BrokenRelation(*opened, 0), "");
+    return;
+  }
+  ASSERT_TRUE(repairDisk());
+  // The next commit retries everything still pending.
+  ASSERT_TRUE(play.AnswerRiddle());
+  const SavedProgress last = play.Counters();
+  ASSERT_EQ(game.Finish(), 0);
+  EXPECT_EQ(CorruptCopies(saveDir), std::vector<std::string>{});
+  opened = OpenAndRead(store);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->SameCounters(last)) << *opened << " instead of " << last;
+  EXPECT_EQ(opened->finished, saved.finished + 4);
+  EXPECT_EQ(BrokenRelation(*opened, 0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ASaveFolderThatCannotBeWritten,
+    testing::Values(DiskCase{"FullBeforeStartKilled", Fault::FullDisk, When::BeforeStart, End::KilledWhileFaulty},
+                    DiskCase{"FullBeforeStartFreed", Fault::FullDisk, When::BeforeStart, End::RepairedThenQuit},
+                    DiskCase{"FullDuringPlayKilled", Fault::FullDisk, When::DuringPlay, End::KilledWhileFaulty},
+                    DiskCase{"FullDuringPlayFreed", Fault::FullDisk, When::DuringPlay, End::RepairedThenQuit},
+                    // A mount with files open for writing cannot be made read-only, so a
+                    // read-only folder is one the game finds at its start.
+                    DiskCase{"ReadOnlyKilled", Fault::ReadOnly, When::BeforeStart, End::KilledWhileFaulty},
+                    DiskCase{"ReadOnlyThenWritable", Fault::ReadOnly, When::BeforeStart, End::RepairedThenQuit}),
+    [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+
+// The same story in this process, with the store's injected failure in place of the disk.
+class InjectedWriteFailure : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Log::SetFile(folder.Path() / "game.log");
+    platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
+    GameController::ResetStaticState();
+    EventManager::ClearAllForTesting();
+    AssetBundleJSONLoader::QuizData.reset();
+    platform::InstallSettings(platform::SettingsStore::Open(file));
+    StartGame();
+  }
+  void TearDown() override {
+    StopGame();
+    platform::InstallSettings(nullptr);
+    platform::Log::SetFile({});
+  }
+  // The game scene with the frame commit of the real game.
+  void StartGame() {
+    engine = std::make_unique<platform::Engine>();
+    runner = std::make_unique<platform::HeadlessRunner>(*engine);
+    engine->AddFrameHook([] { platform::Settings().BeginFrame(); });
+    engine->AddEndOfFrameHook([] { platform::Settings().EndFrame(); });
+    engine->RegisterScene("Game", BuildGameScene);
+    engine->LoadSceneImmediately(0);
+    driver = std::make_unique<AutomationDriver>(*engine, *runner);
+  }
+  void StopGame() {
+    driver.reset();
+    runner.reset();
+    engine.reset();
+    EventManager::ClearAllForTesting();
+  }
+  ScriptedGame Play() {
+    return ScriptedGame([this](const json& command) { return json::parse(driver->Handle(command.dump())); });
+  }
+
+  TempFolder folder{"injected"};
+  fs::path file{folder.Path() / "settings.db"};
+  std::unique_ptr<platform::Engine> engine;
+  std::unique_ptr<platform::HeadlessRunner> runner;
+  std::unique_ptr<AutomationDriver> driver;
+};
+
+TEST_F(InjectedWriteFailure, LeavesTheGamePlayingAndEverythingIsSavedOnceWritesWorkAgain) {
+  ScriptedGame play = Play();
+  ASSERT_TRUE(play.ReachGameScene());
+  ASSERT_TRUE(play.AnswerRiddle());
+  const SavedProgress saved = play.Counters();
+
+  platform::Settings().InjectWriteFailureForTesting(true);
+  for (int riddle = 0; riddle < 3; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
+  EXPECT_TRUE(platform::Settings().HasPendingWrites());
+  EXPECT_NE(ReadText(folder.Path() / "game.log").find("settings: cannot save"), std::string::npos);
+  EXPECT_TRUE(OpenAndRead(file)->SameCounters(saved)) << "the file changed while writes failed";
+
+  platform::Settings().InjectWriteFailureForTesting(false);
+  ASSERT_TRUE(play.Ask(Frames(1)).value("ok", false));
+  EXPECT_FALSE(platform::Settings().HasPendingWrites());
+  const SavedProgress played = play.Counters();
+  EXPECT_EQ(played.finished, saved.finished + 3);
+  StopGame();
+  platform::InstallSettings(nullptr);
+  const auto reopened = OpenAndRead(file);
+  ASSERT_TRUE(reopened);
+  EXPECT_TRUE(reopened->SameCounters(played)) << *reopened << " instead of " << played;
+  EXPECT_EQ(BrokenRelation(*reopened, 0), "");
+}
+
+TEST_F(InjectedWriteFailure, ThatLastsToTheEndKeepsWhatWasSavedBefore) {
+  ScriptedGame play = Play();
+  ASSERT_TRUE(play.ReachGameScene());
+  ASSERT_TRUE(play.AnswerRiddle());
+  const SavedProgress saved = play.Counters();
+  platform::Settings().InjectWriteFailureForTesting(true);
+  for (int riddle = 0; riddle < 2; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
+  // The game ends without ever being able to save again: the store is closed as it is.
+  StopGame();
+  platform::InstallSettings(nullptr);
+  const auto reopened = OpenAndRead(file);
+  ASSERT_TRUE(reopened);
+  EXPECT_TRUE(reopened->SameCounters(saved)) << *reopened << " instead of " << saved;
+  EXPECT_EQ(CorruptCopies(folder.Path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace hardening
