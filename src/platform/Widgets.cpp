@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SettingsStore.h"
 
 namespace platform {
 namespace {
@@ -9,6 +10,15 @@ std::function<void(Button&)>& PressFeedback() {
   static std::function<void(Button&)> feedback;
   return feedback;
 }
+
+// A press is one player action like a frame: what its listeners save reaches the file in one
+// commit, also when a backend delivers it between frames (a window event, a driver tap).
+struct PressCommit {
+  PressCommit() { Settings().BeginFrame(); }
+  ~PressCommit() { Settings().EndFrame(); }
+  PressCommit(const PressCommit&) = delete;
+  PressCommit& operator=(const PressCommit&) = delete;
+};
 }  // namespace
 
 bool Button::Press() {
@@ -17,6 +27,7 @@ bool Button::Press() {
     return false;
   }
   if (PressFeedback()) PressFeedback()(*this);
+  const PressCommit commit;
   InvokeListeners();
   return true;
 }
