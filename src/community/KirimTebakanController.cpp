@@ -13,6 +13,10 @@ const platform::ConfigSetting kFormUri{
     "community.formUri", platform::SettingType::Text, "",
     "address of the riddle form's response endpoint (ends in "
     "formResponse); the in-game send-a-riddle dialog posts to it"};
+// Without a limit a server that accepts and never answers (or trickles) would keep the send
+// under way for ever, and the dialog would never hear its outcome.
+const platform::ConfigSetting kSendTimeout{"community.sendTimeout", platform::SettingType::Number, "30",
+                                           "seconds a riddle post may take before it counts as failed"};
 }  // namespace
 
 std::string KirimTebakanController::formUri() { return kFormUri.Text(); }
@@ -58,6 +62,9 @@ platform::Routine KirimTebakanController::SendTebakanWWW(
   request.url = std::move(url);
   request.body = FormBody(structTebakan);
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  const double timeoutSeconds = kSendTimeout.Number();
+  request.totalTimeoutMs = timeoutSeconds > 0.0 && timeoutSeconds < 3600.0 ? static_cast<long>(timeoutSeconds * 1000.0)
+                                                                           : 30000L;
   std::shared_ptr<platform::http::PendingRequest> pending =
       platform::http::Client::Instance().Send(std::move(request));
 
