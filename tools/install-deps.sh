@@ -9,7 +9,7 @@ packages=(
   libzip-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool valgrind
+  xvfb xauth xdotool valgrind libx11-dev
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest: the plain build,
-# the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, and a short smoke run
-# of every fuzz target.
+# the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, one riddle played in a
+# real window under Xvfb, a playthrough under valgrind, and a short smoke run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
@@ -16,5 +16,9 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIM
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+# The real game in a window under Xvfb, and a short playthrough under valgrind's memcheck.
+bash "$root/tools/ci-window-run.sh" "$root/build"
+bash "$root/tools/valgrind-run.sh" "$root/build"
 
 bash "$root/tools/fuzz.sh" "${DORIMBA_FUZZ_SECONDS:-10}"
