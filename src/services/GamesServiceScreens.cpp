@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menus/AndroidBackButtonHandler.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
@@ -142,8 +143,9 @@ GamesServiceScreens* GamesServiceScreens::Build(platform::Engine& engine,
 
   GameObject* overlay = Box(engine, "games/overlay", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   Picture(overlay, "", {0.05f, 0.06f, 0.10f, 0.85f});
-  // The screens take every touch: the backdrop is a button that does nothing, so a press on
-  // it never reaches the game below.
+  // The screens take every touch: nothing under them can be pressed, and the backdrop is a
+  // button that does nothing, so a press on it never reaches the game below.
+  overlay->blocksInputBelow = true;
   overlay->AddComponent<platform::Button>();
   screens->_overlay = overlay;
 
@@ -164,6 +166,7 @@ GamesServiceScreens* GamesServiceScreens::Build(platform::Engine& engine,
   auto* closeButton = close->AddComponent<platform::Button>();
   closeButton->action = "CloseGamesScreen";
   closeButton->onClick.Add(screens, [screens] { screens->CloseScreen(); });
+  screens->_closeButton = closeButton;
 
   overlay->SetActive(false);
   return screens;
@@ -210,6 +213,7 @@ void GamesServiceScreens::PresentLeaderboard(const games::LocalGamesService::Lea
 }
 
 void GamesServiceScreens::Show(Showing showing) {
+  if (_showing == Showing::None) TakeBackKey();
   _showing = showing;
   _panel->height = showing == Showing::Leaderboard ? kLeaderboardPanelHeight : kPanelHeight;
   _close->localPosition = {kPanelWidth / 2.0f - kCloseInset, _panel->height / 2.0f - kCloseInset, 0.0f};
@@ -223,5 +227,30 @@ void GamesServiceScreens::CloseScreen() {
   if (_showing == Showing::None) return;
   _showing = Showing::None;
   _overlay->SetActive(false);
+  ReturnBackKey();
   platform::Audio::Play("sfxCancel");
+}
+
+// While a screen shows, the back key closes it instead of acting on the screen below.
+void GamesServiceScreens::TakeBackKey() {
+  platform::Button* previous = AndroidBackButtonHandler::ActionButton;
+  _previousBackKey = {};
+  if (previous != nullptr && previous != _closeButton && previous->gameObject() != nullptr) {
+    _previousBackKey = {previous, previous->gameObject()->Id(), previous->gameObject()->InstanceId()};
+  }
+  AndroidBackButtonHandler::RegisterActionButton(_closeButton);
+}
+
+void GamesServiceScreens::ReturnBackKey() {
+  if (AndroidBackButtonHandler::ActionButton != _closeButton) return;  // someone took it since
+  platform::Button* previous = nullptr;
+  // Given back only if its object still lives: looked up afresh, never trusted from memory.
+  if (auto* engine = platform::Engine::Current(); engine != nullptr && _previousBackKey.button) {
+    platform::GameObject* live = engine->FindById(_previousBackKey.objectId);
+    if (live != nullptr && live->InstanceId() == _previousBackKey.instanceId) {
+      previous = _previousBackKey.button;
+    }
+  }
+  AndroidBackButtonHandler::RegisterActionButton(previous);
+  _previousBackKey = {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -38,6 +40,7 @@ class GamesServiceScreens : public platform::Component, public games::LocalGames
   platform::GameObject* _overlay{nullptr};
   platform::GameObject* _panel{nullptr};
   platform::GameObject* _close{nullptr};
+  platform::Button* _closeButton{nullptr};
   platform::GameObject* _achievementsPage{nullptr};
   platform::GameObject* _leaderboardPage{nullptr};
   std::vector<AchievementRow> _achievementRows;
@@ -60,6 +63,15 @@ class GamesServiceScreens : public platform::Component, public games::LocalGames
 
  private:
   void Show(Showing showing);
+  void TakeBackKey();
+  void ReturnBackKey();
 
   Showing _showing{Showing::None};
+  // The button the back key pressed before a screen opened, given back when it closes.
+  struct BackKeyOwner {
+    platform::Button* button{nullptr};
+    std::string objectId;
+    uint64_t instanceId{0};
+  };
+  BackKeyOwner _previousBackKey;
 };

@@ -10,7 +10,9 @@
 
 #include "core/GameController.h"
 #include "platform/Config.h"
+#include "menus/AndroidBackButtonHandler.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Inspector.h"
 #include "platform/SaveFolder.h"
 #include "platform/Widgets.h"
@@ -143,6 +145,9 @@ TEST_F(GamesSceneTest, ThePlayerSignsInAtStartAndTheTitleButtonsOpenTheServiceSc
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(Text("games/achievement/" + std::to_string(row) + "/status"), "Terkunci");
   }
+  // The screen takes the presses meant for the title below it.
+  EXPECT_FALSE(Press("title/links/PapanSkor"));
+  EXPECT_FALSE(Press("ButtonRandomMode"));
   ASSERT_TRUE(Press("games/close"));
   EXPECT_EQ(State()["gamesScreen"], "none");
   EXPECT_FALSE(Visible("games/overlay"));
@@ -152,6 +157,21 @@ TEST_F(GamesSceneTest, ThePlayerSignsInAtStartAndTheTitleButtonsOpenTheServiceSc
   EXPECT_EQ(State()["gamesScreen"], "leaderboard");
   EXPECT_EQ(Text("games/leaderboard/name"), "Tebakan Terjawab");
   EXPECT_EQ(Text("games/leaderboard/row/score"), "0");
+}
+
+TEST_F(GamesSceneTest, TheBackKeyClosesAGamesScreenAndThenServesTheTitleAgain) {
+  StartGameScene();
+  RunFrames(kSignInFrames);
+  ShowTitle();
+  platform::Button* titleBack = AndroidBackButtonHandler::ActionButton;
+  ASSERT_NE(titleBack, nullptr);
+
+  ASSERT_TRUE(Press("title/links/Pencapaian"));
+  platform::Input::QueueKeyDown(platform::Key::Escape);
+  RunFrames(1);
+  EXPECT_EQ(State()["gamesScreen"], "none");
+  EXPECT_TRUE(Visible("title"));
+  EXPECT_EQ(AndroidBackButtonHandler::ActionButton, titleBack);
 }
 
 TEST_F(GamesSceneTest, TheLocalProfilesAchievementsAndBestScoreSurviveARestart) {
