@@ -3,7 +3,8 @@
 #include "platform/Log.h"
 
 namespace {
-constexpr const char* kNoAndroid = "this desktop has no Android activity and no settings page to open";
+constexpr const char* kNoAndroid =
+    "this desktop has no Android activity and no settings page to open";
 
 class DesktopPermissionClass : public AndroidPermissionClass {
  public:
@@ -11,7 +12,8 @@ class DesktopPermissionClass : public AndroidPermissionClass {
   int checkSelfPermission(const std::string&) override { return 0; }
   bool shouldShowRequestPermissionRationale(const std::string&) override { return false; }
   void requestPermissions(const std::string& joinedPermissions) override {
-    platform::Log::Debug("permissions: nothing to request on a desktop (" + joinedPermissions + ")");
+    platform::Log::Debug("permissions: nothing to request on a desktop (" + joinedPermissions +
+                         ")");
   }
 };
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ std::shared_ptr<games::GamesService> CreateService() {
   const std::string chosen = kGamesService.Text();
   if (chosen != "local") {
     // No other service is linked into a desktop build; the local profile keeps the flow going.
-    Log::Error("games service: unknown service '" + chosen + "' in games.service; using the local profile");
+    Log::Error("games service: unknown service '" + chosen +
+               "' in games.service; using the local profile");
   }
   games::LocalGamesService::Options options;
   if (!platform::SaveFolder().empty()) options.file = platform::SaveFolder() / kProfileFileName;
@@ -107,17 +109,18 @@ platform::Button* MakeRoundButton(Engine& engine, const std::string& name, GameO
 
 void AddIcon(Engine& engine, GameObject* button, const char* picture) {
   const float side = kButtonSide * 0.6f;
-  Box(engine, button->Name() + "/icon", button, side, side)->AddComponent<platform::Image>()->picture =
-      picture;
+  Box(engine, button->Name() + "/icon", button, side, side)
+      ->AddComponent<platform::Image>()
+      ->picture = picture;
 }
 
 // The games buttons of the title screen, after the support links: sign-in, achievements,
 // leaderboard. Round buttons keep the row short enough for the support buttons' captions.
 std::vector<GameObject*> BuildTitleButtons(Engine& engine, GameObject* links) {
   auto* signIn = MakeRoundButton(engine, "title/links/Masuk", links, "TryLogin");
-  auto* caption = Box(engine, "title/links/Masuk/label", signIn->gameObject(), kButtonSide,
-                      kButtonSide - 24.0f)
-                      ->AddComponent<platform::Label>();
+  auto* caption =
+      Box(engine, "title/links/Masuk/label", signIn->gameObject(), kButtonSide, kButtonSide - 24.0f)
+          ->AddComponent<platform::Label>();
   caption->SetText("Masuk");
   caption->fontSize = 22.0f;
   caption->wrap = false;

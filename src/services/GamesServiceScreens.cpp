@@ -52,8 +52,8 @@ GameObject* Box(Engine& engine, const std::string& name, GameObject* parent, flo
 
 platform::Label* Text(Engine& engine, const std::string& name, GameObject* parent,
                       const std::string& text, float x, float y, float width, float height,
-                      float fontSize, bool bold, platform::TextAlign align = platform::TextAlign::Center,
-                      Color color = kInk) {
+                      float fontSize, bool bold,
+                      platform::TextAlign align = platform::TextAlign::Center, Color color = kInk) {
   auto* label = Box(engine, name, parent, x, y, width, height)->AddComponent<platform::Label>();
   label->SetText(text);
   label->fontSize = fontSize;
@@ -76,29 +76,31 @@ void BuildAchievementsPage(Engine& engine, GameObject* page, GamesServiceScreens
   using platform::TextAlign;
   Text(engine, "games/achievements/title", page, "Pencapaian", 0.0f, 420.0f, 460.0f, 70.0f, 44.0f,
        true);
-  Text(engine, "games/achievements/subtitle", page, "Jawab tebakan dengan benar untuk membuka semuanya",
-       0.0f, 355.0f, 560.0f, 50.0f, 24.0f, false, TextAlign::Center, kMutedInk);
+  Text(engine, "games/achievements/subtitle", page,
+       "Jawab tebakan dengan benar untuk membuka semuanya", 0.0f, 355.0f, 560.0f, 50.0f, 24.0f,
+       false, TextAlign::Center, kMutedInk);
   const auto& achievements = screens._service->Achievements();
   for (std::size_t index = 0; index < achievements.size(); ++index) {
     const std::string name = "games/achievement/" + std::to_string(index);
-    GameObject* row = Box(engine, name, page, 0.0f, kFirstRowY - kRowStep * static_cast<float>(index),
-                          kRowWidth, kRowHeight);
+    GameObject* row = Box(engine, name, page, 0.0f,
+                          kFirstRowY - kRowStep * static_cast<float>(index), kRowWidth, kRowHeight);
     GamesServiceScreens::AchievementRow parts;
     parts.background = Picture(row, "", kLockedRow, 20.0f);
-    parts.icon = Picture(Box(engine, name + "/icon", row, -kRowWidth / 2.0f + 60.0f, 0.0f, 76.0f, 76.0f),
-                         "Art/icon_lock");
+    parts.icon =
+        Picture(Box(engine, name + "/icon", row, -kRowWidth / 2.0f + 60.0f, 0.0f, 76.0f, 76.0f),
+                "Art/icon_lock");
     constexpr float kTextLeft = -kRowWidth / 2.0f + 120.0f;
     constexpr float kTextWidth = kRowWidth - 140.0f;
-    parts.title = Text(engine, name + "/title", row, achievements[index].title,
-                       kTextLeft + kTextWidth / 2.0f, 22.0f, kTextWidth, 56.0f, 28.0f, true,
-                       TextAlign::Left);
+    parts.title =
+        Text(engine, name + "/title", row, achievements[index].title, kTextLeft + kTextWidth / 2.0f,
+             22.0f, kTextWidth, 56.0f, 28.0f, true, TextAlign::Left);
     constexpr float kStatusWidth = 120.0f;
     parts.line = Text(engine, name + "/line", row, achievements[index].description,
                       kTextLeft + (kTextWidth - kStatusWidth) / 2.0f, -32.0f,
                       kTextWidth - kStatusWidth, 40.0f, 22.0f, false, TextAlign::Left, kMutedInk);
-    parts.status = Text(engine, name + "/status", row, "",
-                        kTextLeft + kTextWidth - kStatusWidth / 2.0f, -32.0f, kStatusWidth, 40.0f,
-                        22.0f, true, TextAlign::Right, kMutedInk);
+    parts.status =
+        Text(engine, name + "/status", row, "", kTextLeft + kTextWidth - kStatusWidth / 2.0f,
+             -32.0f, kStatusWidth, 40.0f, 22.0f, true, TextAlign::Right, kMutedInk);
     screens._achievementRows.push_back(parts);
   }
 }
@@ -153,7 +155,8 @@ GamesServiceScreens* GamesServiceScreens::Build(platform::Engine& engine,
   Picture(panel, "Art/popup_panel", {1, 1, 1, 1}, 28.0f);
   screens->_panel = panel;
 
-  screens->_achievementsPage = Box(engine, "games/achievements", panel, 0.0f, 0.0f, kPanelWidth, kPanelHeight);
+  screens->_achievementsPage =
+      Box(engine, "games/achievements", panel, 0.0f, 0.0f, kPanelWidth, kPanelHeight);
   BuildAchievementsPage(engine, screens->_achievementsPage, *screens);
   screens->_leaderboardPage =
       Box(engine, "games/leaderboard", panel, 0.0f, 0.0f, kPanelWidth, kLeaderboardPanelHeight);
@@ -181,16 +184,23 @@ void GamesServiceScreens::Awake() {
   if (_service) _service->SetPresenter(this);
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
     switch (_showing) {
-      case Showing::None: state["gamesScreen"] = "none"; break;
-      case Showing::Achievements: state["gamesScreen"] = "achievements"; break;
-      case Showing::Leaderboard: state["gamesScreen"] = "leaderboard"; break;
+      case Showing::None:
+        state["gamesScreen"] = "none";
+        break;
+      case Showing::Achievements:
+        state["gamesScreen"] = "achievements";
+        break;
+      case Showing::Leaderboard:
+        state["gamesScreen"] = "leaderboard";
+        break;
     }
   });
 }
 
 void GamesServiceScreens::PresentAchievements() {
   const auto& achievements = _service->Achievements();
-  for (std::size_t index = 0; index < _achievementRows.size() && index < achievements.size(); ++index) {
+  for (std::size_t index = 0; index < _achievementRows.size() && index < achievements.size();
+       ++index) {
     const bool unlocked = _service->IsUnlocked(achievements[index].id);
     AchievementRow& row = _achievementRows[index];
     row.background->color = unlocked ? kUnlockedRow : kLockedRow;
@@ -203,7 +213,8 @@ void GamesServiceScreens::PresentAchievements() {
   Show(Showing::Achievements);
 }
 
-void GamesServiceScreens::PresentLeaderboard(const games::LocalGamesService::LeaderboardInfo& leaderboard) {
+void GamesServiceScreens::PresentLeaderboard(
+    const games::LocalGamesService::LeaderboardInfo& leaderboard) {
   _leaderboardTitle->SetText(leaderboard.title);
   const auto best = _service->BestScore(leaderboard.id);
   _scoreRow->SetActive(best.has_value());
@@ -216,7 +227,8 @@ void GamesServiceScreens::Show(Showing showing) {
   if (_showing == Showing::None) TakeBackKey();
   _showing = showing;
   _panel->height = showing == Showing::Leaderboard ? kLeaderboardPanelHeight : kPanelHeight;
-  _close->localPosition = {kPanelWidth / 2.0f - kCloseInset, _panel->height / 2.0f - kCloseInset, 0.0f};
+  _close->localPosition = {kPanelWidth / 2.0f - kCloseInset, _panel->height / 2.0f - kCloseInset,
+                           0.0f};
   _achievementsPage->SetActive(showing == Showing::Achievements);
   _leaderboardPage->SetActive(showing == Showing::Leaderboard);
   _overlay->SetActive(true);
@@ -236,7 +248,8 @@ void GamesServiceScreens::TakeBackKey() {
   platform::Button* previous = AndroidBackButtonHandler::ActionButton;
   _previousBackKey = {};
   if (previous != nullptr && previous != _closeButton && previous->gameObject() != nullptr) {
-    _previousBackKey = {previous, previous->gameObject()->Id(), previous->gameObject()->InstanceId()};
+    _previousBackKey = {previous, previous->gameObject()->Id(),
+                        previous->gameObject()->InstanceId()};
   }
   AndroidBackButtonHandler::RegisterActionButton(_closeButton);
 }

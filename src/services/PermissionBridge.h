@@ -50,11 +50,12 @@ class PermissionBridge {
   // activity.getPackageName()
   virtual std::string GetPackageName(AndroidObject& activity) = 0;
   // android.net.Uri.fromParts(scheme, ssp, fragment); no fragment stands for null.
-  virtual std::unique_ptr<AndroidObject> UriFromParts(const std::string& scheme,
-                                                      const std::string& schemeSpecificPart,
-                                                      const std::optional<std::string>& fragment) = 0;
+  virtual std::unique_ptr<AndroidObject> UriFromParts(
+      const std::string& scheme, const std::string& schemeSpecificPart,
+      const std::optional<std::string>& fragment) = 0;
   // new android.content.Intent(action, uri)
-  virtual std::unique_ptr<AndroidObject> NewIntent(const std::string& action, AndroidObject& uri) = 0;
+  virtual std::unique_ptr<AndroidObject> NewIntent(const std::string& action,
+                                                   AndroidObject& uri) = 0;
   // intent.addCategory(category)
   virtual void AddCategory(AndroidObject& intent, const std::string& category) = 0;
   // intent.setFlags(flags)

@@ -63,9 +63,8 @@ void PermissionController::CheckPermissions() {
   }
   Log::Error("Is Runtime Permission Device : " +
              TrueFalse(AndroidPermissionManager::IsRuntimePermissionDevice()));
-  Log::Error("Permission is allowed : " +
-             TrueFalse(AndroidPermissionManager::CheckSelfPermission(
-                 AndroidPermission::WRITE_EXTERNAL_STORAGE)));
+  Log::Error("Permission is allowed : " + TrueFalse(AndroidPermissionManager::CheckSelfPermission(
+                                              AndroidPermission::WRITE_EXTERNAL_STORAGE)));
 
   bool allGranted = true;
   for (const AndroidPermission* permission : FlowPermissions()) {

@@ -18,9 +18,9 @@ const ConfigSetting kRationale{
     "simulated device: permissions whose rationale question answers true"};
 const ConfigSetting kFailing{"permissions.simulated.failing", SettingType::Boolean, "false",
                              "simulated device: the Android-side permission class is missing"};
-const ConfigSetting kRuntimeDevice{
-    "permissions.simulated.runtimeDevice", SettingType::Boolean, "true",
-    "simulated device: whether it grants permissions at run time"};
+const ConfigSetting kRuntimeDevice{"permissions.simulated.runtimeDevice", SettingType::Boolean,
+                                   "true",
+                                   "simulated device: whether it grants permissions at run time"};
 const ConfigSetting kPackageName{"permissions.simulated.packageName", SettingType::Text, "",
                                  "simulated device: the game's package name"};
 

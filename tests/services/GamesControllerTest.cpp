@@ -40,7 +40,8 @@ class GamesControllerTest : public ::testing::Test {
     platform::Config::Clear();
   }
 
-  GooglePlayServiceController* AddController(const std::string& name = "GooglePlayServiceController") {
+  GooglePlayServiceController* AddController(
+      const std::string& name = "GooglePlayServiceController") {
     return engine->CreateObject(name)->AddComponent<GooglePlayServiceController>(service);
   }
 
@@ -89,8 +90,7 @@ using namespace gamestest;
 INSTANTIATE_TEST_SUITE_P(
     SolvedCounts, AchievementCheckTest,
     ::testing::Values(
-        AchievementCase{"NothingStored", -1, {}},
-        AchievementCase{"Ten", 10, {}},
+        AchievementCase{"NothingStored", -1, {}}, AchievementCase{"Ten", 10, {}},
         AchievementCase{"Eleven", 11, {kIdBolehJuga}},
         AchievementCase{"Twenty", 20, {kIdBolehJuga}},
         AchievementCase{"TwentyOne", 21, {kIdHmmmOk, kIdBolehJuga}},
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         AchievementCase{"FiftyOne", 51, {kIdSepertinya, kIdHmmmOk, kIdBolehJuga}},
         AchievementCase{"SixtyOne", 61, {kIdBisaJadi, kIdSepertinya, kIdHmmmOk, kIdBolehJuga}},
         AchievementCase{"Hundred", 100, {kIdBisaJadi, kIdSepertinya, kIdHmmmOk, kIdBolehJuga}},
-        AchievementCase{"HundredAndOne", 101,
-                        {kIdPinter, kIdBisaJadi, kIdSepertinya, kIdHmmmOk, kIdBolehJuga}},
+        AchievementCase{
+            "HundredAndOne", 101, {kIdPinter, kIdBisaJadi, kIdSepertinya, kIdHmmmOk, kIdBolehJuga}},
         AchievementCase{"Negative", -5, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -287,7 +287,8 @@ TEST_F(GamesControllerTest, AfterAFailedPressTheSignInButtonStopsWatchingAndStay
 TEST_F(GamesControllerTest, WithoutAControllerTheButtonsDoNothing) {
   auto* signIn = AddButton("signIn");
   auto* gpg = signIn->gameObject()->AddComponent<Button_GPG>();
-  auto* achievements = AddButton("achievements")->gameObject()->AddComponent<Button_GPGAchievements>();
+  auto* achievements =
+      AddButton("achievements")->gameObject()->AddComponent<Button_GPGAchievements>();
   runner->RunFrames(2);
   gpg->TryLogin();
   achievements->ShowAchievement();

@@ -171,13 +171,14 @@ TEST_P(BadProfileTest, AnUnreadableProfileIsMovedAsideAndAFreshOneStarts) {
   EXPECT_TRUE(LocalGamesService(Options()).IsUnlocked("capaian-a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, BadProfileTest,
-    ::testing::Values(BadProfileCase{"NotJson", "{\"achievements\": {\"capaian-a\": 100"},
-                      BadProfileCase{"NotAnObject", "[1, 2, 3]"},
-                      BadProfileCase{"AchievementsNotAnObject", "{\"achievements\": [\"capaian-a\"]}"},
-                      BadProfileCase{"Empty", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, BadProfileTest,
+                         ::testing::Values(BadProfileCase{"NotJson",
+                                                          "{\"achievements\": {\"capaian-a\": 100"},
+                                           BadProfileCase{"NotAnObject", "[1, 2, 3]"},
+                                           BadProfileCase{"AchievementsNotAnObject",
+                                                          "{\"achievements\": [\"capaian-a\"]}"},
+                                           BadProfileCase{"Empty", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalGamesServiceTest, WrongValuesInsideTheProfileAreSkippedOneByOne) {
   std::ofstream(folder / "games-profile.json")

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameController.h"
-#include "platform/Config.h"
 #include "menus/AndroidBackButtonHandler.h"
+#include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Inspector.h"

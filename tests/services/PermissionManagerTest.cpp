@@ -68,9 +68,9 @@ TEST(AndroidPermissionTest, TheFlowAsksForItsFourPermissionsInItsOwnOrder) {
     values.push_back(permission->permissionValue());
   }
   EXPECT_EQ(values, (std::vector<std::string>{"android.permission.WRITE_EXTERNAL_STORAGE",
-                                               "android.permission.ACCESS_COARSE_LOCATION",
-                                               "android.permission.READ_PHONE_STATE",
-                                               "android.permission.RECORD_AUDIO"}));
+                                              "android.permission.ACCESS_COARSE_LOCATION",
+                                              "android.permission.READ_PHONE_STATE",
+                                              "android.permission.RECORD_AUDIO"}));
 }
 
 // A bridge whose class answers as scripted and can fail any one call; it counts the handles
@@ -101,7 +101,9 @@ class ScriptedBridge : public PermissionBridge {
       Call("shouldShowRequestPermissionRationale " + permission);
       return true;
     }
-    void requestPermissions(const std::string& joined) override { Call("requestPermissions " + joined); }
+    void requestPermissions(const std::string& joined) override {
+      Call("requestPermissions " + joined);
+    }
 
    private:
     void Call(const std::string& call) {
@@ -152,8 +154,7 @@ TEST_F(AndroidPermissionManagerTest, APermissionIsGrantedExactlyWhenTheClassAnsw
         << answer;
   }
   EXPECT_EQ(bridge->calls.back(), "checkSelfPermission android.permission.CAMERA");
-  EXPECT_EQ(bridge->openedClasses,
-            std::vector<std::string>(4, "uji.dorimba.AndroidPermission"));
+  EXPECT_EQ(bridge->openedClasses, std::vector<std::string>(4, "uji.dorimba.AndroidPermission"));
   EXPECT_EQ(bridge->released, bridge->opened);
 }
 
@@ -162,10 +163,9 @@ TEST_F(AndroidPermissionManagerTest, ARequestIsOneCallWithTheJoinedStringsOnARun
                                                    AndroidPermission::SET_ALARM};
   AndroidPermissionManager::RequestPermissions(permissions);
   EXPECT_EQ(bridge->calls,
-            (std::vector<std::string>{
-                "isRuntimePermissionDevice",
-                "requestPermissions android.permission.READ_PHONE_STATE,"
-                "com.android.alarm.permission.SET_ALARM"}));
+            (std::vector<std::string>{"isRuntimePermissionDevice",
+                                      "requestPermissions android.permission.READ_PHONE_STATE,"
+                                      "com.android.alarm.permission.SET_ALARM"}));
 
   bridge->calls.clear();
   bridge->runtime = false;
@@ -174,7 +174,8 @@ TEST_F(AndroidPermissionManagerTest, ARequestIsOneCallWithTheJoinedStringsOnARun
   EXPECT_EQ(bridge->released, bridge->opened);
 }
 
-TEST_F(AndroidPermissionManagerTest, AFailureOnTheAndroidSidePassesToTheCallerAndReleasesTheHandle) {
+TEST_F(AndroidPermissionManagerTest,
+       AFailureOnTheAndroidSidePassesToTheCallerAndReleasesTheHandle) {
   bridge->failingCall = "shouldShowRequestPermissionRationale";
   EXPECT_THROW(AndroidPermissionManager::ShouldShowRequestPermissionRationale(
                    AndroidPermission::RECORD_AUDIO),

@@ -80,7 +80,8 @@ class PermissionScreenTest : public ::testing::Test {
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
     engine->RegisterScene("Permission", BuildPermissionScene);
-    engine->RegisterScene("Loading", [](platform::Engine& built) { built.CreateObject("loading"); });
+    engine->RegisterScene("Loading",
+                          [](platform::Engine& built) { built.CreateObject("loading"); });
   }
   void TearDown() override {
     runner.reset();
@@ -89,7 +90,8 @@ class PermissionScreenTest : public ::testing::Test {
     platform::Config::Clear();
   }
 
-  void Simulate(const nlohmann::json& granted, const nlohmann::json& rationale = nlohmann::json::array()) {
+  void Simulate(const nlohmann::json& granted,
+                const nlohmann::json& rationale = nlohmann::json::array()) {
     platform::Config::Set("permissions.bridge", "\"simulated\"");
     platform::Config::Set("permissions.simulated.granted", granted.dump());
     platform::Config::Set("permissions.simulated.rationale", rationale.dump());
@@ -127,7 +129,8 @@ class PermissionScreenTest : public ::testing::Test {
 };
 
 TEST_F(PermissionScreenTest, AllFourGrantedLoadsTheLoadingScreenAtOnceAndRequestsNothing) {
-  Simulate({"WRITE_EXTERNAL_STORAGE", "ACCESS_COARSE_LOCATION", "READ_PHONE_STATE", "RECORD_AUDIO"});
+  Simulate(
+      {"WRITE_EXTERNAL_STORAGE", "ACCESS_COARSE_LOCATION", "READ_PHONE_STATE", "RECORD_AUDIO"});
   Launch();
   ASSERT_NE(bridge, nullptr);
   EXPECT_EQ(Scene(), "Loading");
@@ -163,7 +166,8 @@ void PrintTo(const MissingCase& testCase, std::ostream* out) { *out << testCase.
 class PermissionRequestTest : public PermissionScreenTest,
                               public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(PermissionRequestTest, ThePressRequestsTheMissingOnesASecondLaterThenLoadsAtTheEndOfThatFrame) {
+TEST_P(PermissionRequestTest,
+       ThePressRequestsTheMissingOnesASecondLaterThenLoadsAtTheEndOfThatFrame) {
   const auto& param = GetParam();
   Simulate(param.granted, param.rationale);
   LogLines log;
@@ -171,7 +175,8 @@ TEST_P(PermissionRequestTest, ThePressRequestsTheMissingOnesASecondLaterThenLoad
   ASSERT_EQ(Scene(), "Permission");
   EXPECT_TRUE(Visible("_disclaimer"));
   EXPECT_TRUE(Visible("goToSettingsBtn"));
-  EXPECT_EQ(PermissionState(), (nlohmann::json{{"disclaimer", true}, {"goToSettings", true}, {"requested", ""}}));
+  EXPECT_EQ(PermissionState(),
+            (nlohmann::json{{"disclaimer", true}, {"goToSettings", true}, {"requested", ""}}));
   EXPECT_TRUE(log.Contains("error", "Is Runtime Permission Device : True"));
   EXPECT_TRUE(log.Contains("error", "Should show permission reason: "));
 
@@ -210,10 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ACCESS_COARSE_LOCATION"},
                     std::string(kLocation) + "," + kAudio},
         // Permission strings work in the configuration as well as constant names.
-        MissingCase{"GrantedGivenAsPermissionStrings",
-                    {kStorage, kLocation, kAudio},
-                    {},
-                    kPhone}),
+        MissingCase{"GrantedGivenAsPermissionStrings", {kStorage, kLocation, kAudio}, {}, kPhone}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PermissionScreenTest, PermissionsGrantedInTheSettingsBeforeThePressAreNotRequested) {
@@ -222,7 +224,7 @@ TEST_F(PermissionScreenTest, PermissionsGrantedInTheSettingsBeforeThePressAreNot
   ASSERT_TRUE(Visible("_disclaimer"));
   ASSERT_TRUE(Press("goToSettingsBtn"));
   ASSERT_EQ(bridge->startedIntents.size(), 1u);
-  bridge->granted.insert(kAudio);  // the player grants it on the settings page and comes back
+  bridge->granted.insert(kAudio);    // the player grants it on the settings page and comes back
   EXPECT_EQ(Scene(), "Permission");  // coming back runs no check
 
   ASSERT_TRUE(Press("_disclaimer/Lanjut"));
