@@ -28,16 +28,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kTimeoutSeconds = 20.0;
 
-// The bare program: a window, one cleared frame, a line on stdout.
-int BareFrame() {
+// The bare program: a window, one cleared frame, a line on stdout. `software`: drawn by the
+// processor into the window's pixels, as the game does by default.
+int BareFrame(bool software) {
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare: %s\n", SDL_GetError());
     return 2;
   }
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405, 720,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer =
-      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+  const Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
   if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     std::fprintf(stderr, "bare: %s\n", SDL_GetError());
@@ -58,6 +60,7 @@ struct Run {
   bool ok{false};
   double milliseconds{0.0};
   double peakMegabytes{0.0};
+  std::string line;  // the marker line
 };
 
 // Starts `arguments`, and times how long until it prints a line starting with `marker`.
@@ -88,8 +91,9 @@ Run TimeUntilLine(const std::vector<std::string>& arguments, const std::string& 
     const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
     if (got <= 0) break;
     output.append(buffer, static_cast<std::size_t>(got));
-    if (output.find(marker) != std::string::npos) {
+    if (const std::size_t at = output.find(marker); at != std::string::npos && output.find('\n', at) != std::string::npos) {
       run.ok = true;
+      run.line = output.substr(at, output.find('\n', at) - at);
       run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
     }
@@ -110,7 +114,8 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareFrame();
+  if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareFrame(false);
+  if (argc > 1 && std::strcmp(argv[1], "--bare-software") == 0) return BareFrame(true);
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
     std::printf("bench_startup: no display; run it under Xvfb (Xvfb :99 -screen 0 720x1280x24 & DISPLAY=:99)\n");
@@ -127,32 +132,41 @@ int main(int argc, char** argv) {
 
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   std::vector<double> bare;
+  std::vector<double> bareSoftware;
   std::vector<double> game;
+  long riddleFrame = 0;
   std::vector<double> gameFirstStart;
   double gamePeak = 0.0;
   for (int i = 0; i < runs; ++i) {
     const Run bareRun = TimeUntilLine({self, "--bare"}, "first-frame");
+    const Run bareSoftwareRun = TimeUntilLine({self, "--bare-software"}, "first-frame");
     // A fresh save folder each time: the first start of a new player, then a returning one.
     const auto save = folder / ("save" + std::to_string(i));
     const std::vector<std::string> gameArguments{DORIMBA_GAME_BINARY, "--save-dir", save.string(), "--config",
                                                  config.string()};
     const Run first = TimeUntilLine(gameArguments, "first-riddle-frame");
     const Run again = TimeUntilLine(gameArguments, "first-riddle-frame");
-    if (!bareRun.ok || !first.ok || !again.ok) {
+    if (!bareRun.ok || !bareSoftwareRun.ok || !first.ok || !again.ok) {
       std::printf("bench_startup: run %d did not reach its first frame within %.0f s\n", i, kTimeoutSeconds);
       std::filesystem::remove_all(folder);
       return 1;
     }
     bare.push_back(bareRun.milliseconds);
+    bareSoftware.push_back(bareSoftwareRun.milliseconds);
+    riddleFrame = std::strtol(again.line.c_str() + std::strlen("first-riddle-frame"), nullptr, 10);
     gameFirstStart.push_back(first.milliseconds);
     game.push_back(again.milliseconds);
     gamePeak = std::max({gamePeak, first.peakMegabytes, again.peakMegabytes});
   }
   std::filesystem::remove_all(folder);
   std::printf("start to first frame, median of %d runs on DISPLAY=%s (goal: riddle < 150 ms)\n", runs, display);
-  std::printf("  bare SDL2 window, one frame          %7.1f ms\n", Median(bare));
+  std::printf("  bare SDL2 window, one frame (GPU)    %7.1f ms\n", Median(bare));
+  std::printf("  bare SDL2 window, one frame (CPU)    %7.1f ms  (the game's default way of drawing)\n",
+              Median(bareSoftware));
   std::printf("  Dorimba, first riddle on screen      %7.1f ms  (returning player)\n", Median(game));
   std::printf("  Dorimba, first riddle, first start   %7.1f ms  (new save folder)\n", Median(gameFirstStart));
   std::printf("  Dorimba peak memory                  %7.1f MB  (goal < 80 MB)\n", gamePeak);
+  std::printf("  the riddle is in frame %ld: the start-up scenes wait %ld frames, %.0f ms at 60 Hz\n", riddleFrame,
+              riddleFrame - 1, (riddleFrame - 1) * 1000.0 / 60.0);
   return 0;
 }

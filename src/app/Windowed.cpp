@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "core/StringManager.h"
+#include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
@@ -19,6 +20,7 @@
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
@@ -32,6 +34,11 @@ bool HasDisplay() {
 }
 
 #if DORIMBA_HAVE_SDL
+const platform::ConfigSetting kRenderer{
+    "display.renderer", platform::SettingType::Text, "software",
+    "how the window is drawn: \"software\" (by the processor, only what changed; quick to start) or "
+    "\"accelerated\" (by the graphics card, in step with the display)"};
+
 // Longest step of game time one frame may take; after a stall the game slows instead of
 // jumping ahead.
 constexpr float kMaxFrameSeconds = 0.1f;
@@ -76,14 +83,18 @@ int RunWindowedGame(platform::Engine& engine) {
   return 2;
 #else
   std::string error;
-  auto window = platform::sdl::Window::Open("Dorimba", &error);
+  auto window = platform::sdl::Window::Open("Dorimba", kRenderer.Text() == "accelerated", &error);
   if (!window) {
     std::cerr << "dorimba: " << error << "; use --automation for a headless run\n";
     return 2;
   }
+  // Hooks for the start-up benchmark and the real-window checks: end once the first riddle is on
+  // screen, and keep a picture of the window's pixels at that moment.
   const bool benchFirstRiddle = std::getenv("DORIMBA_EXIT_AFTER_FIRST_RIDDLE") != nullptr;
+  const char* windowPicture = std::getenv("DORIMBA_WINDOW_PICTURE");
 
   platform::sdl::Renderer renderer(window->Renderer());
+  renderer.SetIncremental(window->Software());
   platform::sdl::InputRouter input(engine);
   auto player = std::make_unique<platform::sdl::MixerSoundPlayer>(StringManager::AudioPrefs);
   platform::sdl::MixerSoundPlayer* sounds = player.get();
@@ -129,11 +140,13 @@ int RunWindowedGame(platform::Engine& engine) {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
               visible = true;
+              renderer.Invalidate();
               break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
               window->Refresh();
               PublishScreen(*window);
+              renderer.Invalidate();
               break;
             default:
               break;
@@ -143,6 +156,7 @@ int RunWindowedGame(platform::Engine& engine) {
           if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
             window->ToggleFullscreen();
             PublishScreen(*window);
+            renderer.Invalidate();
             break;
           }
           [[fallthrough]];
@@ -167,6 +181,12 @@ int RunWindowedGame(platform::Engine& engine) {
     last = now;
     engine.Step(std::clamp(elapsed, 0.0f, kMaxFrameSeconds));
     if (visible) {
+      if (windowPicture != nullptr && *windowPicture != '\0' && ShowsRiddle(engine)) {
+        if (!platform::sdl::SaveRendererPicture(window->Renderer(), windowPicture, &error)) {
+          platform::Log::Error(error);
+        }
+        windowPicture = nullptr;
+      }
       window->Present();
       if (benchFirstRiddle && ShowsRiddle(engine)) {
         std::cout << "first-riddle-frame " << engine.FrameCount() << std::endl;

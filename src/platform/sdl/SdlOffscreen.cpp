@@ -80,4 +80,20 @@ bool SaveScreenshot(const Engine& engine, const std::filesystem::path& file, std
   return offscreen->SavePng(file, error);
 }
 
+bool SaveRendererPicture(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error) {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
+    if (error) *error = std::string("window picture not taken: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool written = picture != nullptr &&
+                 SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch) == 0 &&
+                 IMG_SavePNG(picture, file.string().c_str()) == 0;
+  if (!written && error) *error = "window picture not written to " + file.string() + ": " + SDL_GetError();
+  if (picture != nullptr) SDL_FreeSurface(picture);
+  return written;
+}
+
 }  // namespace platform::sdl

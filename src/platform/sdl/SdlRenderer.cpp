@@ -16,6 +16,7 @@
 #include "platform/MascotRig.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/SdlRaster.h"
 
 namespace platform::sdl {
 namespace {
@@ -43,61 +44,6 @@ uint8_t ToByte(float value) {
 }
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// Reads a number attribute ("12", "12.5px") of the <svg> element.
-std::optional<float> SvgAttribute(std::string_view tag, std::string_view name) {
-  std::size_t at = 0;
-  while ((at = tag.find(name, at)) != std::string_view::npos) {
-    const bool separated = at == 0 || tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t';
-    std::size_t cursor = at + name.size();
-    while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
-    if (separated && cursor < tag.size() && tag[cursor] == '=') {
-      ++cursor;
-      while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
-      if (cursor < tag.size() && (tag[cursor] == '"' || tag[cursor] == '\'')) ++cursor;
-      const std::string number(tag.substr(cursor, 32));
-      char* end = nullptr;
-      const float value = std::strtof(number.c_str(), &end);
-      if (end != number.c_str() && *end != '%' && value > 0.0f) return value;
-      return std::nullopt;
-    }
-    at = cursor;
-  }
-  return std::nullopt;
-}
-
-// The drawing size an SVG document declares: width/height, else its view box.
-bool SvgNaturalSize(std::string_view svg, float& width, float& height) {
-  const std::size_t start = svg.find("<svg");
-  if (start == std::string_view::npos) return false;
-  const std::size_t end = svg.find('>', start);
-  const std::string_view tag = svg.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-  auto w = SvgAttribute(tag, "width");
-  auto h = SvgAttribute(tag, "height");
-  if (w && h) {
-    width = *w;
-    height = *h;
-    return true;
-  }
-  const std::size_t box = tag.find("viewBox");
-  if (box == std::string_view::npos) return false;
-  const std::size_t quote = tag.find_first_of("\"'", box);
-  if (quote == std::string_view::npos) return false;
-  const std::string numbers(tag.substr(quote + 1, 64));
-  float values[4]{};
-  const char* cursor = numbers.c_str();
-  for (float& value : values) {
-    char* next = nullptr;
-    value = std::strtof(cursor, &next);
-    if (next == cursor) return false;
-    cursor = next;
-    while (*cursor == ' ' || *cursor == ',') ++cursor;
-  }
-  if (values[2] <= 0.0f || values[3] <= 0.0f) return false;
-  width = values[2];
-  height = values[3];
-  return true;
-}
 
 bool Intersects(const SDL_Rect& a, int left, int top, int right, int bottom) {
   return left < a.x + a.w && right > a.x && top < a.y + a.h && bottom > a.y;
@@ -163,7 +109,26 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
   _view = view;
   _items.clear();
   Frame root;
+  // Pictures missing from the cache are gathered first and rasterised together on several
+  // threads; then the frame is laid out again with all of them at hand.
+  _deferRasters = true;
   for (const auto& object : engine.Roots()) Visit(*object, root, engine);
+  _deferRasters = false;
+  if (!_jobs.empty()) {
+    RasterizeAll(_jobs);
+    for (std::size_t i = 0; i < _jobs.size(); ++i) {
+      if (_jobs[i].result != nullptr) {
+        Remember(_jobKeys[i], _jobs[i].result, true);
+      } else {
+        Log::Error("vector picture " + _jobKeys[i].substr(2) + " could not be drawn: " + _jobs[i].error);
+        _textures[_jobKeys[i]] = Texture{};
+      }
+    }
+    _jobs.clear();
+    _jobKeys.clear();
+    _items.clear();
+    for (const auto& object : engine.Roots()) Visit(*object, root, engine);
+  }
   Execute(view);
   _previous.swap(_items);
   _previousView = view;
@@ -290,7 +255,9 @@ void Renderer::AddImage(const GameObject& object, const Image& image, const Fram
   const Texture* texture = nullptr;
   float radius = image.cornerRadius;
   if (!image.picture.empty()) {
+    _rasterPending = false;
     texture = PictureTexture(image.picture, pixelWidth, pixelHeight, !frame.animated);
+    if (texture == nullptr && _rasterPending) return;  // drawn in the second pass
     // A missing picture still shows where it belongs: a rounded, tinted box.
     if (texture == nullptr && radius <= 0.0f) radius = std::min(object.width, object.height) * 0.12f;
   }
@@ -453,10 +420,12 @@ void Renderer::AddMascot(const GameObject& object, const Frame& frame, double ti
     const float pixelWidth = std::abs(width) * _view.pixelsPerUnit;
     const float pixelHeight = std::abs(height) * _view.pixelsPerUnit;
     const Texture* texture = nullptr;
+    _rasterPending = false;
     for (const std::string& picture : mascot::PictureCandidates(skin, part.part)) {
       texture = PictureTexture(picture, pixelWidth, pixelHeight, false);
-      if (texture != nullptr) break;
+      if (texture != nullptr || _rasterPending) break;
     }
+    if (_rasterPending) continue;
     if (texture == nullptr) {
       const mascot::PartSpec* spec = mascot::FindPart(part.part);
       const std::string svg = mascot::FallbackSvg(skin, part.part);
@@ -525,33 +494,27 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
     found->second.lastUsed = _drawCount;
     return found->second.id == 0 ? nullptr : &found->second;
   }
-  // The rasteriser keeps the document's proportions; rasterise large enough for both
-  // directions, then stretch to the box (here once for a still object, else when drawn).
-  int requestWidth = wantWidth;
-  int requestHeight = wantHeight;
-  if (naturalWidth > 0.0f && naturalHeight > 0.0f) {
-    const float scale = std::max(wantWidth / naturalWidth, wantHeight / naturalHeight);
-    requestWidth = std::max(1, static_cast<int>(std::ceil(naturalWidth * scale)));
-    requestHeight = std::max(1, static_cast<int>(std::ceil(naturalHeight * scale)));
-  }
-  SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* surface = stream != nullptr ? IMG_LoadSizedSVG_RW(stream, requestWidth, requestHeight) : nullptr;
-  if (stream != nullptr) SDL_RWclose(stream);
-  if (surface == nullptr) {
-    Log::Error("vector picture " + baseKey.substr(2) + " could not be drawn: " + IMG_GetError());
-    _textures[key] = Texture{};
+  if (_deferRasters) {
+    if (std::find(_jobKeys.begin(), _jobKeys.end(), key) == _jobKeys.end()) {
+      RasterJob job;
+      job.svg = svg;
+      job.width = wantWidth;
+      job.height = wantHeight;
+      job.exact = exact;
+      job.naturalWidth = naturalWidth;
+      job.naturalHeight = naturalHeight;
+      _jobs.push_back(std::move(job));
+      _jobKeys.push_back(key);
+    }
+    _rasterPending = true;
     return nullptr;
   }
-  if (exact && (surface->w != wantWidth || surface->h != wantHeight)) {
-    SDL_Surface* source = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, wantWidth, wantHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (source != nullptr && fitted != nullptr && SDL_SoftStretchLinear(source, nullptr, fitted, nullptr) == 0) {
-      SDL_FreeSurface(surface);
-      surface = fitted;
-      fitted = nullptr;
-    }
-    if (source != nullptr) SDL_FreeSurface(source);
-    if (fitted != nullptr) SDL_FreeSurface(fitted);
+  std::string error;
+  SDL_Surface* surface = Rasterize(svg, wantWidth, wantHeight, exact, naturalWidth, naturalHeight, &error);
+  if (surface == nullptr) {
+    Log::Error("vector picture " + baseKey.substr(2) + " could not be drawn: " + error);
+    _textures[key] = Texture{};
+    return nullptr;
   }
   return Remember(key, surface, true);
 }
@@ -661,11 +624,9 @@ const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface*
 }
 
 void Renderer::Execute(const CanvasView& view) {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+  // Whole pixels only: a last, partly covered column would show the base colour as a seam.
   const SDL_Rect canvas{static_cast<int>(view.left), static_cast<int>(view.top),
-                        static_cast<int>(std::ceil(view.width)), static_cast<int>(std::ceil(view.height))};
+                        static_cast<int>(std::floor(view.width)), static_cast<int>(std::floor(view.height))};
 
   std::vector<SDL_Rect> regions;
   const bool full = !_incremental || !_hasPrevious || !(view.pixelsPerUnit == _previousView.pixelsPerUnit &&
@@ -786,8 +747,6 @@ void Renderer::Execute(const CanvasView& view) {
   _stats.items = _items.size();
   const double canvasArea = static_cast<double>(canvas.w) * canvas.h;
   _stats.redrawnFraction = canvasArea > 0.0 ? area / canvasArea : 0.0;
-  (void)outputWidth;
-  (void)outputHeight;
 }
 
 void Renderer::Evict() {

@@ -8,6 +8,7 @@
 
 #include "platform/Math.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlRaster.h"
 #include "platform/sdl/SdlText.h"
 
 struct SDL_Renderer;
@@ -53,6 +54,8 @@ class Renderer {
   // With a target that keeps its pixels between frames (the offscreen surface), only the
   // region that changed since the last frame is drawn again.
   void SetIncremental(bool incremental);
+  // The target's pixels were lost (a resize, an exposed window): the next frame is drawn whole.
+  void Invalidate() { _hasPrevious = false; }
   // The button under a held mouse button or finger, drawn pressed.
   void SetPressed(const GameObject* object) { _pressed = object; }
   const FrameStats& LastFrame() const { return _stats; }
@@ -143,6 +146,11 @@ class Renderer {
   CanvasView _view;
   CanvasView _previousView;
   const GameObject* _pressed{nullptr};
+  // Pictures to rasterise before the frame is laid out again (see Draw).
+  std::vector<RasterJob> _jobs;
+  std::vector<std::string> _jobKeys;
+  bool _deferRasters{false};
+  bool _rasterPending{false};
   bool _incremental{false};
   bool _hasPrevious{false};
   uint64_t _drawCount{0};

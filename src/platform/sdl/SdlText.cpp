@@ -170,6 +170,9 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
 FontCache::~FontCache() {
   for (auto& [key, font] : _fonts) TTF_CloseFont(font);
   _fonts.clear();
+  for (TTF_Font* font : _measuring) {
+    if (font != nullptr) TTF_CloseFont(font);
+  }
   if (_ttfStarted) TTF_Quit();
 }
 
@@ -186,8 +189,14 @@ bool FontCache::Open() {
     return false;
   }
   _ttfStarted = true;
-  _regularPath = regular->string();
-  _boldPath = bold ? bold->string() : _regularPath;
+  auto regularBytes = Resources::ReadFile(*regular);
+  if (!regularBytes || regularBytes->empty()) {
+    Log::Error("text cannot be drawn: " + regular->string() + " could not be read");
+    return false;
+  }
+  _regular = std::move(*regularBytes);
+  auto boldBytes = bold ? Resources::ReadFile(*bold) : std::nullopt;
+  _bold = boldBytes && !boldBytes->empty() ? std::move(*boldBytes) : _regular;
   _open = true;
   return true;
 }
@@ -205,7 +214,8 @@ _TTF_Font* FontCache::Font(int pixels, bool bold) {
     TTF_CloseFont(farthest->second);
     _fonts.erase(farthest);
   }
-  TTF_Font* font = TTF_OpenFont(bold ? _boldPath.c_str() : _regularPath.c_str(), pixels);
+  const std::string& bytes = bold ? _bold : _regular;
+  TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixels);
   if (font == nullptr) {
     Log::Error(std::string("font not opened at size ") + std::to_string(pixels) + ": " + TTF_GetError());
     return nullptr;
@@ -215,10 +225,27 @@ _TTF_Font* FontCache::Font(int pixels, bool bold) {
   return font;
 }
 
+_TTF_Font* FontCache::Measuring(int pixels, bool bold) {
+  if (!_open) return nullptr;
+  pixels = std::clamp(pixels, 1, 512);
+  const int slot = bold ? 1 : 0;
+  if (_measuring[slot] == nullptr) {
+    const std::string& bytes = bold ? _bold : _regular;
+    _measuring[slot] = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixels);
+    if (_measuring[slot] == nullptr) return Font(pixels, bold);
+    TTF_SetFontHinting(_measuring[slot], TTF_HINTING_LIGHT);
+    _measuringSize[slot] = pixels;
+  } else if (_measuringSize[slot] != pixels) {
+    if (TTF_SetFontSize(_measuring[slot], pixels) != 0) return Font(pixels, bold);
+    _measuringSize[slot] = pixels;
+  }
+  return _measuring[slot];
+}
+
 TextMeasure FontCache::Measure(bool bold) {
   TextMeasure measure;
   measure.width = [this, bold](std::string_view text, int pixels) {
-    TTF_Font* font = Font(pixels, bold);
+    TTF_Font* font = Measuring(pixels, bold);
     if (font == nullptr || text.empty()) return 0;
     int width = 0;
     int height = 0;
@@ -227,7 +254,7 @@ TextMeasure FontCache::Measure(bool bold) {
     return width;
   };
   measure.lineHeight = [this, bold](int pixels) {
-    TTF_Font* font = Font(pixels, bold);
+    TTF_Font* font = Measuring(pixels, bold);
     return font == nullptr ? pixels : std::max(TTF_FontHeight(font), 1);
   };
   return measure;

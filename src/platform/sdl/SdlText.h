@@ -69,11 +69,18 @@ class FontCache {
   TextLayout LayoutLabel(const Label& label, float boxWidth, float boxHeight, float pixelsPerUnit);
 
  private:
+  // The font size used for measuring: one face per weight whose size is switched, so that
+  // trying sizes while shrinking text opens no new faces.
+  _TTF_Font* Measuring(int pixels, bool bold);
+
   bool _open{false};
   bool _ttfStarted{false};
-  std::string _regularPath;
-  std::string _boldPath;
+  // The font files, read once; faces are opened from memory.
+  std::string _regular;
+  std::string _bold;
   std::map<std::pair<int, bool>, _TTF_Font*> _fonts;
+  _TTF_Font* _measuring[2]{nullptr, nullptr};
+  int _measuringSize[2]{0, 0};
 };
 
 // The smallest size (canvas units) a label shrinks to before its text is cut short.

@@ -10,7 +10,7 @@
 
 namespace platform::sdl {
 
-std::unique_ptr<Window> Window::Open(const std::string& title, std::string* error) {
+std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated, std::string* error) {
   std::unique_ptr<Window> window(new Window());
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -41,10 +41,18 @@ std::unique_ptr<Window> Window::Open(const std::string& title, std::string* erro
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window->_window, 180, 320);
-  window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (window->_renderer == nullptr) {
-    Log::Debug(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
+  // The processor draws into the window's own pixels (no graphics-card texture in between).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (accelerated) {
+    window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (window->_renderer == nullptr) {
+      Log::Debug(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    }
+  }
+  if (window->_renderer == nullptr) window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
+  if (window->_renderer == nullptr && !accelerated) {
+    Log::Debug(std::string("no software renderer (") + SDL_GetError() + "); trying the graphics card");
+    window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
   if (window->_renderer == nullptr) {
     *error = std::string("no renderer for the window (") + SDL_GetError() + ")";
@@ -52,7 +60,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, std::string* erro
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(window->_renderer, &info) == 0) {
-    window->_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    window->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer names vsync but does not wait for the display.
+    window->_vsync = !window->_software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     Log::Debug(std::string("drawing with the ") + info.name + " renderer" + (window->_vsync ? ", vsync" : ""));
   }
   window->Refresh();

@@ -12,13 +12,15 @@ struct SDL_Renderer;
 namespace platform::sdl {
 
 // The game's window: portrait, resizable, sharp on high-density displays (drawn at the
-// display's pixels), F11 for full screen, presented in step with the display (vsync). The
-// 720 x 1280 canvas is letterboxed inside it.
+// display's pixels), F11 for full screen. The 720 x 1280 canvas is letterboxed inside it.
+// Drawn either by the processor straight into the window's pixels (which stay between frames,
+// so only what changed is drawn again; no graphics driver to start) or by the graphics card,
+// presented in step with the display (vsync).
 class Window {
  public:
   // Starts SDL video and opens the window; null with `error` set (one clear line) when there is
   // no display or no renderer.
-  static std::unique_ptr<Window> Open(const std::string& title, std::string* error);
+  static std::unique_ptr<Window> Open(const std::string& title, bool accelerated, std::string* error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -37,6 +39,8 @@ class Window {
   Rect CanvasArea() const;
   void ToggleFullscreen();
   bool Vsync() const { return _vsync; }
+  // Drawn by the processor into pixels that are kept between frames.
+  bool Software() const { return _software; }
   // The display's refresh rate (frames per second), 60 when unknown.
   int RefreshRate() const;
   void Present();
@@ -51,6 +55,7 @@ class Window {
   int _outputWidth{0};
   int _outputHeight{0};
   bool _vsync{false};
+  bool _software{false};
   bool _fullscreen{false};
   bool _videoStarted{false};
 };

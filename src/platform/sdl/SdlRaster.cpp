@@ -1,0 +1,280 @@
+#include "platform/sdl/SdlRaster.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+namespace platform::sdl {
+namespace {
+// Pictures larger than this many pixels are drawn in bands on several threads.
+constexpr long kBandPixels = 50000;
+constexpr unsigned kMaxThreads = 16;
+
+struct RootTag {
+  std::size_t begin{0};  // of "<svg"
+  std::size_t end{0};    // of the closing '>'
+};
+
+std::optional<RootTag> FindRoot(std::string_view svg) {
+  const std::size_t begin = svg.find("<svg");
+  if (begin == std::string_view::npos) return std::nullopt;
+  const std::size_t end = svg.find('>', begin);
+  if (end == std::string_view::npos) return std::nullopt;
+  return RootTag{begin, end};
+}
+
+// The value of attribute `name` in `tag` and where it (with its leading space) lies.
+struct Attribute {
+  std::string value;
+  std::size_t begin{0};
+  std::size_t end{0};
+};
+
+std::optional<Attribute> FindAttribute(std::string_view tag, std::string_view name) {
+  std::size_t at = 0;
+  while ((at = tag.find(name, at)) != std::string_view::npos) {
+    const bool separated = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+    std::size_t cursor = at + name.size();
+    while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
+    if (separated && cursor < tag.size() && tag[cursor] == '=') {
+      ++cursor;
+      while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
+      if (cursor >= tag.size() || (tag[cursor] != '"' && tag[cursor] != '\'')) return std::nullopt;
+      const char quote = tag[cursor];
+      const std::size_t close = tag.find(quote, cursor + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      return Attribute{std::string(tag.substr(cursor + 1, close - cursor - 1)), at - 1, close + 1};
+    }
+    at += name.size();
+  }
+  return std::nullopt;
+}
+
+std::optional<float> Number(const std::string& text) {
+  char* end = nullptr;
+  const float value = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || value <= 0.0f) return std::nullopt;
+  while (*end == ' ') ++end;
+  if (*end != '\0' && std::string_view(end) != "px") return std::nullopt;
+  return value;
+}
+
+bool ViewBox(const std::string& text, float values[4]) {
+  const char* cursor = text.c_str();
+  for (int i = 0; i < 4; ++i) {
+    char* next = nullptr;
+    values[i] = std::strtof(cursor, &next);
+    if (next == cursor) return false;
+    cursor = next;
+    while (*cursor == ' ' || *cursor == ',') ++cursor;
+  }
+  return values[2] > 0.0f && values[3] > 0.0f;
+}
+
+SDL_Surface* ToArgb(SDL_Surface* surface) {
+  if (surface == nullptr || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
+SDL_Surface* Load(const std::string& svg, int width, int height) {
+  SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (stream == nullptr) return nullptr;
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, width, height);
+  SDL_RWclose(stream);
+  return ToArgb(surface);
+}
+
+// The raster size covering width x height in the document's proportions.
+void CoverSize(int width, int height, float naturalWidth, float naturalHeight, int& outWidth, int& outHeight) {
+  outWidth = width;
+  outHeight = height;
+  if (naturalWidth > 0.0f && naturalHeight > 0.0f) {
+    const float scale = std::max(width / naturalWidth, height / naturalHeight);
+    outWidth = std::max(1, static_cast<int>(std::ceil(naturalWidth * scale)));
+    outHeight = std::max(1, static_cast<int>(std::ceil(naturalHeight * scale)));
+  }
+}
+
+SDL_Surface* Fit(SDL_Surface* surface, int width, int height) {
+  if (surface == nullptr || (surface->w == width && surface->h == height)) return surface;
+  SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (fitted == nullptr || SDL_SoftStretchLinear(surface, nullptr, fitted, nullptr) != 0) {
+    if (fitted != nullptr) SDL_FreeSurface(fitted);
+    return surface;  // drawn stretched instead
+  }
+  SDL_FreeSurface(surface);
+  return fitted;
+}
+
+// One band of a job.
+struct Band {
+  std::size_t job{0};
+  int top{0};
+  int rows{0};
+  std::string svg;  // empty: the whole job
+  SDL_Surface* surface{nullptr};
+};
+}  // namespace
+
+bool SvgNaturalSize(std::string_view svg, float& width, float& height) {
+  auto root = FindRoot(svg);
+  if (!root) return false;
+  const std::string_view tag = svg.substr(root->begin, root->end - root->begin);
+  auto w = FindAttribute(tag, "width");
+  auto h = FindAttribute(tag, "height");
+  if (w && h) {
+    auto wv = Number(w->value);
+    auto hv = Number(h->value);
+    if (wv && hv) {
+      width = *wv;
+      height = *hv;
+      return true;
+    }
+  }
+  auto box = FindAttribute(tag, "viewBox");
+  float values[4];
+  if (!box || !ViewBox(box->value, values)) return false;
+  width = values[2];
+  height = values[3];
+  return true;
+}
+
+std::string SvgBand(std::string_view svg, int pixelWidth, int top, int rows) {
+  auto root = FindRoot(svg);
+  if (!root || pixelWidth <= 0 || rows <= 0) return {};
+  std::string tag(svg.substr(root->begin, root->end - root->begin));
+  auto w = FindAttribute(tag, "width");
+  auto h = FindAttribute(tag, "height");
+  auto box = FindAttribute(tag, "viewBox");
+  float values[4];
+  if (!w || !h || !box || !ViewBox(box->value, values)) return {};
+  auto width = Number(w->value);
+  auto height = Number(h->value);
+  if (!width || !height) return {};
+  // Only documents whose view box has their own proportions (no letterboxing inside).
+  const float unitsX = values[2] / *width;
+  const float unitsY = values[3] / *height;
+  if (std::abs(unitsX - unitsY) > 1e-4f * unitsX) return {};
+  const double scale = static_cast<double>(pixelWidth) / *width;  // pixels per document unit
+  const double bandTop = top / scale;
+  const double bandHeight = rows / scale;
+  // Rebuild the root tag without its size and view box, then with the band's.
+  std::vector<Attribute> drop{*w, *h, *box};
+  std::sort(drop.begin(), drop.end(), [](const Attribute& a, const Attribute& b) { return a.begin > b.begin; });
+  for (const Attribute& attribute : drop) tag.erase(attribute.begin, attribute.end - attribute.begin);
+  char attributes[256];
+  std::snprintf(attributes, sizeof attributes, " width=\"%.6f\" height=\"%.6f\" viewBox=\"%.6f %.6f %.6f %.6f\"",
+                static_cast<double>(*width), bandHeight, static_cast<double>(values[0]),
+                values[1] + bandTop * unitsY, static_cast<double>(values[2]), bandHeight * unitsY);
+  tag.insert(4, attributes);
+  std::string band(svg.substr(0, root->begin));
+  band += tag;
+  band += svg.substr(root->end);
+  return band;
+}
+
+SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact, float naturalWidth,
+                       float naturalHeight, std::string* error) {
+  int rasterWidth = 0;
+  int rasterHeight = 0;
+  CoverSize(width, height, naturalWidth, naturalHeight, rasterWidth, rasterHeight);
+  SDL_Surface* surface = Load(svg, rasterWidth, rasterHeight);
+  if (surface == nullptr) {
+    if (error) *error = IMG_GetError();
+    return nullptr;
+  }
+  return exact ? Fit(surface, width, height) : surface;
+}
+
+void RasterizeAll(std::vector<RasterJob>& jobs) {
+  // Cut the large pictures into bands of rows.
+  std::vector<Band> bands;
+  std::vector<int> rasterWidths(jobs.size());
+  std::vector<int> rasterHeights(jobs.size());
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    RasterJob& job = jobs[i];
+    CoverSize(job.width, job.height, job.naturalWidth, job.naturalHeight, rasterWidths[i], rasterHeights[i]);
+    const long pixels = static_cast<long>(rasterWidths[i]) * rasterHeights[i];
+    const int count = threads > 1 ? static_cast<int>(std::min<long>(threads, pixels / kBandPixels)) : 1;
+    bool banded = false;
+    if (count > 1) {
+      const int rows = (rasterHeights[i] + count - 1) / count;
+      std::vector<Band> parts;
+      for (int top = 0; top < rasterHeights[i]; top += rows) {
+        const int height = std::min(rows, rasterHeights[i] - top);
+        std::string svg = SvgBand(job.svg, rasterWidths[i], top, height);
+        if (svg.empty()) break;
+        parts.push_back({i, top, height, std::move(svg), nullptr});
+      }
+      if (!parts.empty() && parts.back().top + parts.back().rows == rasterHeights[i]) {
+        for (auto& part : parts) bands.push_back(std::move(part));
+        banded = true;
+      }
+    }
+    if (!banded) bands.push_back({i, 0, rasterHeights[i], {}, nullptr});
+  }
+  // Largest first, so the longest task does not start last.
+  std::sort(bands.begin(), bands.end(), [&](const Band& a, const Band& b) {
+    return static_cast<long>(rasterWidths[a.job]) * a.rows > static_cast<long>(rasterWidths[b.job]) * b.rows;
+  });
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t index = next++; index < bands.size(); index = next++) {
+      Band& band = bands[index];
+      const std::string& svg = band.svg.empty() ? jobs[band.job].svg : band.svg;
+      band.surface = Load(svg, rasterWidths[band.job], band.rows);
+    }
+  };
+  std::vector<std::thread> pool;
+  const std::size_t helpers = std::min<std::size_t>(threads, bands.size()) - (bands.empty() ? 0 : 1);
+  for (std::size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  work();
+  for (auto& thread : pool) thread.join();
+
+  // Put the bands together.
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    RasterJob& job = jobs[i];
+    SDL_Surface* whole = nullptr;
+    bool failed = false;
+    for (Band& band : bands) {
+      if (band.job != i) continue;
+      if (band.surface == nullptr) {
+        failed = true;
+        continue;
+      }
+      if (band.svg.empty()) {
+        whole = band.surface;
+        band.surface = nullptr;
+        continue;
+      }
+      if (whole == nullptr) {
+        whole = SDL_CreateRGBSurfaceWithFormat(0, rasterWidths[i], rasterHeights[i], 32, SDL_PIXELFORMAT_ARGB8888);
+      }
+      if (whole != nullptr) {
+        SDL_SetSurfaceBlendMode(band.surface, SDL_BLENDMODE_NONE);
+        SDL_Rect source{0, 0, std::min(band.surface->w, rasterWidths[i]), std::min(band.surface->h, band.rows)};
+        SDL_Rect target{0, band.top, source.w, source.h};
+        SDL_BlitSurface(band.surface, &source, whole, &target);
+      }
+      SDL_FreeSurface(band.surface);
+      band.surface = nullptr;
+    }
+    if (failed) {
+      if (whole != nullptr) SDL_FreeSurface(whole);
+      job.error = "the SVG reader could not draw it";
+      continue;
+    }
+    job.result = job.exact ? Fit(whole, job.width, job.height) : whole;
+  }
+}
+
+}  // namespace platform::sdl

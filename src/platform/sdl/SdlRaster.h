@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace platform::sdl {
+
+// One SVG document to rasterise at a pixel size.
+struct RasterJob {
+  std::string svg;
+  int width{0};   // pixels wanted
+  int height{0};
+  // Stretch the result to exactly width x height (the document's own proportions are kept
+  // otherwise, large enough to cover the size).
+  bool exact{false};
+  float naturalWidth{0.0f};  // the document's size, when known
+  float naturalHeight{0.0f};
+  SDL_Surface* result{nullptr};  // ARGB8888, owned by the caller afterwards; null on failure
+  std::string error;
+};
+
+// Rasterises one document (any thread).
+SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact, float naturalWidth,
+                       float naturalHeight, std::string* error);
+// Rasterises all jobs on several threads; large pictures are cut into bands drawn side by side.
+void RasterizeAll(std::vector<RasterJob>& jobs);
+
+// The document's declared size: width/height, else its view box.
+bool SvgNaturalSize(std::string_view svg, float& width, float& height);
+// The document cut to the rows [top, top + rows) of a rasterisation `pixelWidth` wide, as a
+// document of its own (for drawing bands in parallel); empty when the document's size or view
+// box cannot be read.
+std::string SvgBand(std::string_view svg, int pixelWidth, int top, int rows);
+
+}  // namespace platform::sdl
