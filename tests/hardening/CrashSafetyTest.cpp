@@ -1,13 +1,14 @@
 // A killed game never loses what a finished frame saved and never keeps part of a frame.
 // The game runs in a child process and plays random-mode riddles (answers, bought letters,
 // skips, the title, bought chapters, continues) until it is killed with SIGKILL at a random
-// moment, over and over on the same save folder. After every kill the test reopens the save:
+// moment (every other kill aimed a random few microseconds after a command that saves), over
+// and over on the same save folder. After every kill the test reopens the save:
 // - it opens, and is never moved aside as corrupt;
 // - nothing a completed frame wrote is gone: after each step the test ran a frame and asked
 //   the game for its four counters (hints, coins, PuzzleFinished, PuzzlePlayed); the save holds
 //   exactly those, except the counters the step in flight may change, and PuzzleFinished
 //   never goes back and rises by at most the one answer in flight;
-// - no frame is torn: every state made of whole frames keeps the relations of BrokenRelation
+// - no frame (nor button press) is torn: every state made of whole ones keeps the relations of BrokenRelation
 //   (for one: a correct answer writes +3 hints and +1 PuzzleFinished, and in the same frame
 //   +1 coin and +1 solve of its riddle, so the hints, the coins and the per-riddle solves all
 //   follow PuzzleFinished; a save with only some of those writes breaks a relation).
@@ -37,6 +38,12 @@ constexpr uint64_t kDefaultScheduleSeed{20240613};
 // A child lives this long (wall time from its start) before it is killed.
 constexpr int kShortestLifeMs{1};
 constexpr int kLongestLifeMs{300};
+// An aimed kill comes during one of the first saving steps of a child, this long after the
+// command was sent.
+constexpr int kLastAimedStep{12};
+constexpr int kLongestAimDelayUs{1500};
+// Time an aimed child has to reach its step.
+constexpr int kAimedLifeMs{10000};
 // Coins prepared before the first kill, so that chapters can be bought early.
 constexpr int32_t kStartPoint{100};
 // Steps a child may take at most, so a game that stops changing cannot loop forever.
@@ -89,6 +96,14 @@ class Player {
 
   std::optional<json> Ask(const json& command) { return _game.Ask(command, _deadline); }
 
+  // Aims the kill at the command that ends the `step`-th saving step (an answer's last letter,
+  // a bought letter, a skip, a bought chapter): it comes `delay` after that command is sent,
+  // while the game is handling it or committing what it wrote.
+  void AimAt(int step, std::chrono::microseconds delay) {
+    _aimedStep = step;
+    _aimDelay = delay;
+  }
+
   // The four counters as the store holds them now; a frame first, so that a press's writes
   // have been committed by a frame end.
   std::optional<SavedProgress> Counters() {
@@ -140,11 +155,11 @@ class Player {
     if (roll < 55) return Answer(puzzle, step);
     if (roll < 70 && state->value("hint", 0) >= UI_GAME::kHintCost) {
       step = &kBuyLetter;
-      return Ask(TapAction("ShowDialogUseCoinForHint")) && Ask(TapAction("UseCoinForHint"));
+      return Ask(TapAction("ShowDialogUseCoinForHint")) && AskSaving(TapAction("UseCoinForHint"));
     }
     if (roll < 85) {
       step = &kSkip;
-      return Ask(TapAction("ButtonSkip")).has_value();
+      return AskSaving(TapAction("ButtonSkip"));
     }
     if (roll < 95) {
       step = &kTitle;
@@ -156,17 +171,27 @@ class Player {
  private:
   int Roll(int below) { return std::uniform_int_distribution<int>(0, below - 1)(_random); }
 
+  // The last command of a saving step; false when the life ends with it.
+  bool AskSaving(const json& command) {
+    if (++_savingSteps != _aimedStep) return Ask(command).has_value();
+    _game.Send(command.dump());
+    const auto until = Clock::now() + _aimDelay;
+    while (Clock::now() < until) {
+    }
+    return false;
+  }
+
   bool Answer(const json& puzzle, const Step*& step) {
     const std::vector<std::string> keys = KeysForAnswer(puzzle);
     if (keys.empty()) {
       step = &kSkip;
-      return Ask(TapAction("ButtonSkip")).has_value();
+      return AskSaving(TapAction("ButtonSkip"));
     }
     step = &kAnswer;
-    for (const auto& key : keys) {
-      if (!Ask(Tap(key))) return false;
+    for (std::size_t index = 0; index + 1 < keys.size(); ++index) {
+      if (!Ask(Tap(keys[index]))) return false;
     }
-    return true;
+    return AskSaving(Tap(keys.back()));
   }
 
   bool PlayTitle(const json& state, const Step*& step) {
@@ -177,7 +202,7 @@ class Player {
     if (next < chapters.size() && chapters[next]._cost <= point && Roll(2) == 0) {
       step = &kBuyChapter;
       ++_boughtChapters;
-      return Ask(Tap("chapter/" + std::to_string(next))) && Ask(TapAction("PurchaseChapter"));
+      return Ask(Tap("chapter/" + std::to_string(next))) && AskSaving(TapAction("PurchaseChapter"));
     }
     step = &kBackToPlay;
     return Ask(TapAction("ButtonRandomMode")).has_value();
@@ -187,6 +212,9 @@ class Player {
   std::mt19937_64& _random;
   Clock::time_point _deadline;
   std::size_t _boughtChapters{0};
+  int _savingSteps{0};
+  int _aimedStep{-1};
+  std::chrono::microseconds _aimDelay{0};
 
  public:
   // Chapters bought so far over all children, so a child asks for the next one.
@@ -206,6 +234,7 @@ std::size_t BoughtChapters(const SavedProgress& progress) {
 
 struct Figures {
   int kills{0};
+  int aimedKills{0};
   int killsAfterInFlightCommit{0};  // the step in flight had reached the file
   int killsBeforeGameScene{0};
   int steps{0};
@@ -239,11 +268,20 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
 
   Figures figures;
   for (int kill = 0; kill < kKills; ++kill) {
+    // Half of the kills come at a random moment of the child's life, the other half are aimed
+    // just after a saving command, where a torn commit would show.
+    const bool aimed = kill % 2 == 1;
     const int life = std::uniform_int_distribution<int>(kShortestLifeMs, kLongestLifeMs)(random);
+    const int aimedStep = std::uniform_int_distribution<int>(1, kLastAimedStep)(random);
+    const int aimDelay = std::uniform_int_distribution<int>(0, kLongestAimDelayUs)(random);
     ChildGame game({saveDir, random() % 1000000, arguments, log});
     ASSERT_TRUE(game.Started());
-    Player player(game, random, Clock::now() + std::chrono::milliseconds(life));
+    Player player(game, random, Clock::now() + (aimed ? std::chrono::milliseconds(kAimedLifeMs) : std::chrono::milliseconds(life)));
     player.SetBoughtChapters(BoughtChapters(saved));
+    if (aimed) {
+      player.AimAt(aimedStep, std::chrono::microseconds(aimDelay));
+      ++figures.aimedKills;
+    }
 
     // The counters the game reported after its last completed frame, and what was in flight.
     SavedProgress reported = saved;
@@ -253,8 +291,8 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
       if (auto counters = player.Counters()) {
         reachedGame = true;
         // A restart reads back exactly what the save holds.
-        ASSERT_TRUE(counters->SameCounters(saved)) << "kill " << kill << ": the game started with " << *counters
-                                                   << " from a save holding " << saved;
+        ASSERT_TRUE(counters->SameCounters(saved)) << "kill " << kill << ": the game started with "
+                                                   << counters->CountersText() << " from a save holding " << saved;
         for (int step = 0; step < kMaxStepsPerChild; ++step) {
           if (!player.PlayOneStep(inFlight)) break;
           auto after = player.Counters();
@@ -279,7 +317,7 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
     const SavedProgress now = *opened;
     const std::string broken = BrokenRelation(now, kStartPoint);
     ASSERT_EQ(broken, "") << "kill " << kill << " during '" << inFlight->name << "': torn save " << now
-                          << " after the game reported " << reported;
+                          << " after the game reported " << reported.CountersText();
     const std::pair<unsigned, std::pair<int32_t, int32_t>> counters[] = {
         {kHint, {now.hint, reported.hint}},
         {kPoint, {now.point, reported.point}},
@@ -289,7 +327,7 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
       if ((inFlight->mayChange & counter) == 0) {
         ASSERT_EQ(values.first, values.second)
             << "kill " << kill << " during '" << inFlight->name << "': the save holds " << now
-            << " but the game had reported " << reported << " after a completed frame";
+            << " but the game had reported " << reported.CountersText() << " after a completed frame";
       }
     }
     ASSERT_GE(now.finished, reported.finished) << "kill " << kill << ": PuzzleFinished went back";
@@ -306,7 +344,7 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
   ASSERT_TRUE(player.Ask(Frames(8)));
   const auto counters = player.Counters();
   ASSERT_TRUE(counters);
-  EXPECT_TRUE(counters->SameCounters(saved)) << *counters << " vs " << saved;
+  EXPECT_TRUE(counters->SameCounters(saved)) << counters->CountersText() << " vs " << saved;
   EXPECT_EQ(last.Finish(), 0);
   opened = OpenAndRead(store);
   ASSERT_TRUE(opened);
@@ -316,7 +354,8 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
   EXPECT_GT(saved.spentOnChapters, 0);
 
   const auto seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::cout << "crash safety: " << figures.kills << " kills survived (" << figures.killsAfterInFlightCommit
+  std::cout << "crash safety: " << figures.kills << " kills survived (" << figures.aimedKills
+            << " aimed just after a saving command, " << figures.killsAfterInFlightCommit
             << " with the step in flight already saved, " << figures.killsBeforeGameScene
             << " before the game scene), " << figures.steps << " steps played, save " << saved << ", "
             << seconds << " s\n";

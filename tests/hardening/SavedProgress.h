@@ -36,6 +36,11 @@ struct SavedProgress {
   bool SameCounters(const SavedProgress& other) const {
     return hint == other.hint && point == other.point && finished == other.finished && played == other.played;
   }
+  // The four counters alone, as the game reports them.
+  std::string CountersText() const {
+    return "{hint " + std::to_string(hint) + ", point " + std::to_string(point) + ", finished " +
+           std::to_string(finished) + ", played " + std::to_string(played) + "}";
+  }
   friend std::ostream& operator<<(std::ostream& out, const SavedProgress& progress) {
     return out << "{hint " << progress.hint << ", point " << progress.point << ", finished "
                << progress.finished << ", played " << progress.played << ", spent "
