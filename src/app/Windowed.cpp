@@ -159,6 +159,13 @@ int RunWindowedGame(platform::Engine& engine) {
             renderer.Invalidate();
             break;
           }
+          if (event.key.keysym.sym == SDLK_m && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0) {
+            // Ctrl+M: sound off or on, kept for the next start.
+            const bool muted = !platform::sdl::SoundMuted(StringManager::AudioPrefs);
+            platform::sdl::SetSoundMuted(StringManager::AudioPrefs, muted);
+            platform::Log::Debug(muted ? "sound off" : "sound on");
+            break;
+          }
           [[fallthrough]];
         default:
           input.HandleEvent(event, DrawingView(*window), window->PixelScaleX(), window->PixelScaleY(),

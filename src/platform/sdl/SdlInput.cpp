@@ -208,6 +208,8 @@ void InputRouter::HandleEvent(const SDL_Event& event, const CanvasView& view, fl
     }
     case SDL_KEYDOWN:
       if (event.key.repeat != 0 && event.key.keysym.sym != SDLK_BACKSPACE) return;
+      // Shortcuts with Ctrl, Alt or the system key are not typing.
+      if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
       KeyDown(KeyFromSdl(event.key.keysym.sym));
       break;
     case SDL_TEXTINPUT:
