@@ -47,8 +47,10 @@ void View_KirimTebakan::OnEnable() {
       {Jawaban, &isJawabanEmpty},
       {Alasan, &isAlasanEmpty},
   }};
-  for (const auto& [field, isEmpty] : fields) {
-    field->onEndEdit.Add(this, [this, isEmpty](const std::string& text) {
+  for (const auto& entry : fields) {
+    // A plain copy, not the structured binding: clang 14 cannot capture bindings.
+    bool* isEmpty = entry.second;
+    entry.first->onEndEdit.Add(this, [this, isEmpty](const std::string& text) {
       *isEmpty = text.empty();
       checkButtonAvailability();
     });
