@@ -68,20 +68,9 @@ void PublishScreen(const platform::sdl::Window& window) {
   platform::Screen::SetSize(static_cast<float>(window.OutputWidth()), static_cast<float>(window.OutputHeight()));
   platform::Screen::SetSafeArea(window.CanvasArea());
 }
-#endif
-}  // namespace
 
-int RunWindowedGame(platform::Engine& engine) {
-  if (!HasDisplay()) {
-    std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                 "run it on a desktop, or use --automation for a headless run\n";
-    return 2;
-  }
-#if !DORIMBA_HAVE_SDL
-  (void)engine;
-  std::cerr << "dorimba: this build has no window backend; use --automation\n";
-  return 2;
-#else
+// The window's run: the frame loop until the window closes or the game ends.
+int Play(platform::Engine& engine) {
   std::string error;
   auto window = platform::sdl::Window::Open("Dorimba", kRenderer.Text() == "accelerated", &error);
   if (!window) {
@@ -216,5 +205,24 @@ int RunWindowedGame(platform::Engine& engine) {
   engine.SetRenderer(nullptr);
   platform::Audio::InstallPlayer(nullptr);
   return 0;
+}
+#endif
+}  // namespace
+
+int RunWindowedGame(platform::Engine& engine) {
+  if (!HasDisplay()) {
+    std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run it on a desktop, or use --automation for a headless run\n";
+    return 2;
+  }
+#if !DORIMBA_HAVE_SDL
+  (void)engine;
+  std::cerr << "dorimba: this build has no window backend; use --automation\n";
+  return 2;
+#else
+  // Everything of SDL is closed (the window, its renderer, the sound) before SDL itself.
+  const int code = Play(engine);
+  SDL_Quit();
+  return code;
 #endif
 }

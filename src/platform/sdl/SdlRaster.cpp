@@ -85,6 +85,13 @@ SDL_Surface* ToArgb(SDL_Surface* surface) {
 }
 
 SDL_Surface* Load(const std::string& svg, int width, int height) {
+  // A document without a size is refused here: the reader would lose memory over it.
+  float naturalWidth = 0.0f;
+  float naturalHeight = 0.0f;
+  if (!SvgNaturalSize(svg, naturalWidth, naturalHeight)) {
+    SDL_SetError("not an SVG document with a size or view box");
+    return nullptr;
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (stream == nullptr) return nullptr;
   SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, width, height);
@@ -234,10 +241,16 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
       band.surface = Load(svg, rasterWidths[band.job], band.rows);
     }
   };
+  // Every band on a helper thread, which frees the error message the reader may leave in its
+  // thread's storage; the calling thread only waits.
   std::vector<std::thread> pool;
-  const std::size_t helpers = std::min<std::size_t>(threads, bands.size()) - (bands.empty() ? 0 : 1);
-  for (std::size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
-  work();
+  const std::size_t helpers = std::min<std::size_t>(threads, bands.size());
+  for (std::size_t i = 0; i < helpers; ++i) {
+    pool.emplace_back([&work] {
+      work();
+      SDL_TLSCleanup();
+    });
+  }
   for (auto& thread : pool) thread.join();
 
   // Put the bands together.
