@@ -114,9 +114,15 @@ SDL_AUDIODRIVER=dummy "$game" --save-dir "$save" --seed "$seed" --config "$offli
 game_pid=$!
 window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Dorimba$' | head -n 1)" ||
   fail "no game window appeared: $(tail -n 5 "$work/game.log")"
-# The loading screen hands over to the riddle within a few frames when offline.
-sleep 3
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended early: $(tail -n 5 "$work/game.log")"
+# Offline, the loading screen hands over to the game scene within a few frames; the keys go
+# in once it has drawn a little while.
+for _ in $(seq 300); do
+  grep -q "scene 'Game' loaded" "$work/game.log" && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended early: $(tail -n 5 "$work/game.log")"
+  sleep 0.1
+done
+grep -q "scene 'Game' loaded" "$work/game.log" || fail "the game scene did not load: $(tail -n 5 "$work/game.log")"
+sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "ci-window-run: window $window at ${WIDTH}x${HEIGHT} on $DISPLAY"
 
