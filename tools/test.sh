@@ -15,6 +15,7 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIM
   -DDORIMBA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 # The real game in a window under Xvfb, and a short playthrough under valgrind's memcheck.
