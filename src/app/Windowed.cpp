@@ -15,6 +15,7 @@
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SaveFolder.h"
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
@@ -84,6 +85,7 @@ int Play(platform::Engine& engine) {
 
   platform::sdl::Renderer renderer(window->Renderer());
   renderer.SetIncremental(window->Software());
+  if (!platform::SaveFolder().empty()) renderer.SetPictureCache(platform::SaveFolder() / "pictures");
   platform::sdl::InputRouter input(engine);
   auto player = std::make_unique<platform::sdl::MixerSoundPlayer>(StringManager::AudioPrefs);
   platform::sdl::MixerSoundPlayer* sounds = player.get();
@@ -188,6 +190,7 @@ int Play(platform::Engine& engine) {
         std::cout << "first-riddle-frame " << engine.FrameCount() << std::endl;
         running = false;
       }
+      renderer.FlushPictureCache();
     }
     if (!soundsLoaded) {
       // After the first frame is on screen, so the sounds do not delay it.

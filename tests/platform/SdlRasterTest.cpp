@@ -4,8 +4,12 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/Resources.h"
 #include "platform/sdl/SdlRaster.h"
@@ -106,6 +110,54 @@ TEST(SvgRaster, ABrokenDocumentFailsWithAReason) {
   ASSERT_NE(jobs[1].result, nullptr);
   EXPECT_EQ(PixelOf(jobs[1].result, 8, 8), 0xFFFF0000u);
   SDL_FreeSurface(jobs[1].result);
+}
+
+RasterJob RedSquare(int size) {
+  RasterJob job;
+  job.svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#f00'/></svg>";
+  job.width = job.height = size;
+  job.exact = true;
+  job.naturalWidth = job.naturalHeight = 8.0f;
+  return job;
+}
+
+TEST(PictureDiskCache, KeepsLargePicturesAndRefusesDamagedFiles) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("dorimba-picture-cache-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  const platform::sdl::RasterDiskCache cache(folder);
+  std::vector<RasterJob> jobs{RedSquare(256), RedSquare(16)};
+  platform::sdl::RasterizeAll(jobs);
+  for (const auto& job : jobs) cache.Store(job);
+  RasterJob again = RedSquare(256);
+  ASSERT_TRUE(cache.Load(again));
+  ASSERT_NE(again.result, nullptr);
+  EXPECT_EQ(again.result->w, 256);
+  EXPECT_EQ(PixelOf(again.result, 100, 100), 0xFFFF0000u);
+  SDL_FreeSurface(again.result);
+  RasterJob small = RedSquare(16);  // cheap to draw again: not kept
+  EXPECT_FALSE(cache.Load(small));
+  RasterJob otherSize = RedSquare(300);
+  EXPECT_FALSE(cache.Load(otherSize));
+
+  // A file cut short is a miss, not a picture with garbage in it.
+  for (const auto& entry : fs::directory_iterator(folder)) fs::resize_file(entry.path(), 1000);
+  RasterJob damaged = RedSquare(256);
+  EXPECT_FALSE(cache.Load(damaged));
+  EXPECT_EQ(damaged.result, nullptr);
+
+  // Old files make room beyond the limit.
+  for (int size = 200; size < 200 + static_cast<int>(platform::sdl::RasterDiskCache::kMaximumFiles) + 5; ++size) {
+    std::vector<RasterJob> one{RedSquare(size)};
+    platform::sdl::RasterizeAll(one);
+    cache.Store(one[0]);
+    SDL_FreeSurface(one[0].result);
+  }
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() == ".argb";
+  EXPECT_EQ(files, platform::sdl::RasterDiskCache::kMaximumFiles);
+  for (auto& job : jobs) SDL_FreeSurface(job.result);
+  fs::remove_all(folder);
 }
 
 }  // namespace

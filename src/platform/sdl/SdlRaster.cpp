@@ -7,8 +7,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <thread>
+
+#include "platform/Log.h"
 
 namespace platform::sdl {
 namespace {
@@ -288,6 +292,91 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
     }
     job.result = job.exact ? Fit(whole, job.width, job.height) : whole;
   }
+}
+
+namespace {
+constexpr char kCacheMagic[4] = {'D', 'R', 'P', '1'};
+
+uint64_t Fnv1a(std::string_view text, uint64_t hash = 1469598103934665603ull) {
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+}  // namespace
+
+std::filesystem::path RasterDiskCache::FileOf(const RasterJob& job) const {
+  const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height) + (job.exact ? "=" : "") +
+                           "|" + std::to_string(job.naturalWidth) + "x" + std::to_string(job.naturalHeight);
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.argb", static_cast<unsigned long long>(Fnv1a(size, Fnv1a(job.svg))));
+  return _folder / name;
+}
+
+bool RasterDiskCache::Load(RasterJob& job) const {
+  if (_folder.empty() || static_cast<long>(job.width) * job.height < kMinimumPixels) return false;
+  std::ifstream file(FileOf(job), std::ios::binary);
+  if (!file) return false;
+  char magic[4];
+  int32_t size[2];
+  if (!file.read(magic, 4) || std::memcmp(magic, kCacheMagic, 4) != 0 ||
+      !file.read(reinterpret_cast<char*>(size), sizeof size) || size[0] <= 0 || size[1] <= 0 ||
+      size[0] > 16384 || size[1] > 16384) {
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size[0], size[1], 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  bool complete = true;
+  for (int row = 0; row < size[1] && complete; ++row) {
+    complete = static_cast<bool>(file.read(static_cast<char*>(surface->pixels) + row * surface->pitch,
+                                           static_cast<std::streamsize>(size[0]) * 4));
+  }
+  if (!complete || file.peek() != std::char_traits<char>::eof()) {
+    SDL_FreeSurface(surface);
+    return false;
+  }
+  job.result = surface;
+  return true;
+}
+
+void RasterDiskCache::Store(const RasterJob& job) const {
+  if (_folder.empty() || job.result == nullptr || static_cast<long>(job.width) * job.height < kMinimumPixels) return;
+  std::error_code error;
+  std::filesystem::create_directories(_folder, error);
+  const auto target = FileOf(job);
+  const auto partial = target.string() + ".part";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    const int32_t size[2]{job.result->w, job.result->h};
+    file.write(kCacheMagic, 4);
+    file.write(reinterpret_cast<const char*>(size), sizeof size);
+    for (int row = 0; row < job.result->h; ++row) {
+      file.write(static_cast<const char*>(job.result->pixels) + row * job.result->pitch,
+                 static_cast<std::streamsize>(job.result->w) * 4);
+    }
+    if (!file) {
+      Log::Debug("picture cache: " + partial + " not written; pictures are drawn afresh next time");
+      file.close();
+      std::filesystem::remove(partial, error);
+      return;
+    }
+  }
+  std::filesystem::rename(partial, target, error);
+  if (error) {
+    std::filesystem::remove(partial, error);
+    return;
+  }
+  // A few dozen files at most: window sizes come and go, the oldest go first. Leftovers of a
+  // write that was cut short go too.
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(_folder, error)) {
+    if (entry.path().extension() == ".argb") files.emplace_back(entry.last_write_time(error), entry.path());
+    if (entry.path().extension() == ".part" && entry.path() != partial) std::filesystem::remove(entry.path(), error);
+  }
+  if (files.size() <= kMaximumFiles) return;
+  std::sort(files.begin(), files.end());
+  for (std::size_t i = 0; i + kMaximumFiles < files.size(); ++i) std::filesystem::remove(files[i].second, error);
 }
 
 }  // namespace platform::sdl

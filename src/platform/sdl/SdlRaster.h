@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,25 @@ SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact
                        float naturalHeight, std::string* error);
 // Rasterises all jobs on several threads; large pictures are cut into bands drawn side by side.
 void RasterizeAll(std::vector<RasterJob>& jobs);
+
+// Rasterised pictures kept on disk between runs, so a returning player's first frames need no
+// rasterising. Files are checked when read; a damaged or foreign file is a miss.
+class RasterDiskCache {
+ public:
+  explicit RasterDiskCache(std::filesystem::path folder) : _folder(std::move(folder)) {}
+  bool Enabled() const { return !_folder.empty(); }
+  // Fills `job.result` from the cache; false on a miss.
+  bool Load(RasterJob& job) const;
+  // Keeps `job.result` (pictures large enough to be worth it), replacing old files beyond a
+  // small number.
+  void Store(const RasterJob& job) const;
+  static constexpr int kMinimumPixels = 40000;
+  static constexpr std::size_t kMaximumFiles = 48;
+
+ private:
+  std::filesystem::path FileOf(const RasterJob& job) const;
+  std::filesystem::path _folder;
+};
 
 // The document's declared size: width/height, else its view box.
 bool SvgNaturalSize(std::string_view svg, float& width, float& height);

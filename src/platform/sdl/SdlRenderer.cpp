@@ -89,7 +89,18 @@ bool Renderer::Item::SameAs(const Item& other) const {
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) { _fonts.Open(); }
 
-Renderer::~Renderer() { ClearCaches(); }
+Renderer::~Renderer() {
+  ClearCaches();
+  for (RasterJob& job : _toStore) SDL_FreeSurface(job.result);
+}
+
+void Renderer::FlushPictureCache() {
+  for (RasterJob& job : _toStore) {
+    _diskCache.Store(job);
+    SDL_FreeSurface(job.result);
+  }
+  _toStore.clear();
+}
 
 void Renderer::ClearCaches() {
   for (auto& [key, texture] : _textures) SDL_DestroyTexture(texture.texture);
@@ -115,7 +126,30 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
   for (const auto& object : engine.Roots()) Visit(*object, root, engine);
   _deferRasters = false;
   if (!_jobs.empty()) {
-    RasterizeAll(_jobs);
+    std::vector<RasterJob> misses;
+    std::vector<std::size_t> missIndex;
+    for (std::size_t i = 0; i < _jobs.size(); ++i) {
+      if (!_diskCache.Load(_jobs[i])) {
+        misses.push_back(std::move(_jobs[i]));
+        missIndex.push_back(i);
+      }
+    }
+    RasterizeAll(misses);
+    for (std::size_t i = 0; i < misses.size(); ++i) {
+      if (_diskCache.Enabled() && misses[i].result != nullptr &&
+          static_cast<long>(misses[i].width) * misses[i].height >= RasterDiskCache::kMinimumPixels) {
+        RasterJob copy;
+        copy.svg = misses[i].svg;
+        copy.width = misses[i].width;
+        copy.height = misses[i].height;
+        copy.exact = misses[i].exact;
+        copy.naturalWidth = misses[i].naturalWidth;
+        copy.naturalHeight = misses[i].naturalHeight;
+        copy.result = SDL_DuplicateSurface(misses[i].result);
+        if (copy.result != nullptr) _toStore.push_back(std::move(copy));
+      }
+      _jobs[missIndex[i]] = std::move(misses[i]);
+    }
     for (std::size_t i = 0; i < _jobs.size(); ++i) {
       if (_jobs[i].result != nullptr) {
         Remember(_jobKeys[i], _jobs[i].result, true);

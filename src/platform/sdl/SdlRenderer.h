@@ -61,6 +61,11 @@ class Renderer {
   const FrameStats& LastFrame() const { return _stats; }
   // Drops every cached texture (after the renderer's target changed size, for example).
   void ClearCaches();
+  // Keeps large rasterised pictures in `folder` between runs (empty: none kept).
+  void SetPictureCache(std::filesystem::path folder) { _diskCache = RasterDiskCache(std::move(folder)); }
+  // Writes the pictures rasterised since the last call to that folder; called after a frame
+  // is on screen, so the disk does not delay it.
+  void FlushPictureCache();
 
  private:
   struct Texture {
@@ -149,6 +154,8 @@ class Renderer {
   // Pictures to rasterise before the frame is laid out again (see Draw).
   std::vector<RasterJob> _jobs;
   std::vector<std::string> _jobKeys;
+  RasterDiskCache _diskCache{{}};
+  std::vector<RasterJob> _toStore;  // copies of new rasters for the disk cache
   bool _deferRasters{false};
   bool _rasterPending{false};
   bool _incremental{false};
