@@ -10,6 +10,7 @@
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Http.h"
+#include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -106,4 +107,9 @@ int App::RunAutomation(std::istream& input, std::ostream& output) {
   return code;
 }
 
-int App::RunWindowed() { return RunWindowedGame(*_engine); }
+int App::RunWindowed() {
+  // A player's game opens links in the desktop's browser or mail program; tests and automation
+  // only record them.
+  platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Launch);
+  return RunWindowedGame(*_engine);
+}

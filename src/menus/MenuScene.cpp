@@ -14,6 +14,7 @@
 #include "menus/PurchasePrompt.h"
 #include "menus/ScreenPanels.h"
 #include "menus/SetCameraBounds.h"
+#include "menus/SoundToggle.h"
 #include "menus/StageButton.h"
 #include "menus/UIChapterSelect.h"
 #include "menus/UIGameManager.h"
@@ -224,6 +225,11 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* back = MakeButton(engine, "BackToGame", title, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(menu, [menu] { menu->BackToGame(); });
+  auto* sound = MakeButton(engine, "ToggleSound", title, "Art/button_round", -186.0f, 570.0f, 84.0f, 84.0f);
+  AddIcon(engine, sound, "Art/icon_sound_on");
+  auto* toggle = sound->gameObject()->AddComponent<SoundToggle>();
+  toggle->_icon = sound->gameObject()->Children().back()->GetComponent<platform::Image>();
+  sound->onClick.Add(toggle, [toggle] { toggle->Toggle(); });
   menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
   menu->_tpointMenu =
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);

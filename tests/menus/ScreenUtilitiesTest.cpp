@@ -292,3 +292,17 @@ TEST_F(ScreenUtilitiesTest, WithoutACameraTheFittingStaysIdle) {
 }
 
 }  // namespace
+
+TEST_F(MenuFixture, TheSoundSwitchOnTheTitleIsKeptInTheStoreAndSilencesEffects) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ASSERT_TRUE(Press("ToggleSound"));
+  EXPECT_EQ(platform::Settings().GetInt("Audio", -1), 0);
+  EXPECT_TRUE(platform::Audio::Muted());
+  auto* icon = engine->FindById("ToggleSound/icon")->GetComponent<platform::Image>();
+  EXPECT_EQ(icon->picture, "Art/icon_sound_off");
+  ASSERT_TRUE(Press("ToggleSound"));
+  EXPECT_EQ(platform::Settings().GetInt("Audio", -1), 1);
+  EXPECT_FALSE(platform::Audio::Muted());
+  EXPECT_EQ(icon->picture, "Art/icon_sound_on");
+}
