@@ -251,7 +251,9 @@ TEST_F(InjectedWriteFailure, LeavesTheGamePlayingAndEverythingIsSavedOnceWritesW
   for (int riddle = 0; riddle < 3; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
   EXPECT_TRUE(platform::Settings().HasPendingWrites());
   EXPECT_NE(ReadText(folder.Path() / "game.log").find("settings: cannot save"), std::string::npos);
-  EXPECT_TRUE(OpenAndRead(file)->SameCounters(saved)) << "the file changed while writes failed";
+  const auto meanwhile = OpenAndRead(file);
+  ASSERT_TRUE(meanwhile);
+  EXPECT_TRUE(meanwhile->SameCounters(saved)) << "the file changed while writes failed";
 
   platform::Settings().InjectWriteFailureForTesting(false);
   ASSERT_TRUE(play.Ask(Frames(1)).value("ok", false));
