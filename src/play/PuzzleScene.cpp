@@ -184,7 +184,8 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
   AddImage(box, "Art/popup_panel", kWhite, 24.0f);
   screen->_tPertanyaan = AddLabel(engine, box, "_tPertanyaan", "", 0.0f, 18.0f, 610.0f, 175.0f,
                                   {36.0f, kInk, true});
-  screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", 0.0f, -95.0f, 610.0f, 36.0f,
+  // Kept clear of the box's dashed border on the right.
+  screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", -10.0f, -95.0f, 560.0f, 36.0f,
                                 {22.0f, kMutedInk, false, TextAlign::Right});
 }
 
@@ -249,13 +250,15 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
 }
 
 void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
-  auto* box = MakeObject(engine, "_keteranganBox", root, 0.0f, 40.0f, 660.0f, 560.0f);
+  // Over the keyboard, which has nothing left to do: the cheering mascot and the solved answer
+  // stay in sight above it.
+  auto* box = MakeObject(engine, "_keteranganBox", root, 0.0f, -342.0f, 704.0f, 440.0f);
   AddImage(box, "Art/explanation_box", kWhite, 28.0f);
-  AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, 215.0f, 600.0f, 70.0f,
-           {44.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
-  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 20.0f, 600.0f, 290.0f, {30.0f});
+  AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, 142.0f, 600.0f, 64.0f,
+           {42.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
+  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 4.0f, 620.0f, 200.0f, {30.0f});
   AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
-            0.0f, -200.0f, 300.0f, 92.0f, [screen] { screen->ButtonLanjutaja(); });
+            0.0f, -160.0f, 300.0f, 88.0f, [screen] { screen->ButtonLanjutaja(); });
   box->SetActive(false);
   screen->_keteranganBox = box;
 }
