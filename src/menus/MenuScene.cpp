@@ -22,6 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
+#include "platform/SceneKit.h"
 #include "platform/Sound.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
@@ -35,9 +36,12 @@ using platform::GameObject;
 using platform::Image;
 using platform::Label;
 using platform::TextAlign;
+using platform::kit::AddImage;
+using platform::kit::kCanvasHeight;
+using platform::kit::kCanvasWidth;
+using platform::kit::MakeImage;
+using platform::kit::MakeObject;
 
-constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
 constexpr float kChapterWidth = 320.0f;
 constexpr float kChapterHeight = 170.0f;
 constexpr float kStageSize = 124.0f;
@@ -55,29 +59,6 @@ constexpr Color kWarning{0.80f, 0.16f, 0.10f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Color kLockShade{0.10f, 0.08f, 0.20f, 0.58f};
 constexpr Color kPill{0.0f, 0.0f, 0.0f, 0.32f};
-
-GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,
-                       float width = 0.0f, float height = 0.0f) {
-  auto* object = engine.CreateObject(std::move(name), parent);
-  object->localPosition = {x, y, 0.0f};
-  object->width = width;
-  object->height = height;
-  return object;
-}
-
-Image* AddImage(GameObject* object, std::string picture, Color color = kWhite, float cornerRadius = 0.0f) {
-  auto* image = object->AddComponent<Image>();
-  image->picture = std::move(picture);
-  image->color = color;
-  image->cornerRadius = cornerRadius;
-  return image;
-}
-
-Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x, float y,
-                 float width, float height, Color color = kWhite, float cornerRadius = 0.0f) {
-  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height), std::move(picture), color,
-                  cornerRadius);
-}
 
 struct TextStyle {
   float fontSize{32.0f};

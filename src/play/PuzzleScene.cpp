@@ -8,6 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SceneKit.h"
 #include "platform/Widgets.h"
 #include "play/InputTextClass.h"
 #include "play/UI_GAME.h"
@@ -21,9 +22,11 @@ using platform::GameObject;
 using platform::Image;
 using platform::Label;
 using platform::TextAlign;
+using platform::kit::AddImage;
+using platform::kit::kCanvasHeight;
+using platform::kit::kCanvasWidth;
+using platform::kit::MakeObject;
 
-constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
 constexpr float kBoxWidth = 72.0f;
 constexpr float kBoxHeight = 88.0f;
 constexpr float kKeyWidth = 64.0f;
@@ -36,23 +39,6 @@ constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.16f, 0.13f, 0.24f, 1.0f};
 constexpr Color kMutedInk{0.38f, 0.36f, 0.46f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-
-GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,
-                       float width, float height) {
-  auto* object = engine.CreateObject(std::move(name), parent);
-  object->localPosition = {x, y, 0.0f};
-  object->width = width;
-  object->height = height;
-  return object;
-}
-
-Image* AddImage(GameObject* object, std::string picture, Color color = kWhite, float cornerRadius = 0.0f) {
-  auto* image = object->AddComponent<Image>();
-  image->picture = std::move(picture);
-  image->color = color;
-  image->cornerRadius = cornerRadius;
-  return image;
-}
 
 struct TextStyle {
   float fontSize{30.0f};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+
+// Small helpers the scene builders share to lay out objects on the canvas.
+namespace platform::kit {
+
+inline constexpr float kCanvasWidth = 720.0f;
+inline constexpr float kCanvasHeight = 1280.0f;
+
+// A new object under `parent` at (x, y) with the given size, in canvas units.
+inline GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,
+                              float width = 0.0f, float height = 0.0f) {
+  auto* object = engine.CreateObject(std::move(name), parent);
+  object->localPosition = {x, y, 0.0f};
+  object->width = width;
+  object->height = height;
+  return object;
+}
+
+// Puts a picture (or, with an empty name, a plain tinted rectangle) on `object`.
+inline Image* AddImage(GameObject* object, std::string picture, Color color = {1.0f, 1.0f, 1.0f, 1.0f},
+                       float cornerRadius = 0.0f) {
+  auto* image = object->AddComponent<Image>();
+  image->picture = std::move(picture);
+  image->color = color;
+  image->cornerRadius = cornerRadius;
+  return image;
+}
+
+// A new object that shows a picture.
+inline Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x,
+                        float y, float width, float height, Color color = {1.0f, 1.0f, 1.0f, 1.0f},
+                        float cornerRadius = 0.0f) {
+  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height), std::move(picture), color,
+                  cornerRadius);
+}
+
+}  // namespace platform::kit
