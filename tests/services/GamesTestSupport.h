@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 #include "services/GamesService.h"
@@ -80,41 +81,6 @@ class RecordingGamesService : public games::GamesService {
   }
 };
 
-// Collects the log lines written while it lives.
-class LogCapture {
- public:
-  LogCapture()
-      : _file(std::filesystem::temp_directory_path() /
-              ("dorimba-games-log-" + std::to_string(::getpid()) + ".txt")) {
-    std::filesystem::remove(_file);
-    platform::Log::SetFile(_file);
-  }
-  ~LogCapture() {
-    platform::Log::SetFile({});
-    std::filesystem::remove(_file);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  // Lines of one level ("debug" or "error"), without their time stamps.
-  std::vector<std::string> Lines(const std::string& level) const {
-    std::ifstream input(_file);
-    std::vector<std::string> lines;
-    const std::string marker = "[" + level + "] ";
-    for (std::string line; std::getline(input, line);) {
-      const auto found = line.find(marker);
-      if (found != std::string::npos) lines.push_back(line.substr(found + marker.size()));
-    }
-    return lines;
-  }
-  int Count(const std::string& level, const std::string& line) const {
-    int count = 0;
-    for (const auto& entry : Lines(level)) count += entry == line ? 1 : 0;
-    return count;
-  }
-
- private:
-  std::filesystem::path _file;
-};
+using test_support::LogCapture;
 
 }  // namespace gamestest

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/LogCapture.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
@@ -31,42 +32,7 @@ constexpr const char* kLocation = "android.permission.ACCESS_COARSE_LOCATION";
 constexpr const char* kPhone = "android.permission.READ_PHONE_STATE";
 constexpr const char* kAudio = "android.permission.RECORD_AUDIO";
 
-// Collects the log lines written while it lives.
-class LogLines {
- public:
-  LogLines()
-      : _file(std::filesystem::temp_directory_path() /
-              ("dorimba-permission-log-" + std::to_string(::getpid()) + ".txt")) {
-    std::filesystem::remove(_file);
-    platform::Log::SetFile(_file);
-  }
-  ~LogLines() {
-    platform::Log::SetFile({});
-    std::filesystem::remove(_file);
-  }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  std::vector<std::string> Of(const std::string& level) const {
-    std::ifstream input(_file);
-    std::vector<std::string> lines;
-    const std::string marker = "[" + level + "] ";
-    for (std::string line; std::getline(input, line);) {
-      const auto found = line.find(marker);
-      if (found != std::string::npos) lines.push_back(line.substr(found + marker.size()));
-    }
-    return lines;
-  }
-  bool Contains(const std::string& level, const std::string& part) const {
-    for (const auto& line : Of(level)) {
-      if (line.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  std::filesystem::path _file;
-};
+using LogLines = test_support::LogCapture;
 
 // The real permission scene as the first engine scene, with a marker scene in the loading
 // screen's place, on a fresh store. The bridge comes from the configuration, as in the game.
@@ -259,7 +225,7 @@ TEST_F(PermissionScreenTest, ASettingsPageThatFailsToOpenLeavesOnlyALogLine) {
   EXPECT_TRUE(bridge->startedIntents.empty());
   EXPECT_EQ(bridge->OpenHandles(), 0);
   EXPECT_TRUE(log.Contains("debug", "exception"));
-  EXPECT_TRUE(log.Of("error").empty());
+  EXPECT_TRUE(log.Lines("error").empty());
   runner->RunFrames(kFramesPerSecond * 2);
   EXPECT_EQ(Scene(), "Permission");
   EXPECT_TRUE(Visible("_disclaimer"));
@@ -302,7 +268,7 @@ TEST_F(PermissionScreenTest, TheCheckLogsItsThreeLinesOnARuntimeDevice) {
   Simulate({"ACCESS_COARSE_LOCATION"}, {"WRITE_EXTERNAL_STORAGE"});
   LogLines log;
   Launch();
-  const auto errors = log.Of("error");
+  const auto errors = log.Lines("error");
   EXPECT_EQ(errors, (std::vector<std::string>{"Is Runtime Permission Device : True",
                                               "Permission is allowed : False",
                                               "Should show permission reason: True"}));
