@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   std::printf("  Dorimba, first riddle on screen      %7.1f ms  (returning player)\n", Median(game));
   std::printf("  Dorimba, first riddle, first start   %7.1f ms  (new save folder)\n", Median(gameFirstStart));
   std::printf("  Dorimba peak memory                  %7.1f MB  (goal < 80 MB)\n", gamePeak);
-  std::printf("  the riddle is in frame %ld: the start-up scenes wait %ld frames, %.0f ms at 60 Hz\n", riddleFrame,
-              riddleFrame - 1, (riddleFrame - 1) * 1000.0 / 60.0);
+  std::printf("  the riddle is in frame %ld: the start-up scenes take %ld frames, not paced to the display\n",
+              riddleFrame, riddleFrame - 1);
   return 0;
 }

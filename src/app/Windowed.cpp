@@ -11,9 +11,11 @@
 #include <thread>
 
 #include "app/App.h"
+#include "content/LoadingScene.h"
 #include "core/StringManager.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/SaveFolder.h"
 #include "platform/Screen.h"
@@ -197,7 +199,11 @@ int Play(platform::Engine& engine) {
       sounds->Preload(platform::sdl::kGameSounds);
       soundsLoaded = true;
     }
-    if (!visible || !window->Vsync()) {
+    // The start-up screens pass in a few frames; pacing those to the display would only delay
+    // the first riddle. While a request is in flight they keep to the display's rate.
+    const bool startingUp = engine.ActiveSceneName() != kGameSceneName &&
+                            !platform::http::Client::Instance().AnyInFlight();
+    if ((!visible || !window->Vsync()) && !startingUp) {
       // No vsync to wait on (or nothing shown): keep to the display's rate without spinning.
       const auto frame = std::chrono::duration<double>(visible ? 1.0 / window->RefreshRate() : 0.05);
       std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(frame));
