@@ -66,18 +66,18 @@ Affine Joint(float x, float y, float rotation, float scaleX = 1.0f, float scaleY
 }
 
 PlacedPart Place(std::string_view name, const Affine& frame, bool mirrored) {
-  const PartSpec* spec = FindPart(name);
+  const PartBox* box = FindPart(name);
   PlacedPart placed;
-  placed.part = spec->name;
+  placed.part = box->name;
   placed.mirrored = mirrored;
   // The box centre relative to the pivot, in the part's own frame.
-  float localX = (0.5f - spec->pivotX) * spec->width;
+  float localX = (0.5f - box->pivotX) * box->width;
   if (mirrored) localX = -localX;
-  const float localY = (0.5f - spec->pivotY) * spec->height;
+  const float localY = (0.5f - box->pivotY) * box->height;
   frame.Apply(localX, localY, placed.centerX, placed.centerY);
   placed.rotation = std::atan2(frame.b, frame.a) * kDegrees;
-  placed.width = spec->width * std::hypot(frame.a, frame.b);
-  placed.height = spec->height * std::hypot(frame.c, frame.d);
+  placed.width = box->width * std::hypot(frame.a, frame.b);
+  placed.height = box->height * std::hypot(frame.c, frame.d);
   return placed;
 }
 
@@ -104,7 +104,7 @@ struct JointAngles {
 bool IdleState(std::string_view state) { return state != "DorimbaBenar" && state != "DorimbaSalah"; }
 }  // namespace
 
-const PartSpec* FindPart(std::string_view name) {
+const PartBox* FindPart(std::string_view name) {
   for (const auto& part : kParts) {
     if (part.name == name) return &part;
   }
@@ -206,9 +206,9 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
 
 std::vector<std::string> PictureCandidates(std::string_view skin, std::string_view part) {
   std::vector<std::string> names;
-  const PartSpec* spec = FindPart(part);
-  if (spec == nullptr) return names;
-  if (spec->perSkin) {
+  const PartBox* box = FindPart(part);
+  if (box == nullptr) return names;
+  if (box->perSkin) {
     names.push_back("Art/Dorimba/" + std::string(IsSkin(skin) ? skin : kSkinNames[0]) + "/" +
                     std::string(part));
   }

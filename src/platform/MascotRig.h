@@ -33,7 +33,7 @@ inline constexpr std::array<std::string_view, 5> kSkinNames{
 // built-in shapes (FallbackSvg) are drawn.
 // Paired parts (ear, eye, arm, leg) are drawn as the one on the viewer's LEFT; the right one
 // is its mirror image.
-struct PartSpec {
+struct PartBox {
   std::string_view name;
   float width;
   float height;
@@ -42,7 +42,7 @@ struct PartSpec {
   bool perSkin;  // the costume changes it
 };
 
-inline constexpr std::array<PartSpec, 10> kParts{{
+inline constexpr std::array<PartBox, 10> kParts{{
     {"leg", 32.0f, 48.0f, 0.5f, 0.92f, true},          // hip at the top, shoe at the bottom
     {"body", 96.0f, 88.0f, 0.5f, 0.06f, true},         // torso, pivot at the hips
     {"arm", 28.0f, 66.0f, 0.5f, 0.90f, true},          // shoulder at the top, hand at the bottom
@@ -55,7 +55,7 @@ inline constexpr std::array<PartSpec, 10> kParts{{
     {"shadow", 150.0f, 18.0f, 0.5f, 0.5f, false},      // on the ground; built in, no picture needed
 }};
 
-const PartSpec* FindPart(std::string_view name);
+const PartBox* FindPart(std::string_view name);
 bool IsSkin(std::string_view skin);
 
 // What the rig reads from the mascot's animator.

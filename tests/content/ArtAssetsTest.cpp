@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ScreenArt, testing::ValuesIn(kScreenArt),
 // the part's box, so a picture drawn for another box would be squashed out of line.
 TEST(MascotArt, EveryCostumeFindsAPictureForEveryPartInThePartsBox) {
   for (std::string_view skin : platform::mascot::kSkinNames) {
-    for (const platform::mascot::PartSpec& part : platform::mascot::kParts) {
+    for (const platform::mascot::PartBox& part : platform::mascot::kParts) {
       // Headwear is drawn only for the costumes whose rig has some.
       if (part.name == "accessory" && platform::mascot::FallbackSvg(skin, part.name).empty()) continue;
       SCOPED_TRACE(std::string(skin) + " / " + std::string(part.name));

@@ -461,10 +461,10 @@ void Renderer::AddMascot(const GameObject& object, const Frame& frame, double ti
     }
     if (_rasterPending) continue;
     if (texture == nullptr) {
-      const mascot::PartSpec* spec = mascot::FindPart(part.part);
+      const mascot::PartBox* box = mascot::FindPart(part.part);
       const std::string svg = mascot::FallbackSvg(skin, part.part);
-      if (spec == nullptr || svg.empty()) continue;  // a part this costume does not have
-      texture = SvgTexture("M|" + skin + "|" + std::string(part.part), svg, spec->width, spec->height,
+      if (box == nullptr || svg.empty()) continue;  // a part this costume does not have
+      texture = SvgTexture("M|" + skin + "|" + std::string(part.part), svg, box->width, box->height,
                            pixelWidth, pixelHeight, false);
     }
     if (texture == nullptr) continue;
