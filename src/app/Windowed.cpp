@@ -29,12 +29,18 @@
 #include "platform/sdl/SdlWindow.h"
 #endif
 
-namespace {
 bool HasDisplay() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
 }
+
+void ReportNoDisplay() {
+  std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+               "run it on a desktop, or use --automation for a headless run\n";
+}
+
+namespace {
 
 #if DORIMBA_HAVE_SDL
 const platform::ConfigSetting kRenderer{
@@ -220,8 +226,7 @@ int Play(platform::Engine& engine) {
 
 int RunWindowedGame(platform::Engine& engine) {
   if (!HasDisplay()) {
-    std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                 "run it on a desktop, or use --automation for a headless run\n";
+    ReportNoDisplay();
     return 2;
   }
 #if !DORIMBA_HAVE_SDL

@@ -8,3 +8,7 @@ class Engine;
 // window closes, the game quits or a termination signal arrives. Without a display it prints
 // one line and returns non-zero at once.
 int RunWindowedGame(platform::Engine& engine);
+
+// Whether a display is there to open a window on, and the one line that says it is not.
+bool HasDisplay();
+void ReportNoDisplay();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/Windowed.h"
 #include "platform/Config.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::cout << UsageText();
     return 0;
+  }
+  // Said before anything is set up, so a run without a display prints that one line only.
+  if (!options->automation && !options->listSettings && !HasDisplay()) {
+    ReportNoDisplay();
+    return 2;
   }
   InstallTerminationHandlers();
   App app(*options);
