@@ -111,10 +111,8 @@ bool AssetBundleJSONLoader::KeepPolling(bool finished) {
 platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
   const std::string url = AndroidAssetBundleSetting.AssetURL;
 
-  // The cache decides its readiness when it is made, so waiting longer than one request's
-  // budget would only keep the player on this screen; past that it serves from memory.
-  const double giveUpOnCache = platform::Time::time() + maxRequestTime;
-  while (!_cache->IsReady() && platform::Time::time() < giveUpOnCache) co_await platform::NextFrame();
+  // The cache decides its readiness when it is made and never changes its mind, so waiting for
+  // it would only keep the player on this screen; an unusable folder means serving from memory.
   if (!_cache->IsReady()) Log::Debug("content update: bundle cache not ready; a download stays in memory");
 
   _bundle.reset();

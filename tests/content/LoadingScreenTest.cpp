@@ -274,6 +274,8 @@ TEST_F(LoadingScreenTest, AnUnusableSaveFolderStillUsesTheDownloadedBundleFromMe
   EXPECT_EQ(PlayableTable().size(), static_cast<std::size_t>(kDownloadedRiddles));
   EXPECT_EQ(server.bundleHits, 1);
   ExpectDotsStep(run);
+  // The folder's state is known from the start: no frame of the budget is spent waiting on it.
+  EXPECT_LT(run.framesToGame, 60u);
 }
 
 TEST_F(LoadingScreenTest, MissingAddressesLeaveTheBuiltInTable) {
