@@ -181,7 +181,12 @@ int main() {
   // that every measurement below finds the same warm heap whatever its order.
   KeepAlive(LoadWithNlohmann(text));
 
-  const Timing reader = Measure(kReaderRuns, [&] { return LoadPuzzleData(text); });
+  // The game reads its built-in table straight into a padded buffer (TableText::Read), as the
+  // parse-only passes below get their padded copy made beforehand; the reading of a plain
+  // string, which pays a padded copy on every call, is shown beside it.
+  const TableText paddedText(text);
+  const Timing reader = Measure(kReaderRuns, [&] { return LoadPuzzleData(paddedText); });
+  const Timing readerOfString = Measure(kReaderRuns, [&] { return LoadPuzzleData(std::string_view(text)); });
   const Timing nlohmann = Measure(kNlohmannRuns, [&] {
     std::vector<PuzzleTebakanClass> records = LoadWithNlohmann(text);
     if (records.size() != table.size() || records.back()._keterangan != table.back()._keterangan) {
@@ -216,7 +221,8 @@ int main() {
   });
 
   Report("LoadPuzzleData, first call of the process", firstCall, megabytes);
-  Report("LoadPuzzleData (records built)", reader, megabytes);
+  Report("LoadPuzzleData, padded text (records built)", reader, megabytes);
+  Report("LoadPuzzleData, plain string (copies it)", readerOfString, megabytes);
   Report("nlohmann::json parse + copy into records", nlohmann, megabytes);
   Report("building the 200,000 records alone", building, megabytes);
   Report("simdjson one-off DOM parse (copy, new parser)", oneOffParse, megabytes);

@@ -1,6 +1,10 @@
 // The strict table readers and the playability check on arbitrary text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "content/Playability.h"
@@ -8,11 +12,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::optional<std::vector<PuzzleTebakanClass>> plain;
+  std::string plainFault;
   try {
-    auto puzzles = LoadPuzzleData(text);
-    (void)CheckPuzzlePlayability(puzzles, 8);
-    for (const auto& puzzle : puzzles) (void)CountAnswerRows(puzzle._answer);
-  } catch (const TableError&) {
+    plain = LoadPuzzleData(text);
+    (void)CheckPuzzlePlayability(*plain, 8);
+    for (const auto& puzzle : *plain) (void)CountAnswerRows(puzzle._answer);
+  } catch (const TableError& error) {
+    plainFault = error.what();
+  }
+  // The padded text is read in place; it must give what the copying reader gives.
+  try {
+    const std::vector<PuzzleTebakanClass> padded = LoadPuzzleData(TableText(text));
+    if (!plain || padded.size() != plain->size()) std::abort();
+    for (std::size_t i = 0; i < padded.size(); ++i) {
+      if (padded[i]._question != (*plain)[i]._question || padded[i]._pengirim != (*plain)[i]._pengirim) std::abort();
+    }
+  } catch (const TableError& error) {
+    if (plain || plainFault != error.what()) std::abort();
   }
   try {
     (void)CheckChapterTable(LoadChapterData(text));

@@ -12,13 +12,31 @@
 namespace Log = platform::Log;
 
 namespace {
-std::vector<PuzzleTebakanClass> ParseQuiz(std::string_view text, std::string_view origin) {
+template <typename Text>
+std::vector<PuzzleTebakanClass> ParseQuiz(const Text& text, std::string_view origin) {
   try {
     return LoadPuzzleData(text);
   } catch (const std::exception& error) {
     Log::Error(std::string(origin) + " quiz table cannot be read: " + error.what());
     return {};
   }
+}
+
+// The built-in quiz table, read straight into the reader's padded buffer: it is the largest
+// text the game reads at start-up, and this spares a copy of it.
+std::vector<PuzzleTebakanClass> LoadBuiltInQuiz() {
+  const auto file = platform::Resources::Find(GameContentManager::kQuizResource, {".json", ".txt", ""});
+  if (!file) {
+    Log::Error("built-in resource '" + std::string(GameContentManager::kQuizResource) + "' is missing from " +
+               platform::Resources::DataDir().string());
+    return {};
+  }
+  const std::optional<TableText> text = TableText::Read(*file);
+  if (!text) {
+    Log::Error("built-in resource '" + file->string() + "' cannot be read");
+    return {};
+  }
+  return ParseQuiz(*text, "built-in");
 }
 
 // Whether at least one riddle passes every playability check.
@@ -47,11 +65,7 @@ void GameContentManager::LoadPuzzles() {
     // A bad download must not leave the game without riddles: the built-in table stands in.
     if (_items.empty()) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
   }
-  if (_items.empty()) {
-    if (auto text = platform::Resources::LoadText(kQuizResource)) {
-      _items = ParseQuiz(*text, "built-in");
-    }
-  }
+  if (_items.empty()) _items = LoadBuiltInQuiz();
   if (_items.empty()) Log::Error("no quiz table could be loaded; the game has no riddles");
 
   _chapterItems = {};
@@ -68,7 +82,7 @@ void GameContentManager::LoadPuzzles() {
   if (fromDownload && !HoldsPlayableRiddle(_items, _chapterItems.size())) {
     Log::Error("downloaded quiz table holds no playable riddle; using the built-in one");
     _items = {};
-    if (auto text = platform::Resources::LoadText(kQuizResource)) _items = ParseQuiz(*text, "built-in");
+    _items = LoadBuiltInQuiz();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -429,8 +430,13 @@ ReadBuffers& ThreadBuffers() {
 template <std::size_t N>
 class TableWalk {
  public:
-  TableWalk(std::string_view table, std::string_view text, const std::array<TableField, N>& fields)
+  // `readable` > 0 says that so many bytes from text.data() may be read, enough for the
+  // parser's padding, so the text is parsed where it stands.
+  TableWalk(std::string_view table, std::string_view text, const std::array<TableField, N>& fields,
+            std::size_t readable = 0)
       : _table(table), _text(WithoutByteOrderMark(text)), _fields(fields) {
+    const std::size_t skipped = static_cast<std::size_t>(_text.data() - text.data());
+    if (readable >= skipped + _text.size() + simdjson::SIMDJSON_PADDING) _readableInPlace = readable - skipped;
     for (std::size_t index = 0; index < N; ++index) {
       _packed[index] = Pack(fields[index].key);
       // "key": plus a value of at least one character and a separator.
@@ -455,17 +461,23 @@ class TableWalk {
       }
     } letGo{buffers, _text.size()};
 
-    const std::size_t needed = _text.size() + simdjson::SIMDJSON_PADDING;
-    if (buffers.capacity < needed) {
-      buffers.text = std::make_unique_for_overwrite<char[]>(needed);
-      buffers.capacity = needed;
+    std::size_t readable = _readableInPlace;
+    if (readable > 0) {
+      _begin = _text.data();
+    } else {
+      const std::size_t needed = _text.size() + simdjson::SIMDJSON_PADDING;
+      if (buffers.capacity < needed) {
+        buffers.text = std::make_unique_for_overwrite<char[]>(needed);
+        buffers.capacity = needed;
+      }
+      std::copy(_text.begin(), _text.end(), buffers.text.get());
+      std::fill_n(buffers.text.get() + _text.size(), simdjson::SIMDJSON_PADDING, '\0');
+      _begin = buffers.text.get();
+      readable = buffers.capacity;
     }
-    std::copy(_text.begin(), _text.end(), buffers.text.get());
-    std::fill_n(buffers.text.get() + _text.size(), simdjson::SIMDJSON_PADDING, '\0');
-    _begin = buffers.text.get();
 
     ondemand::document document;
-    if (auto error = buffers.parser.iterate(_begin, _text.size(), buffers.capacity).get(document)) {
+    if (auto error = buffers.parser.iterate(_begin, _text.size(), readable).get(document)) {
       FailWholeText(error);
     }
     ondemand::array array;
@@ -703,7 +715,8 @@ class TableWalk {
   std::string_view _table;
   std::string_view _text;
   const std::array<TableField, N>& _fields;
-  const char* _begin{nullptr};  // the padded copy of _text
+  std::size_t _readableInPlace{0};  // > 0: _text is padded where it stands
+  const char* _begin{nullptr};       // _text as the parser reads it: in place or the padded copy
   std::vector<std::pair<std::size_t, std::string>> _faults;
   std::array<std::string_view, N> _nearMisses{};
   std::array<PackedKey, N> _packed{};
@@ -754,17 +767,49 @@ TableError::TableError(std::string_view table, std::size_t element, std::size_t 
       key(std::move(key)),
       problem(std::move(problem)) {}
 
+static_assert(TableText::kPadding >= simdjson::SIMDJSON_PADDING);
+
+TableText::TableText(std::unique_ptr<char[]> bytes, std::size_t size) : _bytes(std::move(bytes)), _size(size) {
+  std::fill_n(_bytes.get() + _size, kPadding, '\0');
+}
+
+TableText::TableText(std::string_view text)
+    : TableText(std::make_unique_for_overwrite<char[]>(text.size() + kPadding), text.size()) {
+  std::copy(text.begin(), text.end(), _bytes.get());
+}
+
+std::optional<TableText> TableText::Read(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary | std::ios::ate);
+  if (!stream) return std::nullopt;
+  const std::streamoff length = stream.tellg();
+  if (length < 0 || !stream.seekg(0)) return std::nullopt;
+  const auto size = static_cast<std::size_t>(length);
+  auto bytes = std::make_unique_for_overwrite<char[]>(size + kPadding);
+  stream.read(bytes.get(), static_cast<std::streamsize>(size));
+  // A file cut short while it was read is taken as far as it went: the reader judges it.
+  if (stream.bad()) return std::nullopt;
+  return TableText(std::move(bytes), static_cast<std::size_t>(stream.gcount()));
+}
+
+namespace {
+// A lambda rather than a function, so that each reading inlines it.
+constexpr auto MakeQuizRecord = [](std::vector<PuzzleTebakanClass>& records, const auto& slots) {
+  PuzzleTebakanClass& record = records.emplace_back(slots[0].integer);
+  record._chapterId = slots[1].integer;
+  record._answer.assign(slots[2].text);
+  record._question.assign(slots[3].text);
+  record._type = slots[4].integer;
+  record._keterangan.assign(slots[5].text);
+  record._pengirim.assign(slots[6].text);
+};
+}  // namespace
+
 std::vector<PuzzleTebakanClass> LoadPuzzleData(std::string_view json) {
-  return TableWalk("quiz table", json, kQuizFields)
-      .Run<PuzzleTebakanClass>([](auto& records, const auto& slots) {
-        PuzzleTebakanClass& record = records.emplace_back(slots[0].integer);
-        record._chapterId = slots[1].integer;
-        record._answer.assign(slots[2].text);
-        record._question.assign(slots[3].text);
-        record._type = slots[4].integer;
-        record._keterangan.assign(slots[5].text);
-        record._pengirim.assign(slots[6].text);
-      });
+  return TableWalk("quiz table", json, kQuizFields).Run<PuzzleTebakanClass>(MakeQuizRecord);
+}
+
+std::vector<PuzzleTebakanClass> LoadPuzzleData(const TableText& json) {
+  return TableWalk("quiz table", json.View(), kQuizFields, json.Capacity()).Run<PuzzleTebakanClass>(MakeQuizRecord);
 }
 
 std::vector<ChapterDataClass> LoadChapterData(std::string_view json) {

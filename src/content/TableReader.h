@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,8 +39,31 @@ struct TableError : std::runtime_error {
 // Records keep the array order; ids are taken as they are. Any fault throws TableError and
 // no partial table is returned.
 
+// A table text followed by zero bytes that the reader may look at past its end, so that
+// reading it needs no copy of its own. The readers that take a string_view copy the text
+// into such a buffer on every call; the game reads its built-in quiz table straight into one.
+class TableText {
+ public:
+  static constexpr std::size_t kPadding = 64;
+
+  explicit TableText(std::string_view text);
+  // The file's bytes read straight into place; nullopt when it cannot be opened or read.
+  static std::optional<TableText> Read(const std::filesystem::path& file);
+
+  std::string_view View() const { return {_bytes.get(), _size}; }
+  // Bytes from the start of View() that may be read: the text and its padding.
+  std::size_t Capacity() const { return _size + kPadding; }
+
+ private:
+  TableText(std::unique_ptr<char[]> bytes, std::size_t size);
+
+  std::unique_ptr<char[]> _bytes;
+  std::size_t _size{0};
+};
+
 // Quiz table: "Id", "ChapterId", "Jawaban", "Pertanyaan", "Type Tebakan", "Keterangan", "Pengirim".
 std::vector<PuzzleTebakanClass> LoadPuzzleData(std::string_view json);
+std::vector<PuzzleTebakanClass> LoadPuzzleData(const TableText& json);
 // Chapter table: "ID", "Chapter", "Cost", "weight", "completeBonus", "TotalBonus".
 std::vector<ChapterDataClass> LoadChapterData(std::string_view json);
 // Older puzzle table: "ID", "Chapter", "NAMA", "PERTANYAAN", "TypeId".

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,6 +67,15 @@ std::string Table(const std::vector<std::string>& elements) {
   }
   return text + "]";
 }
+
+// The two ways of handing the quiz reader a text: a plain view, which it copies into a padded
+// buffer, and a padded text, which it reads where it stands. The quiz cases run both, so the
+// two must agree on records and on faults alike.
+using QuizReader = std::vector<PuzzleTebakanClass> (*)(const std::string&);
+const std::pair<const char*, QuizReader> kQuizReaders[] = {
+    {"plain text", [](const std::string& text) { return LoadPuzzleData(std::string_view(text)); }},
+    {"padded text", [](const std::string& text) { return LoadPuzzleData(TableText(text)); }},
+};
 
 TEST(TableReader, ReadsEveryQuizFieldInArrayOrder) {
   const std::string text = Table({
@@ -131,8 +142,30 @@ TEST(TableReader, EmptyArrayGivesEmptyTable) {
 }
 
 TEST(TableReader, IgnoresAByteOrderMarkButNothingElseBeforeTheArray) {
-  EXPECT_EQ(LoadPuzzleData("\xEF\xBB\xBF" + Table({Quiz()})).size(), 1u);
-  EXPECT_THROW(LoadPuzzleData("\xEF\xBB" + Table({Quiz()})), TableError);
+  for (const auto& [how, read] : kQuizReaders) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(read("\xEF\xBB\xBF" + Table({Quiz()})).size(), 1u);
+    EXPECT_THROW(read("\xEF\xBB" + Table({Quiz()})), TableError);
+  }
+}
+
+TEST(TableReader, AQuizFileIsReadIntoAPaddedTextAsItStands) {
+  const auto folder = std::filesystem::path(testing::TempDir()) / "table-text";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "quiz.json";
+  const std::string text = "\xEF\xBB\xBF" + Table({Quiz(), Quiz({{"Id", "2"}, {"Jawaban", "\"GARAM\""}})});
+  std::ofstream(file, std::ios::binary) << text;
+
+  const std::optional<TableText> read = TableText::Read(file);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->View(), text);
+  EXPECT_GE(read->Capacity(), text.size() + TableText::kPadding);
+  const std::vector<PuzzleTebakanClass> quiz = LoadPuzzleData(*read);
+  ASSERT_EQ(quiz.size(), 2u);
+  EXPECT_EQ(quiz[1]._answer, "GARAM");
+
+  EXPECT_FALSE(TableText::Read(folder / "missing.json"));
+  std::filesystem::remove_all(folder);
 }
 
 struct AcceptCase {
@@ -146,11 +179,14 @@ class QuizAccepts : public testing::TestWithParam<AcceptCase> {};
 
 TEST_P(QuizAccepts, StoresTheDecodedValue) {
   const AcceptCase& testCase = GetParam();
-  const std::vector<PuzzleTebakanClass> quiz = LoadPuzzleData(Table({Quiz(testCase.changes)}));
-  ASSERT_EQ(quiz.size(), 1u);
-  EXPECT_EQ(quiz[0]._answer, testCase.answer);
-  EXPECT_EQ(quiz[0]._question, testCase.question);
-  EXPECT_EQ(quiz[0]._id, 1);
+  for (const auto& [how, read] : kQuizReaders) {
+    SCOPED_TRACE(how);
+    const std::vector<PuzzleTebakanClass> quiz = read(Table({Quiz(testCase.changes)}));
+    ASSERT_EQ(quiz.size(), 1u);
+    EXPECT_EQ(quiz[0]._answer, testCase.answer);
+    EXPECT_EQ(quiz[0]._question, testCase.question);
+    EXPECT_EQ(quiz[0]._id, 1);
+  }
 }
 
 const std::string kQuestion = "Batu apa yang harganya mahal?";
@@ -211,18 +247,21 @@ class QuizRejectsElement : public testing::TestWithParam<ElementFaultCase> {};
 TEST_P(QuizRejectsElement, NamingElementKeyAndLine) {
   const ElementFaultCase& testCase = GetParam();
   const std::string text = Table({Quiz(), testCase.element, Quiz()});
-  try {
-    LoadPuzzleData(text);
-    FAIL() << "accepted " << text;
-  } catch (const TableError& error) {
-    EXPECT_EQ(error.element, 1u) << error.what();
-    EXPECT_EQ(error.line, 3u) << error.what();
-    EXPECT_EQ(error.key, testCase.key) << error.what();
-    EXPECT_NE(error.problem.find(testCase.problem), std::string::npos) << error.what();
-    const std::string message = error.what();
-    EXPECT_NE(message.find("element 1 (line 3)"), std::string::npos) << message;
-    if (!testCase.key.empty()) {
-      EXPECT_NE(message.find("\"" + testCase.key + "\""), std::string::npos) << message;
+  for (const auto& [how, read] : kQuizReaders) {
+    SCOPED_TRACE(how);
+    try {
+      read(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.element, 1u) << error.what();
+      EXPECT_EQ(error.line, 3u) << error.what();
+      EXPECT_EQ(error.key, testCase.key) << error.what();
+      EXPECT_NE(error.problem.find(testCase.problem), std::string::npos) << error.what();
+      const std::string message = error.what();
+      EXPECT_NE(message.find("element 1 (line 3)"), std::string::npos) << message;
+      if (!testCase.key.empty()) {
+        EXPECT_NE(message.find("\"" + testCase.key + "\""), std::string::npos) << message;
+      }
     }
   }
 }
@@ -276,13 +315,16 @@ class QuizRejectsText : public testing::TestWithParam<TextFaultCase> {};
 
 TEST_P(QuizRejectsText, NamingWhereTheFaultIs) {
   const TextFaultCase& testCase = GetParam();
-  try {
-    LoadPuzzleData(testCase.text);
-    FAIL() << "accepted " << testCase.text;
-  } catch (const TableError& error) {
-    EXPECT_EQ(error.element, testCase.element) << error.what();
-    EXPECT_EQ(error.line, testCase.line) << error.what();
-    EXPECT_NE(error.problem.find(testCase.problem), std::string::npos) << error.what();
+  for (const auto& [how, read] : kQuizReaders) {
+    SCOPED_TRACE(how);
+    try {
+      read(testCase.text);
+      ADD_FAILURE() << "accepted " << testCase.text;
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.element, testCase.element) << error.what();
+      EXPECT_EQ(error.line, testCase.line) << error.what();
+      EXPECT_NE(error.problem.find(testCase.problem), std::string::npos) << error.what();
+    }
   }
 }
 
