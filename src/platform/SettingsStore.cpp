@@ -498,6 +498,32 @@ int SettingsStore::WritePending(std::string& problem) {
   return code;
 }
 
+// A file can read well and still be damaged where reading did not look, so that every write
+// fails: the game would play on and never save again. What the store holds is all that the
+// file held plus the game's changes, so a fresh file with all of it loses nothing.
+int SettingsStore::ReplaceDamagedFile(std::string& problem) {
+  Log::Error("settings: " + Describe(_path) + " is damaged (" + problem + ")");
+  _database.reset();
+  // From here on every value is written, by this commit or, if it fails, by a later one.
+  _values.ForEach([this](std::string_view key, int32_t) { MarkPending(key); });
+  std::string moveProblem;
+  const std::optional<std::filesystem::path> aside = MoveAside(_path, moveProblem);
+  if (!aside) {
+    _mayReconnect = false;
+    problem = "the damaged file cannot be moved aside: " + moveProblem;
+    return SQLITE_CORRUPT;
+  }
+  Database::Result result = Database::Connect(_path, Database::Access::kWritable, false);
+  if (result.outcome != Database::Outcome::kReady) {
+    problem = result.detail;
+    return result.code;
+  }
+  _database = std::move(result.database);
+  Log::Error("settings: moved the damaged file aside to " + Describe(*aside) + "; saving " +
+             std::to_string(_values.size()) + " values into a fresh one");
+  return WritePending(problem);
+}
+
 bool SettingsStore::Flush() {
   if (_pending.empty()) return true;
   // Inside a frame a flush is the frame's commit point: the writes of one frame reach the file
@@ -536,7 +562,8 @@ bool SettingsStore::Commit() {
     Log::Debug("settings: " + Describe(_path) + " is writable again");
   }
   std::string problem;
-  const int code = WritePending(problem);
+  int code = WritePending(problem);
+  if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB) code = ReplaceDamagedFile(problem);
   if (code != SQLITE_OK) return ReportFailure(code, problem);
   _pending.clear();
   if (!_loggedFailureKinds.empty()) {

@@ -81,6 +81,9 @@ class SettingsStore {
   bool ReportFailure(int code, std::string_view detail);
   // Writes the pending keys in one transaction; an SQLite result code, with `problem` on failure.
   int WritePending(std::string& problem);
+  // After a write found the file damaged: moves it aside and writes everything held into a
+  // fresh file. An SQLite result code, with `problem` on failure.
+  int ReplaceDamagedFile(std::string& problem);
 
   std::filesystem::path _path;
   std::unique_ptr<Database> _database;

@@ -368,6 +368,48 @@ INSTANTIATE_TEST_SUITE_P(Damage, SettingsStoreCorruptTest, ::testing::ValuesIn(k
                            return std::string(info.param.name);
                          });
 
+// Found by fuzzing: a file whose header claims an auto-vacuum root page far past its end reads
+// every row well, but every write to it fails as "malformed", so a player would keep playing
+// and never have anything saved again.
+TEST_F(SettingsStoreTest, AFileThatReadsButCannotBeWrittenIsReplacedWithEverythingItHeld) {
+  {
+    auto store = SettingsStore::Open(_file);
+    store->SetInt("save_hint", 5);
+    store->SetInt("save_point", 9);
+    ASSERT_TRUE(store->Flush());
+  }
+  std::string bytes = ReadBytes(_file);
+  ASSERT_GT(bytes.size(), 56u);
+  constexpr std::size_t kLargestRootPageOffset = 52;
+  bytes.replace(kLargestRootPageOffset, 4, std::string("\x63\0\0\0", 4));
+  std::ofstream(_file, std::ios::binary | std::ios::trunc) << bytes;
+
+  {
+    auto store = SettingsStore::Open(_file);
+    EXPECT_EQ(store->GetInt("save_hint", 0), 5);
+    store->SetInt("save_hint", 7);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasPendingWrites());
+  }
+
+  const std::vector<std::string> errors = ErrorLines();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("damaged"), std::string::npos) << errors[0];
+  std::vector<std::string> aside;
+  for (const std::string& name : FilesInFolder()) {
+    if (name.rfind("settings.db.corrupt-", 0) == 0) aside.push_back(name);
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(_folder / aside[0]) == bytes) << "the moved file differs from the damaged one";
+
+  // Every value the damaged file held and the change made since are in the fresh file.
+  auto store = SettingsStore::Open(_file);
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(store->Size(), 2u);
+  EXPECT_EQ(store->GetInt("save_hint", 0), 7);
+  EXPECT_EQ(store->GetInt("save_point", 0), 9);
+}
+
 TEST_F(SettingsStoreTest, InjectedFullDiskKeepsValuesInMemoryAndTheFileAsItWas) {
   {
     auto store = SettingsStore::Open(_file);
