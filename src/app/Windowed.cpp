@@ -52,6 +52,12 @@ const platform::ConfigSetting kRenderer{
 // jumping ahead.
 constexpr float kMaxFrameSeconds = 0.1f;
 
+// The start-up screens are drawn only once they have been up this long. Most starts pass them
+// in a few frames, and drawing them would flash them and spend the first frames rasterising
+// pictures the player never gets to see; until then the window shows their base colour.
+constexpr double kStartupScreenDelaySeconds = 0.25;
+constexpr Uint8 kStartupColour[3] = {0xFF, 0xC9, 0x4A};
+
 // For the start-up benchmark: a riddle's question is on the screen.
 bool ShowsRiddle(const platform::Engine& engine) {
   const platform::GameObject* question = engine.FindById("_tPertanyaan");
@@ -103,8 +109,20 @@ int Play(platform::Engine& engine) {
   PublishScreen(*window);
 
   bool visible = true;
+  const auto opened = std::chrono::steady_clock::now();
+  bool drawnOnce = false;
   engine.SetRenderer([&](platform::Engine& current) {
     if (!visible) return;
+    if (!drawnOnce) {
+      const double up = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+      if (current.ActiveSceneName() != kGameSceneName && up < kStartupScreenDelaySeconds) {
+        SDL_SetRenderDrawColor(window->Renderer(), kStartupColour[0], kStartupColour[1], kStartupColour[2], 0xFF);
+        SDL_RenderClear(window->Renderer());
+        return;
+      }
+      drawnOnce = true;
+      renderer.Invalidate();  // nothing of the scenes is on the window yet
+    }
     renderer.SetPressed(input.Held());
     renderer.Draw(current, DrawingView(*window));
   });
