@@ -90,8 +90,9 @@ Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::
                            x, y, 96.0f, 96.0f, std::move(onPress));
   auto* object = button->gameObject();
   AddImage(MakeObject(engine, name + "/icon", object, 0.0f, 0.0f, 56.0f, 56.0f), std::move(icon));
-  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -64.0f, 120.0f, 30.0f,
-           {20.0f, kInk, true});
+  // Two lines at one size for every caption: side by side, one line each would run together.
+  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -76.0f, 110.0f, 52.0f,
+           {19.0f, kInk, true});
   return button;
 }
 
@@ -186,20 +187,20 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* buttons = MakeObject(engine, "_buttons", root, 0.0f, 190.0f, 460.0f, 140.0f);
   screen->_buttons = buttons;
   AddToolButton(engine, screen, buttons, "button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint",
-                "Art/icon_hint", "Beli huruf", -40.0f, 0.0f, [screen] { screen->ShowDialogUseCoinForHint(); });
+                "Art/icon_hint", "Beli\nhuruf", -40.0f, 0.0f, [screen] { screen->ShowDialogUseCoinForHint(); });
   auto* video = AddToolButton(engine, screen, buttons, "_videoAnim", "ShowDialogAds", "Art/icon_video",
-                              "Huruf gratis", 75.0f, 0.0f, [screen] { screen->ShowDialogAds(); });
+                              "Huruf\ngratis", 75.0f, 0.0f, [screen] { screen->ShowDialogAds(); });
   screen->_videoAnim = video->gameObject()->AddComponent<platform::Animator>();
   AddToolButton(engine, screen, buttons, "button/ShowSendTebakan", "ShowSendTebakan", "Art/icon_send",
-                "Kirim tebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
+                "Kirim\ntebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
   auto* skip = AddToolButton(engine, screen, buttons, "_buttonSkip", "ButtonSkip", "Art/icon_skip", "Lewati",
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();
 
-  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 120.0f, 275.0f, 380.0f, 48.0f);
+  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 110.0f, 275.0f, 440.0f, 48.0f);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
-  AddLabel(engine, notice, "_videoHintHabisText/label", "Video belum tersedia, coba lagi nanti ya!", 0.0f,
-           0.0f, 360.0f, 40.0f, {22.0f, kWhite, true});
+  AddLabel(engine, notice, "_videoHintHabisText/label", "Belum ada video. Coba lagi nanti, ya!", 0.0f, 0.0f,
+           420.0f, 40.0f, {21.0f, kWhite, true});
   notice->AddComponent<VideoHintHabisText>();
   screen->_videoHintHabisText = notice;
 }
