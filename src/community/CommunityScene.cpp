@@ -9,6 +9,7 @@
 #include "community/View_TerimaKasih.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SceneKit.h"
 #include "platform/Widgets.h"
 
 namespace {
@@ -30,24 +31,13 @@ constexpr float kRowGap = 18.0f;
 
 GameObject* CreateBox(Engine& engine, const std::string& name, GameObject* parent, float x, float y,
                       float width, float height) {
-  GameObject* object = engine.CreateObject(name, parent);
-  object->localPosition = {x, y, 0.0f};
-  object->width = width;
-  object->height = height;
-  return object;
+  return platform::kit::MakeObject(engine, name, parent, x, y, width, height);
 }
 
 platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* parent,
                           const std::string& text, float x, float y, float width, float height,
                           float fontSize, Color color, platform::TextAlign align, bool bold) {
-  auto* label =
-      CreateBox(engine, name, parent, x, y, width, height)->AddComponent<platform::Label>();
-  label->SetText(text);
-  label->fontSize = fontSize;
-  label->color = color;
-  label->align = align;
-  label->bold = bold;
-  return label;
+  return platform::kit::MakeLabel(engine, name, parent, text, x, y, width, height, {fontSize, color, bold, align});
 }
 
 struct FieldRow {

@@ -60,22 +60,11 @@ constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Color kLockShade{0.10f, 0.08f, 0.20f, 0.58f};
 constexpr Color kPill{0.0f, 0.0f, 0.0f, 0.32f};
 
-struct TextStyle {
-  float fontSize{32.0f};
-  Color color{kWhite};
-  bool bold{false};
-  TextAlign align{TextAlign::Center};
-};
+using TextStyle = platform::kit::TextStyle;
 
 Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x, float y,
-                 float width, float height, TextStyle style = {}) {
-  auto* label = MakeObject(engine, std::move(name), parent, x, y, width, height)->AddComponent<Label>();
-  label->SetText(std::move(text));
-  label->fontSize = style.fontSize;
-  label->color = style.color;
-  label->bold = style.bold;
-  label->align = style.align;
-  return label;
+                 float width, float height, const TextStyle& style = {32.0f, kWhite}) {
+  return platform::kit::MakeLabel(engine, std::move(name), parent, std::move(text), x, y, width, height, style);
 }
 
 // A button object named after the operation it calls, with its picture and an optional caption

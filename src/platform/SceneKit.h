@@ -32,6 +32,26 @@ inline Image* AddImage(GameObject* object, std::string picture, Color color = {1
   return image;
 }
 
+// How a label's text is set.
+struct TextStyle {
+  float fontSize{30.0f};
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  bool bold{false};
+  TextAlign align{TextAlign::Center};
+};
+
+// A new object under `parent` that shows `text` in its box.
+inline Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x, float y,
+                        float width, float height, const TextStyle& style) {
+  auto* label = MakeObject(engine, std::move(name), parent, x, y, width, height)->AddComponent<Label>();
+  label->SetText(std::move(text));
+  label->fontSize = style.fontSize;
+  label->color = style.color;
+  label->bold = style.bold;
+  label->align = style.align;
+  return label;
+}
+
 // A new object that shows a picture.
 inline Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x,
                         float y, float width, float height, Color color = {1.0f, 1.0f, 1.0f, 1.0f},

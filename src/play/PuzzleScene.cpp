@@ -40,23 +40,11 @@ constexpr Color kInk{0.16f, 0.13f, 0.24f, 1.0f};
 constexpr Color kMutedInk{0.38f, 0.36f, 0.46f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
-struct TextStyle {
-  float fontSize{30.0f};
-  Color color{kInk};
-  bool bold{false};
-  TextAlign align{TextAlign::Center};
-};
+using TextStyle = platform::kit::TextStyle;
 
 Label* AddLabel(Engine& engine, GameObject* parent, std::string name, std::string text, float x,
-                float y, float width, float height, TextStyle style = {}) {
-  auto* object = MakeObject(engine, std::move(name), parent, x, y, width, height);
-  auto* label = object->AddComponent<Label>();
-  label->SetText(std::move(text));
-  label->fontSize = style.fontSize;
-  label->color = style.color;
-  label->bold = style.bold;
-  label->align = style.align;
-  return label;
+                float y, float width, float height, const TextStyle& style = {30.0f, kInk}) {
+  return platform::kit::MakeLabel(engine, std::move(name), parent, std::move(text), x, y, width, height, style);
 }
 
 struct ButtonLook {
@@ -243,7 +231,7 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   AddImage(box, "Art/explanation_box", kWhite, 28.0f);
   AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, 142.0f, 600.0f, 64.0f,
            {42.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
-  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 4.0f, 620.0f, 200.0f, {30.0f});
+  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 4.0f, 620.0f, 200.0f, {30.0f, kInk});
   AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
             0.0f, -160.0f, 300.0f, 88.0f, [screen] { screen->ButtonLanjutaja(); });
   box->SetActive(false);

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
+#include "platform/SceneKit.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 
@@ -43,24 +44,14 @@ constexpr const char* kScoreNote = "Skor terbaikmu: jumlah tebakan yang sudah ka
 
 GameObject* Box(Engine& engine, const std::string& name, GameObject* parent, float x, float y,
                 float width, float height) {
-  GameObject* object = engine.CreateObject(name, parent);
-  object->localPosition = {x, y, 0.0f};
-  object->width = width;
-  object->height = height;
-  return object;
+  return platform::kit::MakeObject(engine, name, parent, x, y, width, height);
 }
 
 platform::Label* Text(Engine& engine, const std::string& name, GameObject* parent,
                       const std::string& text, float x, float y, float width, float height,
                       float fontSize, bool bold,
                       platform::TextAlign align = platform::TextAlign::Center, Color color = kInk) {
-  auto* label = Box(engine, name, parent, x, y, width, height)->AddComponent<platform::Label>();
-  label->SetText(text);
-  label->fontSize = fontSize;
-  label->bold = bold;
-  label->align = align;
-  label->color = color;
-  return label;
+  return platform::kit::MakeLabel(engine, name, parent, text, x, y, width, height, {fontSize, color, bold, align});
 }
 
 platform::Image* Picture(GameObject* object, const char* picture, Color color = {1, 1, 1, 1},

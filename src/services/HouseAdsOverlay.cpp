@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
+#include "platform/SceneKit.h"
 #include "platform/Widgets.h"
 
 namespace {
@@ -33,16 +34,8 @@ const char* kRewardedBody =
 platform::Label* AddLabel(platform::Engine& engine, platform::GameObject* parent,
                           const std::string& name, const std::string& text, float y, float width,
                           float height, float fontSize, bool bold) {
-  auto* object = engine.CreateObject(name, parent);
-  object->localPosition = {0.0f, y, 0.0f};
-  object->width = width;
-  object->height = height;
-  auto* label = object->AddComponent<platform::Label>();
-  label->SetText(text);
-  label->fontSize = fontSize;
-  label->bold = bold;
-  label->color = {0.16f, 0.12f, 0.10f, 1.0f};
-  return label;
+  return platform::kit::MakeLabel(engine, name, parent, text, 0.0f, y, width, height,
+                                  {fontSize, {0.16f, 0.12f, 0.10f, 1.0f}, bold});
 }
 
 int CeilSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }

@@ -4,6 +4,7 @@
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SceneKit.h"
 #include "platform/Widgets.h"
 #include "services/AndroidPermissionManager.h"
 #include "services/DesktopPermissionBridge.h"
@@ -50,22 +51,13 @@ std::shared_ptr<PermissionBridge> ConfiguredBridge() {
 
 GameObject* Box(Engine& engine, const std::string& name, GameObject* parent, float y, float width,
                 float height) {
-  GameObject* object = engine.CreateObject(name, parent);
-  object->localPosition = {0.0f, y, 0.0f};
-  object->width = width;
-  object->height = height;
-  return object;
+  return platform::kit::MakeObject(engine, name, parent, 0.0f, y, width, height);
 }
 
 platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* parent,
                           const char* text, float y, float width, float height, float fontSize,
                           bool bold, Color color) {
-  auto* label = Box(engine, name, parent, y, width, height)->AddComponent<platform::Label>();
-  label->SetText(text);
-  label->fontSize = fontSize;
-  label->bold = bold;
-  label->color = color;
-  return label;
+  return platform::kit::MakeLabel(engine, name, parent, text, 0.0f, y, width, height, {fontSize, color, bold});
 }
 
 platform::Button* AddButton(Engine& engine, const std::string& name, GameObject* parent,
