@@ -37,7 +37,8 @@ void UI_GAME::ButtonLanjutaja() {
 void UI_GAME::ButtonSkip() {
   _isCorrect = true;
   const bool stage = GameController::_curGameMode == GAME_MODE::CASUAL && ShownPuzzle() != nullptr;
-  if (!stage) AdvanceSequencePosition();
+  AdvanceSequencePosition();
+  GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
   SavePuzzleDataSave();
   platform::Audio::Play("sfxConfirm");
   _videoOnSkip = WrappingAdd(_videoOnSkip, -1);

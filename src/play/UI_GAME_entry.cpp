@@ -162,16 +162,13 @@ void UI_GAME::CorrectPath() {
     GameController::AddPoint(content->_chapterItems[static_cast<std::size_t>(chapter)]._completeBonus);
     if (save != nullptr) save->SaveChapterProgress(chapter);
   }
-  // The sequence position belongs to random mode and the stage selection to stage mode; each
-  // mode moves only its own, and never past the end of the table.
-  if (GameController::_curGameMode == GAME_MODE::RANDOM) {
-    AdvanceSequencePosition();
-  } else {
-    GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
-    const int32_t selected = GameController::_puzzleSelectId;
-    if (content != nullptr && selected >= 0 && static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
-      GameController::_puzzleSelectId += 1;
-    }
+  // Both modes move the sequence position and the stage selection on, but never past the end
+  // of the table: the position wraps, and the selected riddle stays at the last one.
+  AdvanceSequencePosition();
+  GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
+  const int32_t selected = GameController::_puzzleSelectId;
+  if (content != nullptr && selected >= 0 && static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
+    GameController::_puzzleSelectId += 1;
   }
   SavePuzzleDataSave();
 }

@@ -110,8 +110,8 @@ TEST_F(StagePlayTest, SkippingAStageOpensTheNextWithoutRewardOrCompletion) {
   EXPECT_EQ(Content()._items[1]._unlocked, 1);
   EXPECT_EQ(GameController::_point, 0);
   EXPECT_EQ(GameController::_hint, 50);
-  // The random order's position is random mode's own.
-  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), 0);
+  // A skip moves the random order's position on in stage play too, as in random play.
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), 1);
   EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed0", 0), 1);
 }
 
@@ -131,13 +131,22 @@ TEST_F(StagePlayTest, AStageOutsideTheTableFallsBackToRandomMode) {
   EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
 }
 
-TEST_F(StagePlayTest, RandomModeFromTheMenuLeavesTheStageSelectionAlone) {
+// A correct answer moves the sequence position, the stage and the selected riddle on by one in
+// either mode; the selected riddle never leaves the table.
+TEST_F(StagePlayTest, ASolveMovesEveryPositionOnInEitherModeWithinTheTable) {
   PressStage(0, 1, 0);
+  Solve();
+  EXPECT_EQ(GameController::_StageSelect, 2);
+  EXPECT_EQ(GameController::_puzzleSelectId, 1);
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), 1);
+
+  PressStage(1, 2, 4);
   Screen().ResetGame();
   EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
   Solve();
-  EXPECT_EQ(GameController::_StageSelect, 1);
-  EXPECT_EQ(GameController::_puzzleSelectId, 0);
-  EXPECT_EQ(GameController::_point, 1);
+  EXPECT_EQ(GameController::_StageSelect, 3);
+  EXPECT_EQ(GameController::_puzzleSelectId, 4) << "the last riddle of the table stays selected";
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), 2);
+  EXPECT_EQ(GameController::_point, 11);
 }
 }  // namespace
