@@ -219,6 +219,9 @@ void UI_GAME::UpdateProgress() {
   } else {
     if (save != nullptr) save->SaveDataProgression();
     platform::Settings().Flush();
+    // The chapter is done. A fresh random riddle waits behind the stage selection, so a player
+    // who goes back to the game from the menus finds one to play, not the closed last stage.
+    ResetGame();
     if (GameController::Instance != nullptr) GameController::Instance->UpdateScene(GAME_SCENE::SCENE_STAGE_MENU);
   }
 }

@@ -107,7 +107,10 @@ void AdsController::RequestInterstitial() {
         platform::Log::Debug("Interstitial ad loaded with response : " + ResponseText(*ad));
         // Two loads can be in flight (start and end of initialisation): the last one to
         // complete is held, the one it replaces is released.
-        if (adapter->_interstitial && adapter->_interstitial != ad) adapter->_interstitial->Destroy();
+        if (adapter->_interstitial && adapter->_interstitial != ad &&
+            adapter->_interstitial != adapter->_interstitialOnScreen) {
+          adapter->_interstitial->Destroy();
+        }
         adapter->_interstitial = std::move(ad);
         adapter->OnInterstitialLoaded.Raise();
       });
@@ -118,15 +121,24 @@ void AdsController::ShowInterstitial(std::function<void()> callback) {
   auto record = std::make_shared<ShowRecord>(ShowRecord{_self, std::move(callback)});
   // The next interstitial starts loading before the caller hears of the close.
   _interstitial->OnAdFullScreenContentClosed([record] {
-    if (auto* adapter = Live(record->adapter)) adapter->RequestInterstitial();
+    if (auto* adapter = Live(record->adapter)) {
+      adapter->ReleaseInterstitialOnScreen();
+      adapter->RequestInterstitial();
+    }
     if (record->callback) record->callback();
   });
   _interstitial->OnAdFullScreenContentFailed([record](const mobileads::AdError& error) {
     platform::Log::Debug("ads: interstitial failed to show: " + error.message);
-    if (auto* adapter = Live(record->adapter)) adapter->RequestInterstitial();
+    if (auto* adapter = Live(record->adapter)) {
+      adapter->ReleaseInterstitialOnScreen();
+      adapter->RequestInterstitial();
+    }
   });
   // The handlers stay on a refused ad and run with those of a later successful show.
-  if (_interstitial->CanShowAd()) _interstitial->Show();
+  if (_interstitial->CanShowAd()) {
+    _interstitialOnScreen = _interstitial;
+    _interstitial->Show();
+  }
 }
 
 void AdsController::RequestRewardedVideo() {
@@ -149,7 +161,8 @@ void AdsController::RequestRewardedVideo() {
           return;
         }
         platform::Log::Debug("Rewarded ad loaded with response : " + ResponseText(*ad));
-        if (adapter->_rewardBasedVideo && adapter->_rewardBasedVideo != ad) {
+        if (adapter->_rewardBasedVideo && adapter->_rewardBasedVideo != ad &&
+            adapter->_rewardBasedVideo != adapter->_rewardedOnScreen) {
           adapter->_rewardBasedVideo->Destroy();
         }
         adapter->_rewardBasedVideo = std::move(ad);
@@ -163,11 +176,27 @@ void AdsController::ShowRewardedVideo(std::function<void()> callback) {
   // The caller hears of the reward before the next video starts loading.
   _rewardBasedVideo->OnAdFullScreenContentClosed([record] {
     if (record->isRewarded && record->callback) record->callback();
-    if (auto* adapter = Live(record->adapter)) adapter->RequestRewardedVideo();
+    if (auto* adapter = Live(record->adapter)) {
+      adapter->ReleaseRewardedOnScreen();
+      adapter->RequestRewardedVideo();
+    }
   });
   if (_rewardBasedVideo->CanShowAd()) {
+    _rewardedOnScreen = _rewardBasedVideo;
     _rewardBasedVideo->Show([record](const mobileads::Reward&) { record->isRewarded = true; });
   }
+}
+
+void AdsController::ReleaseInterstitialOnScreen() {
+  // Destroyed here only when a later load took its place; otherwise the request that follows
+  // the close destroys it as the held ad.
+  if (_interstitialOnScreen && _interstitialOnScreen != _interstitial) _interstitialOnScreen->Destroy();
+  _interstitialOnScreen = nullptr;
+}
+
+void AdsController::ReleaseRewardedOnScreen() {
+  if (_rewardedOnScreen && _rewardedOnScreen != _rewardBasedVideo) _rewardedOnScreen->Destroy();
+  _rewardedOnScreen = nullptr;
 }
 
 bool AdsController::IsRewardedVideoReady() const {

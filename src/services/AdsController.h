@@ -29,6 +29,10 @@ class AdsController {
   std::shared_ptr<mobileads::BannerView> _bannerView;
   std::shared_ptr<mobileads::InterstitialAd> _interstitial;
   std::shared_ptr<mobileads::RewardedAd> _rewardBasedVideo;
+  // The ads on screen until they close. A load that completes meanwhile replaces the held ad
+  // but must not destroy one the player is watching; it is released when it closes.
+  std::shared_ptr<mobileads::InterstitialAd> _interstitialOnScreen;
+  std::shared_ptr<mobileads::RewardedAd> _rewardedOnScreen;
 
   // Raised when an interstitial / a rewarded video has loaded. Subscribing replaces the list
   // with compare-and-swap, so it is safe from any thread.
@@ -59,6 +63,10 @@ class AdsController {
   const std::shared_ptr<mobileads::MobileAdsService>& Service() const { return _service; }
 
  private:
+  // After an ad on screen closed or failed: destroys it when a later load replaced it.
+  void ReleaseInterstitialOnScreen();
+  void ReleaseRewardedOnScreen();
+
   std::shared_ptr<mobileads::MobileAdsService> _service;
   // Handlers left on ads and pending loads reach the adapter through this token, so a
   // callback that arrives after the adapter is gone does nothing.

@@ -87,6 +87,29 @@ TEST_F(StagePlayTest, ContinueAfterTheLastStageReturnsToTheStageSelection) {
   EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 3), 0), 1);
 }
 
+// Regression: after the last stage the puzzle screen kept the closed stage behind the menus, so
+// going back to the game showed a riddle that took no letters, and its skip led straight back
+// to the stage selection.
+TEST_F(StagePlayTest, AfterTheLastStageTheGameHoldsAFreshRiddleBehindTheMenus) {
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "skipped" : "solved");
+    PressStage(0, 3, 2);
+    if (skip) {
+      Press("_buttonSkip");
+    } else {
+      Solve();
+      Press("button/ButtonLanjutaja");
+    }
+    ASSERT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
+    GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+    EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+    EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
+    EXPECT_FALSE(Screen()._isCorrect);
+    Solve();
+    EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+  }
+}
+
 TEST_F(StagePlayTest, PlayingAWholeChapterVisitsEveryStageOnce) {
   PressStage(0, 1, 0);
   std::vector<std::string> played;

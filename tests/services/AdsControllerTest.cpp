@@ -136,6 +136,45 @@ TEST_P(AdsTwoLoadsInFlightTest, TheLoadThatCompletesLastIsHeld) {
 
 INSTANTIATE_TEST_SUITE_P(CompletionOrders, AdsTwoLoadsInFlightTest, ::testing::Values(0u, 1u));
 
+// The second load of the start completes while the first ad is on screen: the newer ad is
+// held, but the one the player is watching is destroyed only once it has closed.
+TEST_F(AdsControllerTest, AnInterstitialOnScreenIsNotDestroyedByALaterLoad) {
+  Start();
+  adapter->RequestInterstitial();
+  service->FinishInitialization();
+  auto shown = service->CompleteInterstitial(0);
+  int callbacks = 0;
+  adapter->ShowInterstitial([&] { ++callbacks; });
+  ASSERT_EQ(shown->shows, 1);
+  auto newer = service->CompleteInterstitial(0);
+  EXPECT_EQ(adapter->_interstitial, newer);
+  EXPECT_FALSE(shown->destroyed);
+  shown->Close();
+  EXPECT_TRUE(shown->destroyed);
+  EXPECT_EQ(callbacks, 1);
+  // The close asks for a fresh ad, which releases the held one as every request does.
+  EXPECT_TRUE(newer->destroyed);
+  EXPECT_EQ(adapter->_interstitial, nullptr);
+  EXPECT_EQ(service->interstitialLoads.size(), 1u);
+}
+
+TEST_F(AdsControllerTest, ARewardedVideoOnScreenIsNotDestroyedByALaterLoad) {
+  Start();
+  adapter->RequestRewardedVideo();
+  adapter->RequestRewardedVideo();
+  auto shown = service->CompleteRewarded(0);
+  bool rewarded = false;
+  adapter->ShowRewardedVideo([&] { rewarded = true; });
+  ASSERT_EQ(shown->shows, 1);
+  auto newer = service->CompleteRewarded(0);
+  EXPECT_EQ(adapter->_rewardBasedVideo, newer);
+  EXPECT_FALSE(shown->destroyed);
+  shown->Earn();
+  shown->Close();
+  EXPECT_TRUE(rewarded);
+  EXPECT_TRUE(shown->destroyed);
+}
+
 TEST_F(AdsControllerTest, ARequestDestroysTheHeldInterstitialAndHoldsNothingUntilTheNextLoad) {
   Start();
   adapter->RequestInterstitial();
