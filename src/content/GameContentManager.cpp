@@ -39,11 +39,10 @@ std::vector<PuzzleTebakanClass> LoadBuiltInQuiz() {
   return ParseQuiz(*text, "built-in");
 }
 
-// Whether at least one riddle passes every playability check.
+// Whether at least one riddle can be played at all; the authors' other rules do not count here.
 bool HoldsPlayableRiddle(const std::vector<PuzzleTebakanClass>& items, std::size_t chapterCount) {
-  std::vector<bool> faulty(items.size(), false);
-  for (const PlayabilityFault& fault : CheckPuzzlePlayability(items, chapterCount)) faulty[fault.index] = true;
-  return std::find(faulty.begin(), faulty.end(), false) != faulty.end();
+  return std::any_of(items.begin(), items.end(),
+                     [chapterCount](const PuzzleTebakanClass& puzzle) { return IsPlayableRiddle(puzzle, chapterCount); });
 }
 }  // namespace
 

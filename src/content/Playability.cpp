@@ -177,6 +177,11 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
   return faults;
 }
 
+bool IsPlayableRiddle(const PuzzleTebakanClass& puzzle, std::size_t chapterCount) {
+  return !IsBlankText(puzzle._question) && AnswerProblems(puzzle._answer).empty() && puzzle._chapterId >= 0 &&
+         static_cast<uint64_t>(puzzle._chapterId) < chapterCount;
+}
+
 std::vector<PlayabilityFault> CheckChapterTable(const std::vector<ChapterDataClass>& chapters) {
   std::vector<PlayabilityFault> faults;
   std::unordered_map<int32_t, std::size_t> firstWithId;

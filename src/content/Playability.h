@@ -40,6 +40,12 @@ constexpr int32_t kRandomLetterType = 10000;
 std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTebakanClass>& puzzles,
                                                      std::size_t chapterCount);
 
+// Whether the game can play this riddle at all: a question to read, an answer the keyboard
+// can type and the letter boxes can show, and a chapter of the table. The authors' other rules
+// above (stage order, repeated answers, an explanation and a sender) do not stop play, nor does
+// a "Type Tebakan" that names no letter (the game then gives a random one away).
+bool IsPlayableRiddle(const PuzzleTebakanClass& puzzle, std::size_t chapterCount);
+
 // Faults of the chapter table: ids unique, the first chapter free, prices never negative and
 // never falling from one chapter to the next, bonuses never negative.
 std::vector<PlayabilityFault> CheckChapterTable(const std::vector<ChapterDataClass>& chapters);

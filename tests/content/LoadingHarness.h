@@ -247,7 +247,7 @@ class LoadingScreenHarness : public testing::Test {
     return run;
   }
 
-  // The game scene's quiz table, checked to be playable; empty (with a failure) when not.
+  // The game scene's quiz table, every riddle of it checked to be playable.
   const std::vector<PuzzleTebakanClass>& PlayableTable() {
     static const std::vector<PuzzleTebakanClass> kNone;
     if (GameContentManager::Instance == nullptr) {
@@ -256,9 +256,9 @@ class LoadingScreenHarness : public testing::Test {
     }
     const auto& items = GameContentManager::Instance->_items;
     EXPECT_FALSE(items.empty());
-    for (const PlayabilityFault& fault :
-         CheckPuzzlePlayability(items, GameContentManager::Instance->_chapterItems.size())) {
-      ADD_FAILURE() << fault.message;
+    const std::size_t chapters = GameContentManager::Instance->_chapterItems.size();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      EXPECT_TRUE(IsPlayableRiddle(items[index], chapters)) << "riddle " << index << " cannot be played";
     }
     return items;
   }

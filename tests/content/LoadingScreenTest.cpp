@@ -149,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
             .table = Table::BuiltIn,
             .stored = {kServedVersion},
             .errorLine = "downloaded quiz table holds no playable riddle"},
+        // Rules for authors that do not stop play (an explanation and a sender, stage order,
+        // repeated answers) do not cost the player a downloaded table.
+        LoadingCase{.name = "ADownloadedTableThatBreaksOnlyAuthorsRulesIsUsed",
+                    .version = kServedVersionReply,
+                    .bundle =
+                        [] {
+                          std::string quiz = DownloadedQuiz(kDownloadedRiddles);
+                          quiz = ReplaceAll(quiz, "\"Pengirim\":\"ADMIN\"", "\"Pengirim\":\"\"");
+                          quiz = ReplaceAll(quiz, "\"Id\":1,", "\"Id\":7,");
+                          quiz = ReplaceAll(quiz, "JAWAB AB", "JAWAB AA");
+                          // The explanation's text moves into a key the reader ignores.
+                          quiz = ReplaceAll(quiz, "\"Keterangan\":\"Karena ", "\"Keterangan\":\"\",\"Catatan\":\"");
+                          return ZipOf(quiz);
+                        },
+                    .stored = {kServedVersion}},
         LoadingCase{.name = "AnOversizedBundleIsRefused",
                     .version = kServedVersionReply,
                     .bundle =

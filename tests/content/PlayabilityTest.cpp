@@ -141,6 +141,33 @@ TEST(Playability, NegativeChapterIdIsOutsideTheTable) {
   EXPECT_NE(faults[0].message.find("chapter id -1 is outside"), std::string::npos) << faults[0].message;
 }
 
+// Only what stops play makes a riddle unplayable; the authors' other rules do not.
+TEST(Playability, ARiddleIsUnplayableOnlyForWhatStopsPlay) {
+  struct Case {
+    const char* name;
+    std::function<void(PuzzleTebakanClass&)> spoil;
+    bool playable;
+  };
+  const Case cases[] = {
+      {"as written", [](PuzzleTebakanClass&) {}, true},
+      {"no explanation", [](PuzzleTebakanClass& r) { r._keterangan = ""; }, true},
+      {"no sender", [](PuzzleTebakanClass& r) { r._pengirim = " "; }, true},
+      {"stage out of order", [](PuzzleTebakanClass& r) { r._id = 9; }, true},
+      {"type naming no letter", [](PuzzleTebakanClass& r) { r._type = 0; }, true},
+      {"blank question", [](PuzzleTebakanClass& r) { r._question = "  "; }, false},
+      {"answer with a digit", [](PuzzleTebakanClass& r) { r._answer = "BATU 2"; }, false},
+      {"answer of blanks", [](PuzzleTebakanClass& r) { r._answer = " "; }, false},
+      {"word of 16 letters", [](PuzzleTebakanClass& r) { r._answer = "ABCDEFGHIJKLMNOP"; }, false},
+      {"chapter past the table", [](PuzzleTebakanClass& r) { r._chapterId = 2; }, false},
+      {"negative chapter", [](PuzzleTebakanClass& r) { r._chapterId = -1; }, false},
+  };
+  for (const Case& testCase : cases) {
+    PuzzleTebakanClass riddle = Riddle(1, 1, "BATU AKIK");
+    testCase.spoil(riddle);
+    EXPECT_EQ(IsPlayableRiddle(riddle, 2), testCase.playable) << testCase.name;
+  }
+}
+
 struct RowCase {
   const char* answer;
   int32_t rows;
