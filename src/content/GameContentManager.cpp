@@ -80,7 +80,6 @@ void GameContentManager::LoadPuzzles() {
   // and the chapter table can serve would leave the player stuck: the built-in one stands in.
   if (fromDownload && !HoldsPlayableRiddle(_items, _chapterItems.size())) {
     Log::Error("downloaded quiz table holds no playable riddle; using the built-in one");
-    _items = {};
     _items = LoadBuiltInQuiz();
   }
 }
