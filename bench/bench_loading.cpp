@@ -3,7 +3,7 @@
 // read from the save folder), with a stored bundle of the built-in table's riddles (the same
 // road, a small table), and offline with the built-in table, side by side. Frames are
 // paced to real time while a request is in flight, as the game does. Also prints the parts of
-// the cached start: reading the stored bundle, the strict parse and the playability check.
+// the cached start: reading the stored bundle and the strict parse, and the full playability check.
 #include <httplib.h>
 #include <stdlib.h>
 
@@ -222,6 +222,8 @@ int main() {
               quiz.size());
   std::printf("  %-40s %9.1f ms\n", "open and check the zip, take the text", openBundle * 1e3);
   std::printf("  %-40s %9.1f ms\n", "strict parse of 20,000 riddles", parse * 1e3);
-  std::printf("  %-40s %9.1f ms\n", "playability check of 20,000 riddles", playability * 1e3);
+  // The start itself stops at the first playable riddle; the full check is what the content
+  // tool's lint runs over a table of this size.
+  std::printf("  %-40s %9.1f ms  (the content tool's lint)\n", "full playability check of 20,000", playability * 1e3);
   return servedFromCache && cached.riddles == static_cast<std::size_t>(kRiddles) ? 0 : 1;
 }
