@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 
@@ -38,19 +39,6 @@ std::string UrlPrefix(std::string_view url) {
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
-
-bool WriteAll(int descriptor, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -173,27 +161,10 @@ bool BundleCache::Store(const std::string& url, uint32_t version, const std::str
   const std::filesystem::path temporary =
       _folder / (name + "." + std::to_string(::getpid()) + "-" +
                  std::to_string(++_temporaryCounter) + std::string(kTemporaryExtension));
-  auto fail = [&](const std::string& what) {
-    Log::Error("bundle cache: cannot store " + path.string() + ": " + what + ": " + ErrnoText());
-    ::unlink(temporary.c_str());
+  std::string error;
+  if (!WriteFileAtomically(path, bytes, temporary, &error)) {
+    Log::Error("bundle cache: cannot store " + path.string() + ": " + error);
     return false;
-  };
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) return fail("open");
-  if (!WriteAll(descriptor, bytes)) {
-    ::close(descriptor);
-    return fail("write");
-  }
-  if (::fsync(descriptor) != 0) {
-    ::close(descriptor);
-    return fail("fsync");
-  }
-  if (::close(descriptor) != 0) return fail("close");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename");
-  if (const int directory = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
   }
   RemoveOtherVersions(url, name);
   return true;

@@ -1,16 +1,15 @@
 #include "services/LocalGamesService.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -25,20 +24,7 @@ void Complete(const std::function<void(bool)>& completion, bool result) {
   if (completion) completion(result);
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
 
-bool WriteAll(int descriptor, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
-}
 }  // namespace
 
 LocalGamesService::LocalGamesService(Options options) : _options(std::move(options)) { Load(); }
@@ -214,25 +200,13 @@ void LocalGamesService::Save() const {
 
   const std::filesystem::path temporary =
       _options.file.string() + "." + std::to_string(::getpid()) + ".tmp";
-  const auto fail = [&](const char* step) {
-    Log::Error("games service: cannot write the profile " + _options.file.string() + " (" + step +
-               ": " + ErrnoText() + "); it is kept in memory for this run");
-    ::unlink(temporary.c_str());
-  };
   std::error_code folderError;
   std::filesystem::create_directories(_options.file.parent_path(), folderError);
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) return fail("open");
-  if (!WriteAll(descriptor, bytes)) {
-    ::close(descriptor);
-    return fail("write");
+  std::string error;
+  if (!platform::WriteFileAtomically(_options.file, bytes, temporary, &error)) {
+    Log::Error("games service: cannot write the profile " + _options.file.string() + " (" + error +
+               "); it is kept in memory for this run");
   }
-  if (::fsync(descriptor) != 0) {
-    ::close(descriptor);
-    return fail("fsync");
-  }
-  if (::close(descriptor) != 0) return fail("close");
-  if (::rename(temporary.c_str(), _options.file.c_str()) != 0) return fail("rename");
 }
 
 }  // namespace games
