@@ -56,6 +56,9 @@ class SettingsStore {
   bool IsPersistent() const;
   // The file given to Open; empty for InMemory.
   const std::filesystem::path& Path() const;
+  // Called after every commit that reached the file (the browser build then copies the file
+  // to the page's lasting storage). One listener; an empty one removes it.
+  void SetCommitListener(std::function<void()> listener);
   // Test hook: makes the next Flush calls fail as a full disk would (until cleared).
   void InjectWriteFailureForTesting(bool fail);
 
@@ -94,6 +97,7 @@ class SettingsStore {
   // False when a corrupt file could not be moved aside: it is never written over.
   bool _mayReconnect{true};
   bool _injectWriteFailure{false};
+  std::function<void()> _commitListener;
 };
 
 // The process-wide store that game code uses (the engine's "player preferences").
