@@ -142,7 +142,10 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
         value->get<int64_t>() < INT32_MIN || value->get<int64_t>() > INT32_MAX) {
       return Failure("set needs \"value\": a 32-bit whole number");
     }
-    platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()));
+    if (!platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()))) {
+      return Failure("the store refused the key (" + std::to_string(key->get_ref<const std::string&>().size()) +
+                     " bytes; keys hold at most 65536)");
+    }
     platform::Settings().Flush();
     return {{"ok", true}};
   }

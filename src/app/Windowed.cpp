@@ -22,6 +22,14 @@ bool HasDisplay() {
   return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+void ShowStartupError(const char* text) {
+#if DORIMBA_HAVE_SDL
+  if (HasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Dorimba", text, nullptr);
+#else
+  (void)text;
+#endif
+}
+
 void ReportNoDisplay() {
   std::cerr << "dorimba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                "run it on a desktop, or use --automation for a headless run\n";
