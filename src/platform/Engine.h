@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class KeyRouter;
 class TweenManager;
 
 // Builds a scene's object tree: the scene content of one engine scene.
@@ -83,6 +84,8 @@ class Engine {
   std::size_t RunningRoutineCount() const;
 
   TweenManager& Tweens() { return *_tweens; }
+  // What physical keys press; the scene's builders bind them.
+  KeyRouter& Keys() { return *_keys; }
 
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
@@ -131,6 +134,7 @@ class Engine {
   std::vector<std::function<void()>> _endOfFrameHooks;
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
+  std::unique_ptr<KeyRouter> _keys;
 
   uint64_t _frame{0};
   double _time{0.0};
