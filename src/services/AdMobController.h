@@ -37,6 +37,8 @@ class AdMobController : public platform::Component {
   void RequestInterstitial();
   // Handler of the adapter's OnRewardedVideoLoaded: raises onVideoAdsReadyToPlayEvent.
   void AdsControllerOnOnRewardedVideoLoaded();
+  // A full-screen ad closed: announces a rewarded video that is ready (again).
+  void AdsControllerOnFullScreenAdClosed();
 
  protected:
   void Awake() override;
