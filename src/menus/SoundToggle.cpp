@@ -13,6 +13,8 @@ void SoundToggle::Awake() { platform::Audio::SetMuted(!SoundOn()); }
 
 void SoundToggle::OnEnable() { ShowState(); }
 
+void SoundToggle::Update() { ShowState(); }
+
 void SoundToggle::Toggle() {
   const bool on = !SoundOn();
   platform::Settings().SetInt(StringManager::AudioPrefs, on ? 1 : 0);
@@ -24,5 +26,6 @@ void SoundToggle::Toggle() {
 }
 
 void SoundToggle::ShowState() {
-  if (_icon != nullptr) _icon->picture = SoundOn() ? "Art/icon_sound_on" : "Art/icon_sound_off";
+  const char* picture = SoundOn() ? "Art/icon_sound_on" : "Art/icon_sound_off";
+  if (_icon != nullptr && _icon->picture != picture) _icon->picture = picture;
 }

@@ -18,6 +18,8 @@ class SoundToggle : public platform::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  // The window's Ctrl+M switches sound without this button: the icon follows every frame.
+  void Update() override;
 
  private:
   void ShowState();
