@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "content/LoadingScene.h"
+#include "core/PlayerSettings.h"
 #include "core/StringManager.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
@@ -177,10 +178,11 @@ int Play(platform::Engine& engine) {
             break;
           }
           if (event.key.keysym.sym == SDLK_m && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0) {
-            // Ctrl+M: sound off or on, kept for the next start.
-            const bool muted = !platform::sdl::SoundMuted(StringManager::AudioPrefs);
-            platform::sdl::SetSoundMuted(StringManager::AudioPrefs, muted);
-            platform::Log::Debug(muted ? "sound off" : "sound on");
+            // Ctrl+M: sound off or on, kept for the next start; the same setting as the title's
+            // sound button and the settings popup.
+            const bool on = !PlayerSettings::SoundOn();
+            PlayerSettings::SetSoundOn(on);
+            platform::Log::Debug(on ? "sound on" : "sound off");
             break;
           }
           [[fallthrough]];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Presentation.h"
 #include "platform/Routine.h"
 
 namespace platform {
@@ -84,6 +85,11 @@ class Engine {
 
   TweenManager& Tweens() { return *_tweens; }
 
+  // How the screen reads and moves (text size, reduced motion). Turning reduced motion on
+  // finishes the running tweens at once.
+  const Presentation& GetPresentation() const { return _presentation; }
+  void SetPresentation(const Presentation& presentation);
+
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
 
@@ -131,6 +137,7 @@ class Engine {
   std::vector<std::function<void()>> _endOfFrameHooks;
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
+  Presentation _presentation;
 
   uint64_t _frame{0};
   double _time{0.0};
