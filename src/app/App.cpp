@@ -9,12 +9,14 @@
 #include "app/Windowed.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SaveFolder.h"
+#include "platform/SaveFolderLock.h"
 #include "platform/SettingsStore.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -43,7 +45,9 @@ std::filesystem::path DefaultSaveDir() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     return std::filesystem::path(home) / ".local" / "share" / "dorimba";
   }
-  return std::filesystem::current_path() / "dorimba-save";
+  // Not the current folder: started from "/" or a system folder, the game would leave its files
+  // there, where nobody looks for them.
+  return {};
 }
 
 App::App(CommandLineOptions options) : _options(std::move(options)) {}
@@ -52,6 +56,7 @@ App::~App() {
   _runner.reset();
   _engine.reset();
   platform::Settings().Flush();
+  platform::ReleaseSaveFolder();
 }
 
 bool App::Initialise(std::string* error) {
@@ -60,14 +65,36 @@ bool App::Initialise(std::string* error) {
   if (_options.seed) platform::Random::Seed(*_options.seed);
 
   _saveDir = _options.saveDir.value_or(DefaultSaveDir());
-  std::error_code folderError;
-  std::filesystem::create_directories(_saveDir, folderError);
-  if (folderError) {
-    Log::Error("cannot create the save folder " + _saveDir.string() + ": " + folderError.message() +
-               "; progress is kept in memory only");
+  bool folderUsable = false;
+  if (_saveDir.empty()) {
+    Log::Error("neither XDG_DATA_HOME nor HOME is set: progress is kept in memory only and lost at exit "
+               "(give --save-dir DIR to keep it)");
   } else {
-    platform::Log::SetFile(_saveDir / "dorimba.log");
-    platform::SetSaveFolder(_saveDir);
+    std::error_code folderError;
+    std::filesystem::create_directories(_saveDir, folderError);
+    if (folderError) {
+      Log::Error("cannot create the save folder " + _saveDir.string() + ": " + folderError.message() +
+                 "; progress is kept in memory only");
+    } else {
+      std::string lockProblem;
+      // Listing the settings reads nothing from the folder, so it may run beside a game.
+      const auto lock = _options.listSettings ? platform::SaveFolderLockResult::kNotNeeded
+                                              : platform::LockSaveFolder(_saveDir, &lockProblem);
+      switch (lock) {
+        case platform::SaveFolderLockResult::kInUse:
+          *error = lockProblem;
+          return false;
+        case platform::SaveFolderLockResult::kUnavailable:
+          Log::Error("save folder not locked (" + lockProblem + "); another game on it could overwrite progress");
+          break;
+        case platform::SaveFolderLockResult::kHeld:
+        case platform::SaveFolderLockResult::kNotNeeded:
+          break;
+      }
+      folderUsable = true;
+      platform::Log::SetFile(_saveDir / "dorimba.log");
+      platform::SetSaveFolder(_saveDir);
+    }
   }
 
   std::string configError;
@@ -85,16 +112,12 @@ bool App::Initialise(std::string* error) {
   // The frame-rate counter reads this setting; the flag is a shorthand for it.
   if (_options.showFps) platform::Config::Set("debug.showFps", "true");
 
-  platform::InstallSettings(platform::SettingsStore::Open(_saveDir / "settings.db"));
+  platform::InstallSettings(folderUsable ? platform::SettingsStore::Open(_saveDir / "settings.db")
+                                         : platform::SettingsStore::InMemory());
 
   _engine = std::make_unique<platform::Engine>();
   _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
-  _runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
-  // Every frame that wrote commits its writes in one transaction, so a killed process loses at
-  // most the frame in progress and never keeps half of one.
-  _engine->AddFrameHook([] { platform::Settings().BeginFrame(); });
-  _engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
-  _engine->AddEndOfFrameHook([] { platform::Settings().EndFrame(); });
+  platform::InstallFrameServices(*_engine);
   RegisterScenes(*_engine);
   return true;
 }

@@ -41,7 +41,8 @@ void RegisterScenes(platform::Engine& engine);
 // The game scene, assembled from the builders of the subsystems.
 void BuildGameScene(platform::Engine& engine);
 
-// The save folder: $XDG_DATA_HOME/dorimba, else ~/.local/share/dorimba.
+// The save folder: $XDG_DATA_HOME/dorimba, else ~/.local/share/dorimba; empty when neither
+// variable is set (progress is then kept in memory).
 std::filesystem::path DefaultSaveDir();
 // SIGINT and SIGTERM ask the frame loop to commit the store and end.
 void InstallTerminationHandlers();

@@ -143,7 +143,10 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
         value->get<int64_t>() < INT32_MIN || value->get<int64_t>() > INT32_MAX) {
       return Failure("set needs \"value\": a 32-bit whole number");
     }
-    platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()));
+    if (!platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()))) {
+      return Failure("the store refused the key (" + std::to_string(key->get_ref<const std::string&>().size()) +
+                     " bytes; keys hold at most 65536)");
+    }
     platform::Settings().Flush();
     return {{"ok", true}};
   }
@@ -179,17 +182,10 @@ json AutomationDriver::Tap(const json& arguments) {
   } else if (auto action = arguments.find("action"); action != arguments.end()) {
     if (!action->is_string()) return Failure("tap needs a string \"action\"");
     const std::string wanted = action->get<std::string>();
-    int matches = 0;
-    _engine.ForEachObject([&](platform::GameObject& object) {
-      auto* button = object.GetComponent<platform::Button>();
-      if (button != nullptr && button->action == wanted && object.ActiveInHierarchy() &&
-          _engine.CoveringBlocker(object) == nullptr) {
-        target = button;
-        ++matches;
-      }
-    });
-    if (matches == 0) return Failure("no visible button bound to '" + wanted + "'");
-    if (matches > 1) return Failure("more than one visible button is bound to '" + wanted + "'");
+    const auto matches = platform::VisibleButtonsFor(_engine, wanted);
+    if (matches.empty()) return Failure("no visible button bound to '" + wanted + "'");
+    if (matches.size() > 1) return Failure("more than one visible button is bound to '" + wanted + "'");
+    target = matches.front();
   } else {
     return Failure("tap needs \"id\" or \"action\"");
   }
@@ -213,10 +209,9 @@ json AutomationDriver::Key(const json& arguments) {
   if (key == platform::Key::Unknown) {
     return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
   }
-  // As on the desktop: the key goes down in the next frame, and a letter, Backspace or Return
-  // also presses its on-screen counterpart now.
-  platform::Input::QueueKeyDown(key);
-  const bool pressed = platform::PressOnScreenKeyFor(_engine, key);
+  // As on the desktop: the key goes down in the next frame, and the button the screen bound it
+  // to (a letter's on-screen key, say) is pressed now.
+  const bool pressed = _engine.Keys().KeyDown(key);
   json answer = Frames(1);
   answer["pressed"] = pressed;
   return answer;

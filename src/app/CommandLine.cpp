@@ -27,6 +27,11 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
     } else if (argument == "--save-dir") {
       auto dir = value();
       if (!dir) return std::nullopt;
+      // An empty name would put the save in the current folder while claiming none.
+      if (dir->empty()) {
+        *error = "--save-dir needs a folder name, not an empty text";
+        return std::nullopt;
+      }
       options.saveDir = *dir;
     } else if (argument == "--config") {
       auto file = value();

@@ -12,3 +12,7 @@ int RunWindowedGame(platform::Engine& engine);
 // Whether a display is there to open a window on, and the one line that says it is not.
 bool HasDisplay();
 void ReportNoDisplay();
+
+// A run that cannot start says why in one line on stderr; a windowed one also shows it in a
+// message box, since a player who started it from a menu sees no terminal.
+void ShowStartupError(const char* text);

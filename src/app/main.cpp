@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   App app(*options);
   if (!app.Initialise(&error)) {
     std::cerr << "dorimba: " << error << "\n";
+    if (!options->automation && !options->listSettings) ShowStartupError(error.c_str());
     return 2;
   }
   if (options->listSettings) {

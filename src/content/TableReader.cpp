@@ -21,6 +21,9 @@ enum class FieldKind : uint8_t { Integer, Text };
 struct TableField {
   std::string_view key;
   FieldKind kind;
+  // An optional key may be left out of an element (its slot stays empty); when it is there,
+  // its value must still be of its kind.
+  bool optional{false};
 };
 
 // What the walk over one element found for one key of the table.
@@ -580,6 +583,7 @@ class TableWalk {
     // Faults are reported in the order of the fields, the id first, whatever the text order.
     for (std::size_t index = 0; index < N; ++index) {
       if (slots[index].state == Slot::State::Ready) continue;
+      if (slots[index].state == Slot::State::Missing && _fields[index].optional) continue;
       const std::string_view name = _fields[index].key;
       if (slots[index].state == Slot::State::Missing) {
         std::string problem = "the key is missing";
@@ -733,13 +737,15 @@ constexpr std::array<TableField, 7> kQuizFields{{
     {"Pengirim", FieldKind::Text},
 }};
 
-constexpr std::array<TableField, 6> kChapterFields{{
+constexpr std::array<TableField, 7> kChapterFields{{
     {"ID", FieldKind::Integer},
     {"Chapter", FieldKind::Integer},
     {"Cost", FieldKind::Integer},
     {"weight", FieldKind::Integer},
     {"completeBonus", FieldKind::Integer},
     {"TotalBonus", FieldKind::Integer},
+    // The theme the chapter button shows under its caption; a table without it shows none.
+    {"Tema", FieldKind::Text, true},
 }};
 
 constexpr std::array<TableField, 5> kPuzzleFields{{
@@ -821,6 +827,7 @@ std::vector<ChapterDataClass> LoadChapterData(std::string_view json) {
         record._weight = slots[3].integer;
         record._completeBonus = slots[4].integer;
         record._totalBonus = slots[5].integer;
+        record._tema.assign(slots[6].text);
       });
 }
 

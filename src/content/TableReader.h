@@ -64,7 +64,8 @@ class TableText {
 // Quiz table: "Id", "ChapterId", "Jawaban", "Pertanyaan", "Type Tebakan", "Keterangan", "Pengirim".
 std::vector<PuzzleTebakanClass> LoadPuzzleData(std::string_view json);
 std::vector<PuzzleTebakanClass> LoadPuzzleData(const TableText& json);
-// Chapter table: "ID", "Chapter", "Cost", "weight", "completeBonus", "TotalBonus".
+// Chapter table: "ID", "Chapter", "Cost", "weight", "completeBonus", "TotalBonus", and the
+// optional "Tema" (a text when present; an element without it has no theme).
 std::vector<ChapterDataClass> LoadChapterData(std::string_view json);
 // Older puzzle table: "ID", "Chapter", "NAMA", "PERTANYAAN", "TypeId".
 std::vector<PuzzleClass> LoadPuzzleClassData(std::string_view json);

@@ -21,6 +21,12 @@ void LevelClass::SetUp(int32_t id, int32_t cost, int32_t unlocked) {
   if (_lock != nullptr) _lock->SetActive(unlocked != 1);
 }
 
+void LevelClass::SetTheme(const std::string& theme) {
+  if (_themeLabel == nullptr) return;
+  _themeLabel->SetText(theme);
+  _themeLabel->gameObject()->SetActive(!theme.empty());
+}
+
 void LevelClass::OnButtonClick() {
   platform::Audio::Play("sfxConfirm");
   GameController::_chapterSelect = _id;

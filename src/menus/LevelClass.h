@@ -22,9 +22,13 @@ class LevelClass : public platform::Component {
   // Layout: how many of the chapter's riddles are solved, shown while it is unlocked; written
   // by the menu when it fills the buttons.
   platform::Label* _progressLabel{nullptr};
+  // Layout: the chapter's theme under the caption; hidden when the chapter names none.
+  platform::Label* _themeLabel{nullptr};
 
   // Configures the button for chapter `id` with its price and unlock flag.
   void SetUp(int32_t id, int32_t cost, int32_t unlocked);
+  // Shows `theme` under the caption, or nothing when it is empty.
+  void SetTheme(const std::string& theme);
   // The press: selects the chapter, then opens its stage selection when it is unlocked, or
   // makes its price the menu's pending price when it is locked.
   void OnButtonClick();

@@ -116,15 +116,19 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(object, "Art/chapter_button", kWhite, 28.0f);
     auto* level = object->AddComponent<LevelClass>();
-    level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 22.0f, 280.0f, 72.0f,
-                              {48.0f, kBrown, true});
+    level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
+                              {46.0f, kBrown, true});
+    // The theme sits between the caption and the bottom row (progress, or the lock and price).
+    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 276.0f, 34.0f,
+                                   {28.0f, kDeepTeal, true});
+    level->_themeLabel->gameObject()->SetActive(false);
     level->_progressLabel =
-        MakeLabel(engine, name + "/progress", object, "", 0.0f, -42.0f, 260.0f, 44.0f, {28.0f, kBrown});
+        MakeLabel(engine, name + "/progress", object, "", 0.0f, -52.0f, 260.0f, 36.0f, {26.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
-    MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -44.0f, 58.0f, 58.0f);
-    MakeImage(engine, name + "/coinIcon", lock, "Art/icon_coin", 4.0f, -44.0f, 44.0f, 44.0f);
-    level->_labelCost = MakeLabel(engine, name + "/_labelCost", lock, "0", 80.0f, -44.0f, 110.0f, 52.0f,
+    MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
+    MakeImage(engine, name + "/coinIcon", lock, "Art/icon_coin", 4.0f, -52.0f, 42.0f, 42.0f);
+    level->_labelCost = MakeLabel(engine, name + "/_labelCost", lock, "0", 80.0f, -52.0f, 110.0f, 48.0f,
                                   {38.0f, kGold, true, TextAlign::Left});
     level->_lock = lock;
     auto* button = object->AddComponent<Button>();

@@ -31,7 +31,7 @@ void ChangeScene(GAME_SCENE scene) {
   GameController::Instance->UpdateScene(scene);
 }
 
-// "12/30 terjawab" on an unlocked chapter: its solved riddles out of all of them.
+// "12/60 terjawab" on an unlocked chapter: its solved riddles out of all of them.
 void ShowProgress(LevelClass& button, const GameContentManager& content) {
   if (button._progressLabel == nullptr) return;
   int total = 0, solved = 0;
@@ -144,6 +144,7 @@ void UIGameManager::RefreshChapters() {
     if (i >= count) continue;
     const ChapterDataClass& chapter = content->_chapterItems[i];
     button->SetUp(static_cast<int32_t>(i), chapter._cost, chapter._unlocked);
+    button->SetTheme(chapter._tema);
     ShowProgress(*button, *content);
   }
   LayOutChapters(std::min(count, _levelList.size()));

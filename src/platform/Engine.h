@@ -15,6 +15,7 @@
 
 namespace platform {
 
+class KeyRouter;
 class TweenManager;
 
 // Builds a scene's object tree: the scene content of one engine scene.
@@ -84,6 +85,8 @@ class Engine {
   std::size_t RunningRoutineCount() const;
 
   TweenManager& Tweens() { return *_tweens; }
+  // What physical keys press; the scene's builders bind them.
+  KeyRouter& Keys() { return *_keys; }
 
   // How the screen reads and moves (text size, reduced motion). Turning reduced motion on
   // finishes the running tweens at once.
@@ -137,6 +140,7 @@ class Engine {
   std::vector<std::function<void()>> _endOfFrameHooks;
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
+  std::unique_ptr<KeyRouter> _keys;
   Presentation _presentation;
 
   uint64_t _frame{0};

@@ -1,8 +1,11 @@
 #include "platform/SettingsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -14,7 +17,15 @@
 namespace platform {
 namespace {
 
+// Opening at start may wait this long for a lock; a frame's commit never waits (see Commit).
 constexpr int kBusyTimeoutMilliseconds = 100;
+// The last commit at exit may wait longer: nothing else is left to do.
+constexpr int kFinalBusyTimeoutMilliseconds = 2000;
+// A commit that found the file locked is tried again after this pause, doubled up to the most.
+constexpr std::chrono::milliseconds kFirstBusyBackoff{50};
+constexpr std::chrono::milliseconds kLongestBusyBackoff{2000};
+// Rows that cannot be read are named in the log up to this many, then counted.
+constexpr int kNamedSkippedRows = 3;
 constexpr int kMaximumAsideNames = 100;
 // Longer keys are refused: one key the database rejects would block every later save.
 constexpr std::size_t kMaximumKeyBytes = 64 * 1024;
@@ -112,7 +123,9 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 
 class SettingsStore::Database {
  public:
-  enum class Outcome { kReady, kCorrupt, kUnavailable };
+  // kSalvaged: the file is not wholly ours (rows that are no key and 32-bit value, foreign
+  // schema entries) but its good rows read; `values` holds them.
+  enum class Outcome { kReady, kSalvaged, kCorrupt, kUnavailable };
   enum class Access { kWritable, kReadOnly, kImmutable };
   struct Result {
     Outcome outcome{Outcome::kReady};
@@ -133,7 +146,8 @@ class SettingsStore::Database {
 
   // Opens the file; a writable connection also gets WAL mode, the table and the prepared
   // statements. With `loadRows` every row is read and checked.
-  static Result Connect(const std::filesystem::path& file, Access access, bool loadRows);
+  static Result Connect(const std::filesystem::path& file, Access access, bool loadRows,
+                        int busyMilliseconds = kBusyTimeoutMilliseconds);
 
   std::string ErrorText() const { return handle != nullptr ? sqlite3_errmsg(handle) : ""; }
 
@@ -170,7 +184,9 @@ class SettingsStore::Database {
   int Execute(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
   // Empty text: the schema is ours (or, read-only, absent); otherwise what is wrong with it.
   int CheckSchema(bool& tablePresent, std::string& problem);
-  int LoadRows(ValueMap& values, std::string& problem);
+  // Reads every row that is a text key with a 32-bit integer value; the others are skipped and
+  // described in `skipped`.
+  int LoadRows(ValueMap& values, std::string& problem, std::string& skipped);
   // An upper guess of the row count from the file size, so the map grows once.
   std::size_t EstimateRows();
 };
@@ -219,9 +235,13 @@ int SettingsStore::Database::CheckSchema(bool& tablePresent, std::string& proble
   return code != SQLITE_OK ? code : (problem.empty() ? SQLITE_OK : SQLITE_CORRUPT);
 }
 
-int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
+int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem, std::string& skipped) {
   values.reserve(EstimateRows());
   sqlite3_stmt* statement = nullptr;
+  int skippedRows = 0;
+  const auto skip = [&](const std::string& what) {
+    if (++skippedRows <= kNamedSkippedRows) skipped += (skipped.empty() ? "" : ", ") + what;
+  };
   int code = sqlite3_prepare_v2(handle, kSelectSql, -1, &statement, nullptr);
   while (code == SQLITE_OK) {
     const int step = sqlite3_step(statement);
@@ -231,9 +251,8 @@ int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
       break;
     }
     if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) {
-      problem = "a key that is not text";
-      code = SQLITE_CORRUPT;
-      break;
+      skip("a key that is not text");
+      continue;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     const int length = sqlite3_column_bytes(statement, 0);
@@ -243,19 +262,27 @@ int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem) {
     if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER ||
         value < std::numeric_limits<int32_t>::min() ||
         value > std::numeric_limits<int32_t>::max()) {
-      problem = "key \"" + key + "\" holds no 32-bit integer";
-      code = SQLITE_CORRUPT;
-      break;
+      skip("key \"" + key.substr(0, 64) + "\" holds no 32-bit integer");
+      continue;
+    }
+    if (key.size() > kMaximumKeyBytes) {
+      skip("a key of " + std::to_string(key.size()) + " bytes");
+      continue;
     }
     values.InsertOrAssign(key, static_cast<int32_t>(value));
   }
+  if (skippedRows > kNamedSkippedRows) {
+    skipped += " and " + std::to_string(skippedRows - kNamedSkippedRows) + " more";
+  }
+  if (skippedRows > 0) skipped = std::to_string(skippedRows) + " rows skipped: " + skipped;
   if (code != SQLITE_OK && problem.empty()) problem = ErrorText();
   sqlite3_finalize(statement);
   return code;
 }
 
 SettingsStore::Database::Result SettingsStore::Database::Connect(const std::filesystem::path& file,
-                                                                 Access access, bool loadRows) {
+                                                                 Access access, bool loadRows,
+                                                                 int busyMilliseconds) {
   const bool writable = access == Access::kWritable;
   const std::string uri = FileUri(file, writable                      ? "mode=rwc"
                                         : access == Access::kReadOnly ? "mode=ro"
@@ -270,7 +297,7 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   }
   sqlite3* handle = database->handle;
   sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
+  sqlite3_busy_timeout(handle, busyMilliseconds);
   // The file may come from anywhere: nothing stored in it gets to run code of its own.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -284,12 +311,28 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   bool tablePresent = false;
   std::string problem;
   code = database->CheckSchema(tablePresent, problem);
-  if (code != SQLITE_OK) return Failure(code, problem);
+  // A schema that is not exactly ours (an extra index, say) is no reason to lose the rows that
+  // still read: the store keeps them and starts a clean file with them.
+  std::string salvage;
+  if (code == SQLITE_CORRUPT && !problem.empty() && tablePresent && loadRows) {
+    salvage = problem;
+    problem.clear();
+  } else if (code != SQLITE_OK) {
+    return Failure(code, problem);
+  }
 
   Result result;
   if (loadRows && tablePresent) {
-    code = database->LoadRows(result.values, problem);
-    if (code != SQLITE_OK) return Failure(code, problem);
+    std::string skipped;
+    code = database->LoadRows(result.values, problem, skipped);
+    if (code != SQLITE_OK) return Failure(code, salvage.empty() ? problem : salvage + "; " + problem);
+    if (!skipped.empty()) salvage += (salvage.empty() ? "" : "; ") + skipped;
+  }
+  if (!salvage.empty()) {
+    result.outcome = Outcome::kSalvaged;
+    result.detail = std::move(salvage);
+    if (!writable) result.database = std::move(database);
+    return result;
   }
   if (!writable) {
     result.database = std::move(database);
@@ -322,6 +365,38 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   return result;
 }
 
+namespace {
+// Reads a file this store cannot lock through a copy of it and its write-ahead log.
+SettingsStore::Database::Result ReadPrivateCopy(const std::filesystem::path& file) {
+  using Database = SettingsStore::Database;
+  std::error_code error;
+  char name[64];
+  std::snprintf(name, sizeof name, "dorimba-settings-%ld-%p", static_cast<long>(::getpid()),
+                static_cast<const void*>(&file));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error) / name;
+  std::filesystem::remove_all(folder, error);
+  Database::Result result;
+  if (!error && std::filesystem::create_directories(folder, error) && !error) {
+    const std::filesystem::path copy = folder / "settings.db";
+    bool copied = std::filesystem::copy_file(file, copy, error) && !error;
+    const std::filesystem::path log = file.string() + "-wal";
+    if (copied && std::filesystem::exists(std::filesystem::status(log, error))) {
+      copied = std::filesystem::copy_file(log, copy.string() + "-wal", error) && !error;
+    }
+    if (copied) result = Database::Connect(copy, Database::Access::kWritable, true);
+    result.database.reset();
+    std::filesystem::remove_all(folder, error);
+    if (copied) return result;
+  }
+  // No room for a copy: the file alone is better than nothing.
+  result = Database::Connect(file, Database::Access::kImmutable, true);
+  if (result.outcome == Database::Outcome::kReady) {
+    Log::Error("settings: " + Describe(file) + " read without its write-ahead log; the latest progress may be missing");
+  }
+  return result;
+}
+}  // namespace
+
 SettingsStore::SettingsStore(std::filesystem::path file) : _path(std::move(file)) {}
 
 std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
@@ -346,19 +421,46 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     // Out of reach for writing (read-only folder or file, locked): keep what it holds.
     Database::Result readOnly = Database::Connect(file, Access::kReadOnly, true);
     if (readOnly.outcome == Outcome::kUnavailable) {
-      readOnly = Database::Connect(file, Access::kImmutable, true);
-      // Read without locks, a file that another process is writing can look torn: that is no
-      // proof of damage, so it is never moved aside on this evidence.
+      // Read without locks, the file alone lacks what is committed only in its write-ahead
+      // log; a private copy of both shows everything committed.
+      readOnly = ReadPrivateCopy(file);
+      // A file that another process is writing can look torn to a reader without locks: that
+      // is no proof of damage, so it is never moved aside on this evidence.
       if (readOnly.outcome == Outcome::kCorrupt) readOnly.outcome = Outcome::kUnavailable;
     }
-    if (readOnly.outcome == Outcome::kReady) {
+    if (readOnly.outcome == Outcome::kReady || readOnly.outcome == Outcome::kSalvaged) {
       store->_values = std::move(readOnly.values);
       Log::Error("settings: cannot write " + Describe(file) + " (" + result.detail + "); " +
                  std::to_string(store->_values.size()) +
-                 " saved values kept in memory, saving retries");
+                 " saved values kept in memory, saving retries" +
+                 (readOnly.outcome == Outcome::kSalvaged ? " (" + readOnly.detail + ")" : std::string()));
       return store;
     }
     if (readOnly.outcome == Outcome::kCorrupt) result = std::move(readOnly);
+  }
+
+  if (result.outcome == Outcome::kSalvaged) {
+    // Every row that reads is kept; the old file stays beside it as a backup.
+    std::string problem;
+    const std::optional<std::filesystem::path> aside = MoveAside(file, problem);
+    store->_values = std::move(result.values);
+    if (!aside) {
+      store->_mayReconnect = false;
+      Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail + ") and " +
+                 "cannot be moved aside (" + problem + "); " + std::to_string(store->_values.size()) +
+                 " values kept in memory only");
+      return store;
+    }
+    Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail + "); kept " +
+               std::to_string(store->_values.size()) + " values, the old file is kept as " + Describe(*aside));
+    Database::Result fresh = Database::Connect(file, Access::kWritable, false);
+    if (fresh.outcome == Outcome::kReady) {
+      store->_database = std::move(fresh.database);
+      sqlite3_busy_timeout(store->_database->handle, 0);
+    }
+    store->_values.ForEach([&store](std::string_view key, int32_t) { store->MarkPending(key); });
+    store->Commit();
+    return store;
   }
 
   if (result.outcome == Outcome::kCorrupt) {
@@ -377,6 +479,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 
   if (result.outcome == Outcome::kReady) {
     store->_database = std::move(result.database);
+    // From here on a lock held by someone else is met with a later retry, never a wait.
+    sqlite3_busy_timeout(store->_database->handle, 0);
     store->_values = std::move(result.values);
     Log::Debug("settings: " + std::to_string(store->_values.size()) + " values from " +
                Describe(file));
@@ -388,6 +492,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 }
 
 SettingsStore::~SettingsStore() {
+  // The last chance to save: wait for a lock a while, and ignore the retry pause.
+  if (_database != nullptr) sqlite3_busy_timeout(_database->handle, kFinalBusyTimeoutMilliseconds);
+  _retryAt = {};
   if (!_pending.empty() && !Flush()) {
     Log::Error("settings: " + std::to_string(_pending.size()) + " unsaved changes are lost");
   }
@@ -406,19 +513,20 @@ void SettingsStore::MarkPending(std::string_view key) {
   if (_pending.find(key) == _pending.end()) _pending.emplace(key);
 }
 
-void SettingsStore::SetInt(std::string_view key, int32_t value) {
+bool SettingsStore::SetInt(std::string_view key, int32_t value) {
   if (key.size() > kMaximumKeyBytes) {
     Log::Error("settings: refused a key of " + std::to_string(key.size()) + " bytes");
-    return;
+    return false;
   }
   if (int32_t* found = _values.Find(key)) {
     // Unchanged values are common (whole tables are saved at once) and need no disk write.
-    if (*found == value) return;
+    if (*found == value) return true;
     *found = value;
   } else {
     _values.InsertOrAssign(key, value);
   }
   MarkPending(key);
+  return true;
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
@@ -431,6 +539,15 @@ std::size_t SettingsStore::Size() const { return _values.size(); }
 bool SettingsStore::IsPersistent() const { return _database != nullptr; }
 const std::filesystem::path& SettingsStore::Path() const { return _path; }
 void SettingsStore::InjectWriteFailureForTesting(bool fail) { _injectWriteFailure = fail; }
+
+bool SettingsStore::IsBusy(int code) {
+  return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
+}
+
+void SettingsStore::BackOff(std::chrono::steady_clock::time_point now) {
+  _busyBackoff = _busyBackoff.count() == 0 ? kFirstBusyBackoff : std::min(_busyBackoff * 2, kLongestBusyBackoff);
+  _retryAt = now + _busyBackoff;
+}
 
 bool SettingsStore::ReportFailure(int code, std::string_view detail) {
   const int kind = code & 0xFF;
@@ -542,6 +659,10 @@ bool SettingsStore::EndFrame() {
 
 bool SettingsStore::Commit() {
   if (_pending.empty()) return true;
+  // A file another process holds is not waited for: a frame would stall on every commit. The
+  // writes stay pending and a later frame tries again, less often while the lock lasts.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < _retryAt) return false;
   if (_database == nullptr) {
     if (_path.empty()) {
       if (_injectWriteFailure) return ReportFailure(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));
@@ -549,22 +670,33 @@ bool SettingsStore::Commit() {
       return true;
     }
     if (!_mayReconnect) return ReportFailure(SQLITE_CORRUPT, "the corrupt file is left as it is");
-    Database::Result result = Database::Connect(_path, Database::Access::kWritable, true);
+    Database::Result result = Database::Connect(_path, Database::Access::kWritable, true, 0);
     if (result.outcome != Database::Outcome::kReady) {
+      if (IsBusy(result.code)) BackOff(now);
       return ReportFailure(result.code, result.detail);
     }
     _database = std::move(result.database);
-    // Rows this store could not read at open (the file was out of reach) join what it holds;
-    // what was written or deleted since then wins.
+    // The file is the truth for every key the player has not changed since the store lost it:
+    // what was read then may be older than what the file holds now. What was written or
+    // deleted since then wins.
+    std::vector<std::string> gone;
+    _values.ForEach([&](std::string_view key, int32_t) {
+      if (_pending.find(key) == _pending.end() && !result.values.Contains(key)) gone.emplace_back(key);
+    });
+    for (const std::string& key : gone) _values.Erase(key);
     result.values.ForEach([this](std::string_view key, int32_t value) {
-      if (_pending.find(key) == _pending.end()) _values.TryEmplace(key, value);
+      if (_pending.find(key) == _pending.end()) _values.InsertOrAssign(key, value);
     });
     Log::Debug("settings: " + Describe(_path) + " is writable again");
   }
   std::string problem;
   int code = WritePending(problem);
   if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB) code = ReplaceDamagedFile(problem);
-  if (code != SQLITE_OK) return ReportFailure(code, problem);
+  if (code != SQLITE_OK) {
+    if (IsBusy(code)) BackOff(now);
+    return ReportFailure(code, problem);
+  }
+  _busyBackoff = {};
   _pending.clear();
   if (!_loggedFailureKinds.empty()) {
     _loggedFailureKinds.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +23,9 @@ namespace platform {
 class SettingsStore {
  public:
   // Opens or creates the store file. A corrupt or unreadable database is moved aside to
-  // "<file>.corrupt-YYYYmmdd-HHMMSS" with an error log line and an empty store is started.
+  // "<file>.corrupt-YYYYmmdd-HHMMSS" with an error log line and an empty store is started; one
+  // whose table still reads keeps every good row (the others are logged) and starts a fresh file
+  // with them, the old one kept under that name as a backup.
   // When the file cannot be created at all (read-only dir), the store runs from memory and logs it.
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
   // A store with no file at all; Flush only forgets what is pending.
@@ -37,13 +40,15 @@ class SettingsStore {
   int32_t GetInt(std::string_view key, int32_t defaultValue) const;
   bool HasKey(std::string_view key) const;
   // Stores the value in memory and marks the key pending; writing the value a key already
-  // holds changes nothing. Keys longer than 64 KiB are refused with an error line.
-  void SetInt(std::string_view key, int32_t value);
+  // holds changes nothing. Keys longer than 64 KiB are refused with an error line and false.
+  bool SetInt(std::string_view key, int32_t value);
   // Forgets the key; the removal reaches the file on the next Flush.
   void DeleteKey(std::string_view key);
   // Commits every pending write in ONE transaction. Returns false on failure (read-only or full
   // disk, I/O error): the error is logged once per failure kind, the values stay in memory and
-  // stay pending so a later Flush retries; play continues.
+  // stay pending so a later Flush retries; play continues. A file locked by another process is
+  // not waited for: the commit fails at once and is not tried again before a pause that grows
+  // while the lock lasts (up to 2 s).
   bool Flush();
   // Frames: between BeginFrame and EndFrame a Flush only marks the frame for commit, and
   // EndFrame commits everything the frame wrote in one transaction, so a killed process
@@ -77,6 +82,8 @@ class SettingsStore {
   explicit SettingsStore(std::filesystem::path file);
   void MarkPending(std::string_view key);
   bool Commit();
+  static bool IsBusy(int code);
+  void BackOff(std::chrono::steady_clock::time_point now);
   int _frameDepth{0};
   bool ReportFailure(int code, std::string_view detail);
   // Writes the pending keys in one transaction; an SQLite result code, with `problem` on failure.
@@ -94,6 +101,9 @@ class SettingsStore {
   // False when a corrupt file could not be moved aside: it is never written over.
   bool _mayReconnect{true};
   bool _injectWriteFailure{false};
+  // No commit is tried before this moment (set while another process holds the file).
+  std::chrono::steady_clock::time_point _retryAt{};
+  std::chrono::milliseconds _busyBackoff{0};
 };
 
 // The process-wide store that game code uses (the engine's "player preferences").

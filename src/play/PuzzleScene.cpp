@@ -8,6 +8,8 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
 #include "play/InputTextClass.h"
@@ -308,6 +310,18 @@ void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root) {
              "Art/button_danger");
   screen->_goExitGame = exitGame;
 }
+
+// Physical keys play like the on-screen ones: a letter presses its key, Backspace the delete
+// key, Return the continue button of a solved riddle.
+void BindPhysicalKeys(Engine& engine) {
+  platform::KeyRouter& keys = engine.Keys();
+  for (int letter = static_cast<int>(platform::Key::A); letter <= static_cast<int>(platform::Key::Z); ++letter) {
+    const auto key = static_cast<platform::Key>(letter);
+    keys.Bind(key, platform::KeyRouter::ButtonWithId("key/" + std::string(platform::Input::KeyName(key))));
+  }
+  keys.Bind(platform::Key::Backspace, platform::KeyRouter::ButtonWithId("key/delete"));
+  keys.Bind(platform::Key::Return, platform::KeyRouter::ButtonFor("ButtonLanjutaja"));
+}
 }  // namespace
 
 void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
@@ -323,4 +337,5 @@ void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
   BuildExplanation(engine, screen, root);
   BuildPopups(engine, screen, root);
   BuildScenePanels(engine, screen, root);
+  BindPhysicalKeys(engine);
 }

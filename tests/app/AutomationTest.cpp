@@ -57,6 +57,10 @@ TEST_F(AutomationTest, SetAndGetGoThroughTheSettingsStore) {
   json answer = Ask("{\"cmd\":\"get\",\"key\":\"PuzzlePlayed\"}");
   EXPECT_EQ(answer["exists"], true);
   EXPECT_EQ(answer["value"], -12);
+  // Regression: a key the store refused (100,000 bytes) was answered with ok.
+  const json refused = Ask(json{{"cmd", "set"}, {"key", std::string(100'000, 'k')}, {"value", 1}}.dump());
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_NE(refused["error"].get<std::string>().find("refused"), std::string::npos) << refused;
 }
 
 TEST_F(AutomationTest, StateReportsTheGameState) {

@@ -169,6 +169,67 @@ TEST_F(ContentToolTest, LintChecksAChapterTable) {
       << run.out;
 }
 
+// A riddle whose question prints its answer's word gives itself away, and a built-in riddle
+// signed with a player's name presents the makers' riddle as a player's: both are for the
+// author to look at again, but the game plays them, so the lint warns and still exits with 0.
+TEST_F(ContentToolTest, LintWarnsOfAnAnswerWordInItsQuestionWithoutFailing) {
+  auto riddle = [](int stage, const std::string& answer, const std::string& question) {
+    return "  {\"Id\": " + std::to_string(stage) + ", \"ChapterId\": 0, \"Jawaban\": \"" + answer +
+           "\", \"Pertanyaan\": \"" + question +
+           "\", \"Type Tebakan\": 1, \"Keterangan\": \"Begitulah.\", \"Pengirim\": \"Budi\"}";
+  };
+  const auto file = Write(
+      "words.json", "[\n" + riddle(1, "LAMBAT", "Siapa yang lambat kalau disuruh, tapi cepat kalau makan?") +
+                        ",\n" + riddle(2, "RUMAH SAKIT", "Rumah apa yang penghuninya ingin cepat pulang?") +
+                        ",\n" + riddle(3, "MATA SAPI", "Telur apa yang dimasak seperti mata-sapi?") +
+                        ",\n" + riddle(4, "KAPAL", "Apa yang berlayar tanpa kapalnya tenggelam?") + "\n]\n");
+  const ToolRun run = Tool({"lint", file.string()});
+
+  EXPECT_EQ(run.status, 0) << run.out << run.error;
+  const std::string prefix = file.string() + ":";
+  EXPECT_NE(run.out.find(prefix + "2: warning: chapter 0 stage 1 (element 0): the answer word \"LAMBAT\""),
+            std::string::npos)
+      << run.out;
+  // The frame "Rumah apa" names the kind of thing asked for; it gives nothing away.
+  EXPECT_EQ(run.out.find("stage 2 (element 1)"), std::string::npos) << run.out;
+  // Both words of the answer stand in "mata-sapi", each on its own.
+  EXPECT_NE(run.out.find(prefix + "4: warning: chapter 0 stage 3 (element 2): the answer word \"MATA\""),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("stage 3 (element 2): the answer word \"SAPI\""), std::string::npos) << run.out;
+  // Only whole words count: "kapalnya" is not "KAPAL" printed.
+  EXPECT_EQ(run.out.find("stage 4 (element 3)"), std::string::npos) << run.out;
+  // A table outside the game's data folder may name the players who sent its riddles in.
+  EXPECT_EQ(run.out.find("the sender"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("4 riddles, no fault, 3 warnings"), std::string::npos) << run.out;
+}
+
+TEST_F(ContentToolTest, LintWarnsOfAPlayersNameOnlyInTheGamesOwnTable) {
+  const std::filesystem::path data = root / "data";
+  std::filesystem::create_directories(data / "Database");
+  std::string table = PrettyTable({PrettyRiddle(1, "BATU"), PrettyRiddle(2, "KOPI")});
+  const std::string admin = "\"Pengirim\": \"ADMIN\"";
+  table.replace(table.rfind(admin), admin.size(), "\"Pengirim\": \"Sari - Bogor\"");
+  const auto builtIn = data / "Database" / "ttsDorimbaData.json";
+  std::ofstream(builtIn, std::ios::binary) << table;
+  const std::string chapters = (kData / "Database" / "ChapterData.json").string();
+
+  const ToolRun own = Tool({"lint", builtIn.string(), "--data-dir", data.string(), "--chapters", chapters});
+  EXPECT_EQ(own.status, 0) << own.out << own.error;
+  EXPECT_NE(own.out.find(builtIn.string() + ":" + std::to_string(LineOf(1)) +
+                         ": warning: chapter 0 stage 2 (element 1): the sender is \"Sari - Bogor\""),
+            std::string::npos)
+      << own.out;
+  EXPECT_EQ(own.out.find("stage 1 (element 0): the sender"), std::string::npos) << own.out;
+  EXPECT_NE(own.out.find("2 riddles, no fault, 1 warning\n"), std::string::npos) << own.out;
+
+  // The same text as a downloaded table: the name is a player's who sent the riddle in.
+  const auto downloaded = Write("download.json", table);
+  const ToolRun other = Tool({"lint", downloaded.string(), "--data-dir", data.string(), "--chapters", chapters});
+  EXPECT_EQ(other.status, 0) << other.out << other.error;
+  EXPECT_EQ(other.out.find("warning"), std::string::npos) << other.out;
+}
+
 TEST_F(ContentToolTest, BadCommandLinesAndMissingFilesEndWithStatusTwo) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"lint", (root / "absent.json").string()},

@@ -409,3 +409,39 @@ TEST(TableReader, ChapterNumbersAreStrictIntegersToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chapter button shows the theme under its caption: a chapter that names one keeps it
+// exactly as written, one that names none (an older table) still reads, with no theme.
+TEST(TableReader, AChapterThemeIsKeptWhenGivenAndEmptyWhenLeftOut) {
+  const std::vector<ChapterDataClass> chapters = LoadChapterData(Table({
+      Chapter({{"Tema", "\"Dunia Hewan\""}}),
+      Chapter({{"ID", "1"}}),
+      Chapter({{"ID", "2"}, {"Tema", "\"\""}}),
+      Chapter({{"ID", "3"}, {"Tema", "\"Isi \\\"Rumah\\\"\""}, {"tema", "7"}}),
+  }));
+  ASSERT_EQ(chapters.size(), 4u);
+  EXPECT_EQ(chapters[0]._tema, "Dunia Hewan");
+  EXPECT_EQ(chapters[0]._totalBonus, 70);
+  // The theme of one element does not carry over into the next, which has none.
+  EXPECT_EQ(chapters[1]._tema, "");
+  EXPECT_EQ(chapters[2]._tema, "");
+  EXPECT_EQ(chapters[3]._tema, "Isi \"Rumah\"");
+}
+
+// A theme that is there but no text is the author's slip, not a missing theme.
+TEST(TableReader, AChapterThemeMustBeAText) {
+  for (const char* theme : {"3", "null", "[\"Hewan\"]", "true"}) {
+    try {
+      LoadChapterData(Table({Chapter(), Chapter({{"Tema", theme}})}));
+      FAIL() << "accepted Tema " << theme;
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.key, "Tema") << theme;
+      EXPECT_EQ(error.element, 1u) << theme;
+      EXPECT_EQ(error.line, 3u) << theme;
+    }
+  }
+}
+
+}  // namespace

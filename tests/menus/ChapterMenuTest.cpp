@@ -45,6 +45,30 @@ TEST_F(ChapterMenuTest, TitleShowsOneButtonPerChapterFilledFromTheTableAndSavedF
   EXPECT_FALSE(Visible("chapter/2/progress"));
 }
 
+// Each chapter button names its theme under the caption, locked or not; a chapter the table
+// gives no theme shows no theme line at all (not an empty one left over from before).
+TEST_F(ChapterMenuTest, EachChapterButtonShowsItsThemeUnderItsCaption) {
+  std::string chapters = SmallChapters();
+  const std::string first = "\"ID\":1,";
+  const std::string third = "\"ID\":3,";
+  ASSERT_NE(chapters.find(first), std::string::npos) << chapters;
+  ASSERT_NE(chapters.find(third), std::string::npos);
+  chapters.replace(chapters.find(first), first.size(), first + " \"Tema\": \"Dunia Hewan\",");
+  chapters.replace(chapters.find(third), third.size(), third + " \"Tema\": \"Main Kata\",");
+  UseTables(SmallQuiz(), chapters);
+  StartGameScene();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+
+  EXPECT_EQ(Text("chapter/0/_label"), "LEVEL 1");
+  EXPECT_EQ(Text("chapter/0/theme"), "Dunia Hewan");
+  EXPECT_TRUE(Visible("chapter/0/theme"));
+  EXPECT_FALSE(Visible("chapter/1/theme"));
+  EXPECT_EQ(Text("chapter/2/theme"), "Main Kata");
+  EXPECT_TRUE(Visible("chapter/2/theme"));
+  // The theme stands below the caption.
+  EXPECT_LT(Find("chapter/0/theme")->localPosition.y, Find("chapter/0/_label")->localPosition.y);
+}
+
 struct PurchaseCase {
   const char* name;
   int32_t coins;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -294,32 +295,11 @@ const CorruptCase kCorruptCases[] = {
        }
        fs::resize_file(file, fs::file_size(file) / 2);
      }},
-    {"TextValue",
-     [](const fs::path& file) {
-       WriteTableWith(file, "INSERT INTO settings VALUES('b', 'lima');");
-     }},
-    {"RealValue",
-     [](const fs::path& file) { WriteTableWith(file, "INSERT INTO settings VALUES('b', 1.5);"); }},
-    {"ValueBeyond32Bits",
-     [](const fs::path& file) {
-       WriteTableWith(file, "INSERT INTO settings VALUES('b', 2147483648);");
-     }},
-    {"BlobKey",
-     [](const fs::path& file) {
-       WriteTableWith(file, "INSERT INTO settings VALUES(X'00FF', 1);");
-     }},
     {"ForeignTable",
      [](const fs::path& file) {
        RunSql(file,
               "CREATE TABLE settings(name TEXT, amount INTEGER); INSERT INTO settings VALUES('a', "
               "1);");
-     }},
-    {"TriggerInTheFile",
-     [](const fs::path& file) {
-       WriteTableWith(file,
-                      "CREATE TABLE spy(key TEXT);"
-                      "CREATE TRIGGER watch AFTER INSERT ON settings BEGIN INSERT INTO spy "
-                      "VALUES(new.key); END;");
      }},
 };
 
@@ -364,6 +344,83 @@ TEST_P(SettingsStoreCorruptTest, CorruptFileIsMovedAsideAndAnEmptyStoreStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, SettingsStoreCorruptTest, ::testing::ValuesIn(kCorruptCases),
+                         [](const ::testing::TestParamInfo<CorruptCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// One bad row used to cost the whole save: the file was moved aside and the game restarted at
+// 50 hints and 0 coins, though every other row read well. Rows that read as a key and a 32-bit
+// value are kept now, and the old file stays beside the fresh one as a backup.
+const CorruptCase kSalvageCases[] = {
+    {"TextValue",
+     [](const fs::path& file) {
+       WriteTableWith(file, "INSERT INTO settings VALUES('b', 'lima');");
+     }},
+    {"RealValue",
+     [](const fs::path& file) { WriteTableWith(file, "INSERT INTO settings VALUES('b', 1.5);"); }},
+    {"ValueBeyond32Bits",
+     [](const fs::path& file) {
+       WriteTableWith(file, "INSERT INTO settings VALUES('b', 2147483648);");
+     }},
+    {"BlobKey",
+     [](const fs::path& file) {
+       WriteTableWith(file, "INSERT INTO settings VALUES(X'00FF', 1);");
+     }},
+    {"TriggerInTheFile",
+     [](const fs::path& file) {
+       WriteTableWith(file,
+                      "CREATE TABLE spy(key TEXT);"
+                      "CREATE TRIGGER watch AFTER INSERT ON settings BEGIN INSERT INTO spy "
+                      "VALUES(new.key); END;");
+     }},
+    {"ExtraIndex",
+     [](const fs::path& file) { WriteTableWith(file, "CREATE INDEX by_value ON settings(value);"); }},
+    {"ManyBadRows",
+     [](const fs::path& file) {
+       std::string rows;
+       for (int index = 0; index < 7; ++index) {
+         rows += "INSERT INTO settings VALUES('bad" + std::to_string(index) + "', 'x');";
+       }
+       WriteTableWith(file, rows);
+     }},
+};
+
+class SettingsStoreSalvageTest : public SettingsStoreTest,
+                                 public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(SettingsStoreSalvageTest, EveryRowThatReadsIsKeptAndTheOldFileStaysAsABackup) {
+  GetParam().damage(_file);
+  const std::string damaged = ReadBytes(_file);
+  {
+    auto store = SettingsStore::Open(_file);
+    EXPECT_EQ(store->Size(), 1u);
+    EXPECT_EQ(store->GetInt("save_hint", 50), 3);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_FALSE(store->HasPendingWrites()) << "the kept rows did not reach the fresh file";
+    store->SetInt("save_point", 8);
+    EXPECT_TRUE(store->Flush());
+  }
+  const std::vector<std::string> errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("cannot be read"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0].find("and 4 more") != std::string::npos, std::string(GetParam().name) == "ManyBadRows")
+      << errors[0];
+
+  std::vector<std::string> aside;
+  for (const std::string& name : FilesInFolder()) {
+    if (name.rfind("settings.db.corrupt-", 0) == 0) aside.push_back(name);
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadBytes(_folder / aside[0]) == damaged) << "the backup differs from the old file";
+
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->Size(), 2u);
+  EXPECT_EQ(store->GetInt("save_hint", 50), 3);
+  EXPECT_EQ(store->GetInt("save_point", 0), 8);
+  EXPECT_EQ(ErrorLines().size(), 1u) << "the fresh file is not clean";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SettingsStoreSalvageTest, ::testing::ValuesIn(kSalvageCases),
                          [](const ::testing::TestParamInfo<CorruptCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -528,6 +585,101 @@ TEST_F(SettingsStoreTest, FlushesInsideAFrameReachTheFileTogetherAtTheFrameEnd) 
   EXPECT_EQ(observer->GetInt("PuzzleFinished", 0), 1);
 }
 
+
+// Another program's connection to the store file, held open by the test.
+class Holder {
+ public:
+  explicit Holder(const fs::path& file) { sqlite3_open(file.c_str(), &_handle); }
+  ~Holder() { sqlite3_close(_handle); }
+  int Run(const std::string& sql) { return sqlite3_exec(_handle, sql.c_str(), nullptr, nullptr, nullptr); }
+  // Closing without folding the write-ahead log into the file, as a killed process leaves it.
+  void KeepLogOnClose() { sqlite3_db_config(_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
+ private:
+  sqlite3* _handle{nullptr};
+};
+
+// Progress committed only to the write-ahead log (a game killed before the log was folded into
+// the file) was lost when the next start could not open the store normally: the fallback read
+// ignored the log, and on reconnecting the stale values in memory won over the newer ones on
+// disk.
+TEST_F(SettingsStoreTest, AStoreHeldByAnotherProcessIsReadWithItsLogAndTheFileWinsForUnchangedKeys) {
+  {
+    auto store = SettingsStore::Open(_file);
+    store->SetInt("save_hint", 3);
+    store->SetInt("save_point", 1);
+    ASSERT_TRUE(store->Flush());
+  }
+  {
+    Holder killedGame(_file);
+    killedGame.KeepLogOnClose();
+    ASSERT_EQ(killedGame.Run("UPDATE settings SET value = 80 WHERE key = 'save_hint';"
+                             "UPDATE settings SET value = 9 WHERE key = 'save_point'"),
+              SQLITE_OK);
+  }
+  ASSERT_TRUE(fs::exists(_file.string() + "-wal"));
+  auto other = std::make_unique<Holder>(_file);
+  ASSERT_EQ(other->Run("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings"), SQLITE_OK);
+
+  auto store = SettingsStore::Open(_file);
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("save_hint", 0), 80);
+  EXPECT_EQ(store->GetInt("save_point", 0), 9);
+
+  // Meanwhile the other process changes a key this player has not touched, and lets go.
+  ASSERT_EQ(other->Run("UPDATE settings SET value = 12 WHERE key = 'save_point'; COMMIT"), SQLITE_OK);
+  other.reset();
+  store->SetInt("save_hint", 83);
+  ASSERT_TRUE(store->Flush());
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("save_point", 0), 12);
+  store.reset();
+
+  auto reopened = SettingsStore::Open(_file);
+  EXPECT_EQ(reopened->GetInt("save_hint", 0), 83);
+  EXPECT_EQ(reopened->GetInt("save_point", 0), 12);
+}
+
+// A store held by another process stalled every frame by the 100 ms busy timeout, spent on each
+// frame's commit retry (about 10 frames a second). A frame's commit must not wait for the lock:
+// here the lock goes away 60 ms into the first commit, which a waiting commit would have used.
+TEST_F(SettingsStoreTest, AFrameNeverWaitsForALockHeldElsewhereAndItsWritesLandLater) {
+  auto store = SettingsStore::Open(_file);
+  Holder other(_file);
+  ASSERT_EQ(other.Run("BEGIN IMMEDIATE; INSERT INTO settings VALUES('theirs', 1)"), SQLITE_OK);
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    other.Run("COMMIT");
+  });
+  store->BeginFrame();
+  store->SetInt("save_hint", 53);
+  EXPECT_FALSE(store->EndFrame()) << "the commit waited for the lock";
+  release.join();
+  EXPECT_TRUE(store->HasPendingWrites());
+
+  // Later frames retry; one line says what happened, however many frames it takes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool saved = false;
+  while (!saved && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    store->BeginFrame();
+    saved = store->EndFrame();
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ErrorLines().size(), 1u);
+  store.reset();
+  auto reopened = SettingsStore::Open(_file);
+  EXPECT_EQ(reopened->GetInt("save_hint", 0), 53);
+  EXPECT_EQ(reopened->GetInt("theirs", 0), 1);
+}
+
+// `set` answered ok for a key the store refused (a 100,000-byte key).
+TEST_F(SettingsStoreTest, AKeyTheStoreRefusesIsReportedToTheCaller) {
+  auto store = SettingsStore::Open(_file);
+  EXPECT_FALSE(store->SetInt(std::string(100'000, 'k'), 1));
+  EXPECT_TRUE(store->SetInt(std::string(65'536, 'k'), 1));
+  EXPECT_EQ(store->Size(), 1u);
+}
 
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/PuzzleTebakanClass.h"
+
 // Exit statuses of the tool.
 constexpr int kExitClean = 0;
 constexpr int kExitFaults = 1;  // the table has faults; nothing was written
@@ -33,11 +35,19 @@ struct LintReport {
   TableKind kind{TableKind::Quiz};
   std::size_t records{0};
   std::vector<LintFault> faults;
+  // What an author should look at again but the game can play: never a reason to refuse.
+  std::vector<LintFault> warnings;
 };
 
 // Checks `text` strictly (the reader the game uses) and for playability. `chapterCount` is
 // the number of chapters a quiz's riddles may point into.
-LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes);
+// `builtIn` says the text is the game's own quiz table (see AuthorWarnings).
+LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes,
+                    bool builtIn = false);
+// The authors' warnings for a quiz that reads: an answer word printed in its own question,
+// and, for the game's built-in table (`builtIn`), a sender other than ADMIN.
+std::vector<LintFault> AuthorWarnings(std::string_view text, const std::vector<PuzzleTebakanClass>& puzzles,
+                                      bool builtIn);
 // Which table the text looks like: a chapter table when its first element has a chapter key
 // and no quiz key; a quiz otherwise.
 TableKind GuessTableKind(std::string_view text);

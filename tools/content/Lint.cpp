@@ -67,6 +67,56 @@ void AddPlayabilityFaults(std::string_view text, const std::vector<PlayabilityFa
   }
 }
 
+std::string UpperLetters(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The words of a text: runs of ASCII letters, upper-cased. Anything else (blanks, punctuation,
+// hyphens of reduplicated words, letters outside A-Z) separates words.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : UpperLetters(text)) {
+    if (c >= 'A' && c <= 'Z') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// The answer words the question prints. A word right before "apa" is the riddle's frame
+// ("Rumah apa yang ...?" for RUMAH SAKIT), which names the kind of thing asked for and gives
+// nothing away; elsewhere the word tells the player part of the answer.
+std::vector<std::string> AnswerWordsInQuestion(const PuzzleTebakanClass& riddle) {
+  const std::vector<std::string> question = Words(riddle._question);
+  std::vector<std::string> found;
+  for (const std::string& word : Words(riddle._answer)) {
+    if (std::find(found.begin(), found.end(), word) != found.end()) continue;
+    for (std::size_t at = 0; at < question.size(); ++at) {
+      if (question[at] != word) continue;
+      if (at + 1 < question.size() && question[at + 1] == "APA") continue;
+      found.push_back(word);
+      break;
+    }
+  }
+  return found;
+}
+
+bool IsBuiltInQuiz(const std::filesystem::path& file) {
+  std::error_code code;
+  const bool same = std::filesystem::equivalent(
+      file, platform::Resources::DataDir() / "Database" / "ttsDorimbaData.json", code);
+  return !code && same;
+}
+
 std::optional<std::size_t> ChapterCount(const LintOptions& options, std::ostream& error) {
   const std::filesystem::path file =
       options.chapters.value_or(platform::Resources::DataDir() / "Database" / "ChapterData.json");
@@ -86,6 +136,28 @@ std::optional<std::size_t> ChapterCount(const LintOptions& options, std::ostream
 }
 
 }  // namespace
+
+std::vector<LintFault> AuthorWarnings(std::string_view text, const std::vector<PuzzleTebakanClass>& puzzles,
+                                      bool builtIn) {
+  std::vector<LintFault> warnings;
+  const std::vector<std::size_t> lines = ElementStartLines(text);
+  for (std::size_t index = 0; index < puzzles.size(); ++index) {
+    const PuzzleTebakanClass& riddle = puzzles[index];
+    const std::size_t line = index < lines.size() ? lines[index] : 1;
+    const std::string name = "chapter " + std::to_string(riddle._chapterId) + " stage " +
+                             std::to_string(riddle._id) + " (element " + std::to_string(index) + "): ";
+    for (const std::string& word : AnswerWordsInQuestion(riddle)) {
+      warnings.push_back(LintFault{line, name + "the answer word \"" + word +
+                                             "\" appears in the question, which gives it away"});
+    }
+    if (builtIn && riddle._pengirim != "ADMIN") {
+      warnings.push_back(LintFault{line, name + "the sender is \"" + riddle._pengirim +
+                                             "\"; the game's own riddles are signed ADMIN (a player is "
+                                             "named only on a riddle they sent in, in a downloaded table)"});
+    }
+  }
+  return warnings;
+}
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* why) {
   std::error_code code;
@@ -170,7 +242,8 @@ TableKind GuessTableKind(std::string_view text) {
                                                                         : TableKind::Quiz;
 }
 
-LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes) {
+LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes,
+                    bool builtIn) {
   LintReport report;
   report.kind = kind;
   if (maxBytes > 0 && text.size() > maxBytes) {
@@ -184,6 +257,7 @@ LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCo
       report.records = puzzles.size();
       if (puzzles.empty()) report.faults.push_back(LintFault{1, "the quiz table holds no riddle"});
       AddPlayabilityFaults(text, CheckPuzzlePlayability(puzzles, chapterCount), report);
+      report.warnings = AuthorWarnings(text, puzzles, builtIn);
     } else {
       const std::vector<ChapterDataClass> chapters = LoadChapterData(text);
       report.records = chapters.size();
@@ -193,8 +267,9 @@ LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCo
   } catch (const TableError& error) {
     report.faults.push_back(StrictFault(text, kind, error));
   }
-  std::stable_sort(report.faults.begin(), report.faults.end(),
-                   [](const LintFault& a, const LintFault& b) { return a.line < b.line; });
+  const auto byLine = [](const LintFault& a, const LintFault& b) { return a.line < b.line; };
+  std::stable_sort(report.faults.begin(), report.faults.end(), byLine);
+  std::stable_sort(report.warnings.begin(), report.warnings.end(), byLine);
   return report;
 }
 
@@ -212,15 +287,23 @@ int RunLint(const LintOptions& options, std::ostream& out, std::ostream& error) 
     if (!count) return kExitUsage;
     chapterCount = *count;
   }
-  const LintReport report = LintText(*text, kind, chapterCount, options.maxBytes);
+  const LintReport report =
+      LintText(*text, kind, chapterCount, options.maxBytes, kind == TableKind::Quiz && IsBuiltInQuiz(options.file));
   for (const LintFault& fault : report.faults) {
     out << options.file.string() << ":" << fault.line << ": " << fault.message << "\n";
+  }
+  for (const LintFault& warning : report.warnings) {
+    out << options.file.string() << ":" << warning.line << ": warning: " << warning.message << "\n";
   }
   const char* records = kind == TableKind::Quiz ? " riddles" : " chapters";
   out << options.file.string() << ": " << TableName(kind) << ", " << report.records << records << ", "
       << (report.faults.empty()
               ? std::string("no fault")
               : std::to_string(report.faults.size()) + (report.faults.size() == 1 ? " fault" : " faults"))
+      << (report.warnings.empty()
+              ? std::string()
+              : ", " + std::to_string(report.warnings.size()) +
+                    (report.warnings.size() == 1 ? " warning" : " warnings"))
       << "\n";
   return report.faults.empty() ? kExitClean : kExitFaults;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Two games on one save folder would each keep their own counters and the last one to write a
+// key would win, so a folder is used by one process at a time. The lock is an advisory lock on
+// "dorimba.lock" inside the folder: it goes away with the process, even after a kill.
+enum class SaveFolderLockResult {
+  kHeld,         // this process now holds the folder
+  kInUse,        // another process holds it; `detail` names it
+  kNotNeeded,    // the platform keeps one game per save folder by itself (the browser)
+  kUnavailable,  // the lock file cannot be made (read-only folder); `detail` says why
+};
+
+// Takes the folder for this process until ReleaseSaveFolder or the end of the process.
+// Never waits.
+SaveFolderLockResult LockSaveFolder(const std::filesystem::path& folder, std::string* detail);
+void ReleaseSaveFolder();
+
+}  // namespace platform

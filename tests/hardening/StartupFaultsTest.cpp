@@ -1,0 +1,89 @@
+// Faults of the start of a run: the save folder, the command line and the configuration.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "hardening/ChildGame.h"
+#include "hardening/TempFolder.h"
+
+namespace hardening {
+namespace {
+
+struct GameRun {
+  int status{-1};
+  std::string output;  // standard output and standard error together
+};
+
+// The game binary run through the shell: `prefix` goes before it (environment, folder), `arguments`
+// after it; `input` is its standard input.
+GameRun RunGame(const TempFolder& folder, const std::string& prefix, const std::string& arguments,
+            const std::string& input) {
+  const auto commands = folder.WriteFile("commands.txt", input);
+  const std::string command = prefix + " '" + DORIMBA_TEST_BINARY_DIR + "/dorimba' " + arguments + " < '" +
+                              commands.string() + "' 2>&1";
+  GameRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Two games on one save folder each kept their own counters and the last writer won per key:
+// 6 riddles solved, 3 kept. The second one must refuse to start, and a killed holder must not
+// keep the folder locked.
+TEST(SaveFolderLock, ASecondGameOnTheSameFolderRefusesToStartUntilTheFirstIsGone) {
+  TempFolder folder("lock");
+  const auto saveDir = folder.Path() / "save";
+  ChildGame first({saveDir, 1, {}, {}});
+  ASSERT_TRUE(first.Started());
+  const auto answer = first.Ask({{"cmd", "frames"}, {"n", 1}}, Clock::now() + std::chrono::seconds(30));
+  ASSERT_TRUE(answer && (*answer)["ok"] == true);
+
+  const GameRun second = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
+                             "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n");
+  EXPECT_EQ(second.status, 2) << second.output;
+  EXPECT_NE(second.output.find("is in use by another Dorimba game"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("\"ok\""), std::string::npos) << "the second game answered commands";
+  // Listing the settings touches no progress and may run beside the game.
+  EXPECT_EQ(RunGame(folder, "", "--list-settings --save-dir " + Quoted(saveDir), "").status, 0);
+
+  first.Kill();
+  const GameRun after = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
+                            "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+  EXPECT_EQ(after.status, 0) << after.output;
+}
+
+// `--save-dir ""` said progress was kept in memory only, and wrote ./settings.db all the same.
+TEST(SaveLocation, AnEmptySaveFolderIsRefusedOnTheCommandLine) {
+  std::string error;
+  EXPECT_FALSE(ParseCommandLine({"--save-dir", ""}, &error));
+  EXPECT_NE(error.find("--save-dir"), std::string::npos) << error;
+}
+
+// Without HOME or XDG variables the save went to the current folder ("/dorimba-save" when
+// started from "/"). Now the run says in one line that progress stays in memory, and leaves the
+// folder it was started in as it was.
+TEST(SaveLocation, WithoutHomeOrXdgProgressStaysInMemoryAndTheCurrentFolderIsLeftAlone) {
+  TempFolder folder("nohome");
+  const auto start = folder.Path() / "start";
+  std::filesystem::create_directories(start);
+  const GameRun run = RunGame(folder, "cd " + Quoted(start) + " && env -u HOME -u XDG_DATA_HOME", "--automation",
+                          "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("progress is kept in memory only"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::is_empty(start)) << std::filesystem::directory_iterator(start)->path();
+}
+
+}  // namespace
+}  // namespace hardening
