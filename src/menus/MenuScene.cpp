@@ -119,7 +119,7 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
                               {46.0f, kBrown, true});
     // The theme sits between the caption and the bottom row (progress, or the lock and price).
-    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 276.0f, 34.0f,
+    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 300.0f, 34.0f,
                                    {28.0f, kDeepTeal, true});
     level->_themeLabel->gameObject()->SetActive(false);
     level->_progressLabel =
