@@ -43,6 +43,17 @@ class UI_GAME : public platform::Component {
   static constexpr std::string_view kPuzzleFinishedKey = "PuzzleFinished";
   static constexpr std::string_view kPuzzleAlreadyPlayedPrefix = "PuzzleAlreadyPlayed";
   static constexpr std::string_view kPuzzleTutorialPlayedKey = "PuzzleTutorialPlayed";
+  // Where the letter rows stand, in canvas units from the screen's centre (y up): between the
+  // mascot and the keyboard. The widest row fills 90 % of the width; no box is drawn wider
+  // than 88 (a little more than a key), and the rows stay within 236.
+  static constexpr float kRowsCentreY = -67.0f;
+  static constexpr float kRowsFillWidth = 648.0f;
+  static constexpr float kMaxBoxWidth = 88.0f;
+  static constexpr float kRowsHeight = 236.0f;
+  // The explanation panel of a solved riddle: in the keyboard's place, below the rows and
+  // above the banner.
+  static constexpr float kExplanationCentreY = -380.0f;
+  static constexpr float kExplanationHeight = 316.0f;
 
   // Scene references.
   platform::SkeletonAnimation* _dorimbaSpine{nullptr};
@@ -56,6 +67,10 @@ class UI_GAME : public platform::Component {
   platform::Label* _tstage{nullptr};
   platform::GameObject* _inputContainer{nullptr};
   platform::GameObject* _inputContainerHint{nullptr};
+  // The common parent of both row containers, sized to each answer.
+  platform::GameObject* _answerRows{nullptr};
+  // The on-screen keyboard; it gives way to the explanation of a solved riddle.
+  platform::GameObject* _keyboard{nullptr};
   // Templates of an answer-row box and of a hint-row box (objects carrying InputTextClass).
   platform::Prefab _inputTextTemplate;
   platform::Prefab _inputTextHintTemplate;
@@ -119,6 +134,8 @@ class UI_GAME : public platform::Component {
   void ClearInputContainer();
   void GenerateInputBox();
   void RefreshText();
+  // Marks the box the next typed letter goes into (none once entry is closed).
+  void RefreshCursor();
   void RandomCostume();
 
   // Entry and judging.

@@ -31,11 +31,13 @@ std::string UpperPrefix(const std::string& text, int32_t length) {
 
 void UI_GAME::KeyDown(const std::string& keyString) {
   AddText(keyString);
+  RefreshCursor();
   platform::Audio::Play("sfxKeyDown");
 }
 
 void UI_GAME::KeyDownDelete() {
   DeleteText();
+  RefreshCursor();
   platform::Audio::Play("sfxKeyDown");
 }
 
@@ -138,6 +140,8 @@ void UI_GAME::CorrectPath() {
   SetCorrectAnimation();
   _isCorrect = true;
   if (_keteranganBox != nullptr) _keteranganBox->SetActive(true);
+  if (_keyboard != nullptr) _keyboard->SetActive(false);
+  RefreshCursor();
 
   auto* content = GameContentManager::Instance;
   auto* save = SaveDataManager::Instance;
