@@ -112,6 +112,9 @@ class UI_GAME : public platform::Component {
   // List index of the riddle on screen (the sequence's in random mode, the stage's in stage
   // mode); -1 while none is shown.
   int32_t _shownPuzzle{-1};
+  // A chapter's last stage was continued while the review prompt opened: the stage selection
+  // follows once the prompt is closed.
+  bool _moveOnAfterReview{false};
 
   UI_GAME();
   ~UI_GAME() override;
@@ -210,6 +213,14 @@ class UI_GAME : public platform::Component {
   void BeginRound(GAME_MODE mode);
   // No riddle can be played: a friendly text, no boxes, entry closed.
   void ShowUnplayable(const std::string& message);
+  // List index of the stage after the one on screen in its chapter; -1 after the last one or
+  // when no stage is on screen.
+  int32_t NextStageIndex() const;
+  // The saving half of UpdateProgress: the stage on screen (and the next) opened and stored.
+  void RecordStageProgress();
+  // The moving half: the next stage of the chapter, or the stage selection after the last one.
+  // Writes no progress; a skip uses it alone.
+  void MoveOnInChapter();
   void RevealTypeLetter(int32_t type);
   void CorrectPath();
   void WrongPath();

@@ -73,6 +73,7 @@ void UI_GAME::StartStage() { BeginRound(GAME_MODE::CASUAL); }
 
 void UI_GAME::BeginRound(GAME_MODE mode) {
   _benar = false;
+  _moveOnAfterReview = false;
   HideAllPopups();
   GameController::_curGameMode = mode;
   platform::Tween::KillAll();
@@ -98,9 +99,9 @@ int32_t UI_GAME::loadPuzzleDataTutorialSave() const {
 void UI_GAME::SavePuzzleDataSave() {
   auto& store = platform::Settings();
   store.SetInt(kPuzzlePlayedKey, _pz);
-  // The riddle that was on screen: in stage mode that is the stage, not the sequence's pick.
-  if (_shownPuzzle >= 0) {
-    const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(_shownPuzzle);
+  // The sequence's pick, in either mode: the counter follows the position in the order.
+  if (_shownPuzzle >= 0 && _lpz >= 0 && _lpz < PuzzleCount()) {
+    const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(_lpz);
     store.SetInt(key, WrappingAdd(store.GetInt(key, 0), 1));
   }
   store.Flush();
