@@ -117,7 +117,7 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
                                    {28.0f, kDeepTeal, true});
     level->_themeLabel->gameObject()->SetActive(false);
     level->_progressLabel =
-        MakeLabel(engine, name + "/progress", object, "", -70.0f, -52.0f, 164.0f, 36.0f, {24.0f, kBrown});
+        MakeLabel(engine, name + "/progress", object, "", -62.0f, -52.0f, 182.0f, 36.0f, {24.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
