@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/MenuFixture.h"
 #include "menus/MiscManager.h"
 #include "menus/ScreenPanels.h"
