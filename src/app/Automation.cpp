@@ -31,6 +31,9 @@ std::string_view KindOf(const platform::GameObject& object) {
   return "object";
 }
 
+// Canvas pixels to two decimals: enough for layout checks, and short lines.
+double Hundredths(float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; }
+
 constexpr uint64_t kMaxFramesPerCommand = 60ull * 60 * 60;  // an hour of game time
 }  // namespace
 
@@ -253,9 +256,11 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
 json AutomationDriver::DescribeTree(const platform::Engine& engine) {
   json objects = json::array();
   engine.ForEachObject([&](platform::GameObject& object) {
+    const platform::Rect rect = platform::CanvasRect(object);
     json entry{{"id", object.Id()},
                {"kind", KindOf(object)},
-               {"visible", object.ActiveInHierarchy()}};
+               {"visible", object.ActiveInHierarchy()},
+               {"rect", {Hundredths(rect.x), Hundredths(rect.y), Hundredths(rect.width), Hundredths(rect.height)}}};
     if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
     if (auto* field = object.GetComponent<platform::InputField>()) entry["text"] = field->Text();
     if (auto* button = object.GetComponent<platform::Button>()) {

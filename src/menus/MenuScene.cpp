@@ -100,16 +100,10 @@ Label* MakeCounter(Engine& engine, const std::string& name, const std::string& f
   return MakeLabel(engine, fieldName, pill, "0", 26.0f, 0.0f, 118.0f, 60.0f, {36.0f, kWhite, true});
 }
 
-bool SelectedChapterUnlocked() {
-  const auto* content = GameContentManager::Instance;
-  const int32_t chapter = GameController::_chapterSelect;
-  return content != nullptr && chapter >= 0 &&
-         static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
-         content->_chapterItems[static_cast<std::size_t>(chapter)]._unlocked == 1;
-}
+bool SelectedChapterUnlocked() { return IsChapterUnlocked(GameController::_chapterSelect); }
 
-// One chapter button: caption, and a lock overlay that carries the price tag, so the price
-// shows exactly while the chapter is locked.
+// One chapter button: caption, price tag, and a lock overlay while the chapter is locked. The
+// price stays when the chapter opens; the solved count then stands beside it.
 platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
   return [menu](Engine& engine, GameObject* grid) -> GameObject* {
     const std::string name = "chapter/" + std::to_string(grid->Children().size());
@@ -123,13 +117,16 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
                                    {28.0f, kDeepTeal, true});
     level->_themeLabel->gameObject()->SetActive(false);
     level->_progressLabel =
-        MakeLabel(engine, name + "/progress", object, "", 0.0f, -52.0f, 260.0f, 36.0f, {26.0f, kBrown});
+        MakeLabel(engine, name + "/progress", object, "", -70.0f, -52.0f, 164.0f, 36.0f, {24.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
-    MakeImage(engine, name + "/coinIcon", lock, "Art/icon_coin", 4.0f, -52.0f, 42.0f, 42.0f);
-    level->_labelCost = MakeLabel(engine, name + "/_labelCost", lock, "0", 80.0f, -52.0f, 110.0f, 48.0f,
-                                  {38.0f, kGold, true, TextAlign::Left});
+    // On a dark tag of its own, readable over the light open button and the dark lock alike.
+    auto* price = MakeObject(engine, name + "/price", object, 92.0f, -52.0f, 114.0f, 48.0f);
+    AddImage(price, "", kPill, 24.0f);
+    MakeImage(engine, name + "/coinIcon", price, "Art/icon_coin", -34.0f, 0.0f, 36.0f, 36.0f);
+    level->_labelCost = MakeLabel(engine, name + "/_labelCost", price, "0", 22.0f, 0.0f, 66.0f, 44.0f,
+                                  {32.0f, kGold, true, TextAlign::Left});
     level->_lock = lock;
     auto* button = object->AddComponent<Button>();
     button->action = "OnButtonClick";
@@ -254,10 +251,6 @@ platform::Prefab StageButtonTemplate() {
                                    32.0f, {26.0f, kInk, true});
     stage->_starImage =
         MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
-    auto* lock = MakeObject(engine, name + "/lock", object, 0.0f, 0.0f, kStageSize, kStageSize);
-    AddImage(lock, "", kLockShade, 20.0f);
-    MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", 0.0f, 6.0f, 56.0f, 56.0f);
-    stage->_lockOverlay = lock;
     auto* button = object->AddComponent<Button>();
     button->action = "ButtonPressed";
     button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });

@@ -280,6 +280,7 @@ const PictureCase kScreenArt[] = {
     {"Art/bg_loading", kBackgroundWidth, kBackgroundHeight},
     {"Art/box_answer", 80, 90},
     {"Art/box_hint", 80, 90},
+    {"Art/box_focus", 80, 90},
     {"Art/key", 64, 80},
     {"Art/key_delete", 64, 80},
     {"Art/button_primary", 300, 90},

@@ -72,8 +72,11 @@ TEST_F(AnswerJudgementTest, KeysAfterTheAnswerIsSolvedAreIgnoredButStillClick) {
   StartWith({Riddle(0, 1, "ABC", 1)});
   Type("BC");
   ASSERT_TRUE(Screen()._isCorrect);
-  Type("Q");
-  Press("key/delete");
+  // The on-screen keyboard gives way to the explanation; the key operations (a physical
+  // keyboard's path in other builds) still ignore the keys.
+  EXPECT_FALSE(Visible("key/Q"));
+  Screen().KeyDown("Q");
+  Screen().KeyDownDelete();
   EXPECT_EQ(Screen()._tAnswer->Text(), "ABC");
   EXPECT_EQ(Played("sfxKeyDown"), 4);
   EXPECT_EQ(Played("sfxCorrect"), 1);

@@ -26,7 +26,9 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlReview.h"
+#include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
+#include "content/GameContentManager.h"
 
 namespace {
 constexpr GAME_SCENE kScreens[] = {
@@ -184,6 +186,42 @@ int main(int argc, char** argv) {
       runner.RunFrames(50);
       review.Shoot("mascot_action_spin");
     }
+  }
+
+  // The shortest and the longest answers of the built-in table, and one of three rows, before
+  // and after solving.
+  if (UI_GAME::Instance != nullptr && GameContentManager::Instance != nullptr &&
+      !GameContentManager::Instance->_items.empty()) {
+    auto& items = GameContentManager::Instance->_items;
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+    std::size_t twoRows = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i]._answer.size() < items[shortest]._answer.size()) shortest = i;
+      if (items[i]._answer.size() > items[longest]._answer.size()) longest = i;
+      if (twoRows == items.size() && LayOutAnswer(items[i]._answer).rows.size() == 2) twoRows = i;
+    }
+    auto shoot = [&](std::size_t index, const std::string& name) {
+      GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+      GameController::_puzzleSelectId = static_cast<int32_t>(index);
+      GameController::_chapterSelect = items[index]._chapterId;
+      GameController::_StageSelect = items[index]._id;
+      UI_GAME::Instance->StartStage();
+      runner.RunFrames(30);
+      review.Shoot("rows_" + name);
+      TypeAnswer(engine, false);
+      runner.RunFrames(40);
+      review.Shoot("rows_" + name + "_solved");
+    };
+    shoot(shortest, "shortest");
+    shoot(longest, "longest");
+    if (twoRows < items.size() && twoRows != longest) shoot(twoRows, "two_rows");
+    // No built-in answer needs three rows; one riddle is shown with such an answer (in memory
+    // only) to see the tallest layout.
+    const std::string kept = items[shortest]._answer;
+    items[shortest]._answer = "KERETA API CEPAT JAKARTA BANDUNG WHOOSH";
+    shoot(shortest, "three_rows");
+    items[shortest]._answer = kept;
   }
 
   std::printf("%d pictures in %s, %d problems\n", review.written, folder.string().c_str(), review.problems);
