@@ -85,8 +85,8 @@ Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::
   auto* object = button->gameObject();
   AddImage(MakeObject(engine, name + "/icon", object, 0.0f, 0.0f, 56.0f, 56.0f), std::move(icon));
   // Two lines at one size for every caption: side by side, one line each would run together.
-  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -76.0f, 110.0f, 52.0f,
-           {19.0f, kInk, true});
+  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -82.0f, 116.0f, 66.0f,
+           {24.0f, kInk, true});
   return button;
 }
 
@@ -139,6 +139,7 @@ platform::Prefab LetterBoxTemplate(bool hint) {
     }
     auto* letter = AddLabel(engine, box, name + "/letter", "", 0.0f, 0.0f, kBoxWidth - 8.0f,
                             kBoxHeight - 12.0f, {56.0f, kInk, true});
+    letter->followsTextSize = false;  // the boxes keep their size, and so do their letters
     if (hint) {
       // A given letter is locked in: gold, with a padlock in its corner.
       input->_lock = platform::kit::MakeImage(engine, name + "/lock", box, "Art/icon_lock", kBoxWidth / 2.0f - 8.0f,
@@ -176,7 +177,7 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
                                   {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
   screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", -10.0f, -95.0f, 560.0f, 36.0f,
-                                {22.0f, kMutedInk, false, TextAlign::Right});
+                                {24.0f, kMutedInk, false, TextAlign::Right});
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -200,10 +201,10 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();
 
-  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 110.0f, 275.0f, 440.0f, 48.0f);
+  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 0.0f, 262.0f, 640.0f, 48.0f);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
   AddLabel(engine, notice, "_videoHintHabisText/label", "Belum ada video. Coba lagi nanti, ya!", 0.0f, 0.0f,
-           420.0f, 40.0f, {21.0f, kWhite, true});
+           620.0f, 44.0f, {24.0f, kWhite, true});
   notice->AddComponent<VideoHintHabisText>();
   screen->_videoHintHabisText = notice;
 }
@@ -235,9 +236,11 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
     const float first = row == 2 ? -280.0f : -(static_cast<float>(letters.size()) - 1.0f) * kKeyStep / 2.0f;
     for (std::size_t column = 0; column < letters.size(); ++column) {
       const std::string letter(1, letters[column]);
-      AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
-                first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
-                [screen, letter] { screen->KeyDown(letter); });
+      auto* key = AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
+                            first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
+                            [screen, letter] { screen->KeyDown(letter); });
+      // The keys keep their size, and so do their letters.
+      key->gameObject()->Children().back()->GetComponent<Label>()->followsTextSize = false;
     }
   }
   AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,

@@ -304,6 +304,7 @@ const PictureCase kScreenArt[] = {
     {"Art/icon_trophy", kIconSize, kIconSize},
     {"Art/icon_leaderboard", kIconSize, kIconSize},
     {"Art/icon_close", kIconSize, kIconSize},
+    {"Art/icon_settings", kIconSize, kIconSize},
     {"Art/chapter_button", 300, 160},
     {"Art/stage_button", 200, 200},
     {"Art/explanation_box", 640, 300},

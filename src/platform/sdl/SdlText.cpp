@@ -58,10 +58,12 @@ std::vector<std::string_view> SplitWords(std::string_view paragraph) {
 }
 
 // Greedy wrapping at one size. Returns false if some line is still wider than `width` (only
-// possible when a single character is wider than the box).
+// possible when a single character is wider than the box); `brokeWord` tells whether a word
+// had to be broken between characters.
 bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextMeasure& measure,
-            std::vector<TextLine>& lines) {
+            std::vector<TextLine>& lines, bool& brokeWord) {
   lines.clear();
+  brokeWord = false;
   bool fits = true;
   auto push = [&](std::string line) {
     const int lineWidth = measure.width(line, pixels);
@@ -83,6 +85,7 @@ bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextM
       if (!line.empty()) push(std::move(line));
       line.clear();
       // A word too long for a line of its own is broken between characters.
+      if (measure.width(word, pixels) > width) brokeWord = true;
       std::size_t index = 0;
       while (index < word.size()) {
         std::size_t end = index;
@@ -137,10 +140,13 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
   const int smallest = std::clamp(box.minFontPixels, 1, largest);
   std::vector<TextLine> lines;
   for (int pixels = largest;; pixels = std::max(std::min(pixels - 1, static_cast<int>(pixels * 0.94f)), smallest)) {
-    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, lines);
+    bool brokeWord = false;
+    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, lines, brokeWord);
     const int lineHeight = measure.lineHeight(pixels);
     const bool heightFits =
         box.height <= 0 || lineHeight * static_cast<int>(lines.size()) <= box.height;
+    // A smaller size that keeps every word whole reads better than a word broken in two.
+    if (brokeWord && pixels != smallest && widthFits && heightFits) continue;
     if ((widthFits && heightFits) || pixels == smallest) {
       layout.fontPixels = pixels;
       layout.lineHeight = lineHeight;
@@ -265,7 +271,7 @@ TextLayout FontCache::LayoutLabel(const Label& label, float boxWidth, float boxH
   TextBox box;
   box.width = static_cast<int>(std::floor(boxWidth));
   box.height = static_cast<int>(std::floor(boxHeight));
-  box.fontPixels = std::max(1, static_cast<int>(std::lround(label.fontSize * pixelsPerUnit)));
+  box.fontPixels = std::max(1, static_cast<int>(std::lround(DrawnFontSize(label) * pixelsPerUnit)));
   box.minFontPixels = std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * pixelsPerUnit)));
   box.wrap = label.wrap;
   return LayoutText(label.Text(), box, Measure(label.bold));
