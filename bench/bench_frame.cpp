@@ -16,6 +16,7 @@
 #include "core/GameController.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   }
   platform::Engine engine;
   platform::HeadlessRunner runner(engine);
+  platform::InstallFrameServices(engine);
   RegisterScenes(engine);
   engine.LoadSceneImmediately(2);
   runner.RunFrames(5);

@@ -29,6 +29,7 @@
 #include "platform/BundleCache.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -87,8 +88,7 @@ Start RunStart() {
   {
     platform::Engine engine;
     platform::HeadlessRunner runner(engine);
-    runner.SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
-    engine.AddFrameHook([] { platform::http::Client::Instance().Poll(); });
+    platform::InstallFrameServices(engine);
     RegisterScenes(engine);
     engine.LoadSceneImmediately(1);
     while (start.frames < kMaxFrames && engine.ActiveSceneName() != kGameSceneName) {

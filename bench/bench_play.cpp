@@ -12,6 +12,7 @@
 #include "core/GameController.h"
 #include "core/SaveDataManager.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -86,6 +87,7 @@ int main() {
   platform::InstallSettings(platform::SettingsStore::InMemory());
 
   platform::Engine engine;
+  platform::InstallFrameServices(engine);
   engine.RegisterScene("Bench", BuildBenchScene);
   engine.LoadSceneImmediately(0);
   auto& content = *GameContentManager::Instance;

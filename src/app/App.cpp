@@ -9,6 +9,7 @@
 #include "app/Windowed.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/LinkOpener.h"
 #include "platform/Log.h"
@@ -119,12 +120,7 @@ bool App::Initialise(std::string* error) {
 
   _engine = std::make_unique<platform::Engine>();
   _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
-  _runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
-  // Every frame that wrote commits its writes in one transaction, so a killed process loses at
-  // most the frame in progress and never keeps half of one.
-  _engine->AddFrameHook([] { platform::Settings().BeginFrame(); });
-  _engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
-  _engine->AddEndOfFrameHook([] { platform::Settings().EndFrame(); });
+  platform::InstallFrameServices(*_engine);
   RegisterScenes(*_engine);
   return true;
 }

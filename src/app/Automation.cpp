@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "core/GameController.h"
+#include "core/PlayerSettings.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
@@ -30,6 +31,9 @@ std::string_view KindOf(const platform::GameObject& object) {
   if (object.GetComponent<platform::Image>()) return "image";
   return "object";
 }
+
+// Canvas pixels to two decimals: enough for layout checks, and short lines.
+double Hundredths(float value) { return std::round(static_cast<double>(value) * 100.0) / 100.0; }
 
 constexpr uint64_t kMaxFramesPerCommand = 60ull * 60 * 60;  // an hour of game time
 }  // namespace
@@ -181,17 +185,10 @@ json AutomationDriver::Tap(const json& arguments) {
   } else if (auto action = arguments.find("action"); action != arguments.end()) {
     if (!action->is_string()) return Failure("tap needs a string \"action\"");
     const std::string wanted = action->get<std::string>();
-    int matches = 0;
-    _engine.ForEachObject([&](platform::GameObject& object) {
-      auto* button = object.GetComponent<platform::Button>();
-      if (button != nullptr && button->action == wanted && object.ActiveInHierarchy() &&
-          _engine.CoveringBlocker(object) == nullptr) {
-        target = button;
-        ++matches;
-      }
-    });
-    if (matches == 0) return Failure("no visible button bound to '" + wanted + "'");
-    if (matches > 1) return Failure("more than one visible button is bound to '" + wanted + "'");
+    const auto matches = platform::VisibleButtonsFor(_engine, wanted);
+    if (matches.empty()) return Failure("no visible button bound to '" + wanted + "'");
+    if (matches.size() > 1) return Failure("more than one visible button is bound to '" + wanted + "'");
+    target = matches.front();
   } else {
     return Failure("tap needs \"id\" or \"action\"");
   }
@@ -215,10 +212,9 @@ json AutomationDriver::Key(const json& arguments) {
   if (key == platform::Key::Unknown) {
     return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
   }
-  // As on the desktop: the key goes down in the next frame, and a letter, Backspace or Return
-  // also presses its on-screen counterpart now.
-  platform::Input::QueueKeyDown(key);
-  const bool pressed = platform::PressOnScreenKeyFor(_engine, key);
+  // As on the desktop: the key goes down in the next frame, and the button the screen bound it
+  // to (a letter's on-screen key, say) is pressed now.
+  const bool pressed = _engine.Keys().KeyDown(key);
   json answer = Frames(1);
   answer["pressed"] = pressed;
   return answer;
@@ -254,6 +250,9 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
   state["stageSelect"] = GameController::_StageSelect;
   state["puzzleSelectId"] = GameController::_puzzleSelectId;
   state["frame"] = engine.FrameCount();
+  state["settings"] = {{"sound", PlayerSettings::SoundOn()},
+                       {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
+                       {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};
   platform::Inspector::Fill(state);
   return state;
 }
@@ -261,9 +260,11 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
 json AutomationDriver::DescribeTree(const platform::Engine& engine) {
   json objects = json::array();
   engine.ForEachObject([&](platform::GameObject& object) {
+    const platform::Rect rect = platform::CanvasRect(object);
     json entry{{"id", object.Id()},
                {"kind", KindOf(object)},
-               {"visible", object.ActiveInHierarchy()}};
+               {"visible", object.ActiveInHierarchy()},
+               {"rect", {Hundredths(rect.x), Hundredths(rect.y), Hundredths(rect.width), Hundredths(rect.height)}}};
     if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
     if (auto* field = object.GetComponent<platform::InputField>()) entry["text"] = field->Text();
     if (auto* button = object.GetComponent<platform::Button>()) {

@@ -127,7 +127,7 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
   auto* row = links->AddComponent<LinkRow>();
   for (const TitleLink& link : kTitleLinks) {
     auto* button = AddTextButton(engine, link.name, links, link.text, "Art/button_secondary",
-                                 link.icon, 0.0f, 0.0f, LinkRow::kMaxFlexibleWidth, height, 21.0f);
+                                 link.icon, 0.0f, 0.0f, LinkRow::kMaxFlexibleWidth, height, 24.0f);
     button->action = link.action;
     const auto operation = link.operation;
     button->onClick.Add(support, [support, operation] { operation(*support); });

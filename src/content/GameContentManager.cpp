@@ -54,6 +54,13 @@ GameContentManager::~GameContentManager() {
 
 void GameContentManager::Awake() { LoadPuzzles(); }
 
+bool IsChapterUnlocked(int32_t chapterIndex) {
+  const auto* content = GameContentManager::Instance;
+  return content != nullptr && chapterIndex >= 0 &&
+         static_cast<std::size_t>(chapterIndex) < content->_chapterItems.size() &&
+         content->_chapterItems[static_cast<std::size_t>(chapterIndex)]._unlocked == 1;
+}
+
 void GameContentManager::LoadPuzzles() {
   _items = {};
   const auto& downloaded = AssetBundleJSONLoader::QuizData;

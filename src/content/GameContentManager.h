@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,10 @@ class GameContentManager : public platform::Component {
   // Restores the saved riddle flags, then starts the puzzle screen.
   void Start() override;
 };
+
+// Whether the chapter at `chapterIndex` of the live chapter table is unlocked (its flag is
+// exactly 1); false without a table or outside it.
+bool IsChapterUnlocked(int32_t chapterIndex);
 
 // Starts the puzzle screen once the tables are restored; provided by the puzzle screen.
 void StartPuzzleScreen();

@@ -13,6 +13,11 @@
 #include <utility>
 
 namespace {
+// Room for text that is written over at once, so not cleared first (the same as
+// std::make_unique_for_overwrite, which not every standard library has).
+std::unique_ptr<char[]> UninitialisedBytes(std::size_t size) {
+  return std::unique_ptr<char[]>(new char[size]);
+}
 
 namespace ondemand = simdjson::ondemand;
 
@@ -470,7 +475,7 @@ class TableWalk {
     } else {
       const std::size_t needed = _text.size() + simdjson::SIMDJSON_PADDING;
       if (buffers.capacity < needed) {
-        buffers.text = std::make_unique_for_overwrite<char[]>(needed);
+        buffers.text = UninitialisedBytes(needed);
         buffers.capacity = needed;
       }
       std::copy(_text.begin(), _text.end(), buffers.text.get());
@@ -780,7 +785,7 @@ TableText::TableText(std::unique_ptr<char[]> bytes, std::size_t size) : _bytes(s
 }
 
 TableText::TableText(std::string_view text)
-    : TableText(std::make_unique_for_overwrite<char[]>(text.size() + kPadding), text.size()) {
+    : TableText(UninitialisedBytes(text.size() + kPadding), text.size()) {
   std::copy(text.begin(), text.end(), _bytes.get());
 }
 
@@ -790,7 +795,7 @@ std::optional<TableText> TableText::Read(const std::filesystem::path& file) {
   const std::streamoff length = stream.tellg();
   if (length < 0 || !stream.seekg(0)) return std::nullopt;
   const auto size = static_cast<std::size_t>(length);
-  auto bytes = std::make_unique_for_overwrite<char[]>(size + kPadding);
+  auto bytes = UninitialisedBytes(size + kPadding);
   stream.read(bytes.get(), static_cast<std::streamsize>(size));
   // A file cut short while it was read is taken as far as it went: the reader judges it.
   if (stream.bad()) return std::nullopt;

@@ -14,6 +14,7 @@
 #include "menus/PurchasePrompt.h"
 #include "menus/ScreenPanels.h"
 #include "menus/SetCameraBounds.h"
+#include "menus/SettingsPopup.h"
 #include "menus/SoundToggle.h"
 #include "menus/StageButton.h"
 #include "menus/UIChapterSelect.h"
@@ -99,16 +100,10 @@ Label* MakeCounter(Engine& engine, const std::string& name, const std::string& f
   return MakeLabel(engine, fieldName, pill, "0", 26.0f, 0.0f, 118.0f, 60.0f, {36.0f, kWhite, true});
 }
 
-bool SelectedChapterUnlocked() {
-  const auto* content = GameContentManager::Instance;
-  const int32_t chapter = GameController::_chapterSelect;
-  return content != nullptr && chapter >= 0 &&
-         static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
-         content->_chapterItems[static_cast<std::size_t>(chapter)]._unlocked == 1;
-}
+bool SelectedChapterUnlocked() { return IsChapterUnlocked(GameController::_chapterSelect); }
 
-// One chapter button: caption, and a lock overlay that carries the price tag, so the price
-// shows exactly while the chapter is locked.
+// One chapter button: caption, price tag, and a lock overlay while the chapter is locked. The
+// price stays when the chapter opens; the solved count then stands beside it.
 platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
   return [menu](Engine& engine, GameObject* grid) -> GameObject* {
     const std::string name = "chapter/" + std::to_string(grid->Children().size());
@@ -118,17 +113,20 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
                               {46.0f, kBrown, true});
     // The theme sits between the caption and the bottom row (progress, or the lock and price).
-    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 276.0f, 34.0f,
+    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 300.0f, 34.0f,
                                    {28.0f, kDeepTeal, true});
     level->_themeLabel->gameObject()->SetActive(false);
     level->_progressLabel =
-        MakeLabel(engine, name + "/progress", object, "", 0.0f, -52.0f, 260.0f, 36.0f, {26.0f, kBrown});
+        MakeLabel(engine, name + "/progress", object, "", -62.0f, -52.0f, 182.0f, 36.0f, {24.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
-    MakeImage(engine, name + "/coinIcon", lock, "Art/icon_coin", 4.0f, -52.0f, 42.0f, 42.0f);
-    level->_labelCost = MakeLabel(engine, name + "/_labelCost", lock, "0", 80.0f, -52.0f, 110.0f, 48.0f,
-                                  {38.0f, kGold, true, TextAlign::Left});
+    // On a dark tag of its own, readable over the light open button and the dark lock alike.
+    auto* price = MakeObject(engine, name + "/price", object, 92.0f, -52.0f, 114.0f, 48.0f);
+    AddImage(price, "", kPill, 24.0f);
+    MakeImage(engine, name + "/coinIcon", price, "Art/icon_coin", -34.0f, 0.0f, 36.0f, 36.0f);
+    level->_labelCost = MakeLabel(engine, name + "/_labelCost", price, "0", 22.0f, 0.0f, 66.0f, 44.0f,
+                                  {32.0f, kGold, true, TextAlign::Left});
     level->_lock = lock;
     auto* button = object->AddComponent<Button>();
     button->action = "OnButtonClick";
@@ -186,9 +184,56 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   return prompt;
 }
 
+// One row of the settings popup: its name over a pair of choices.
+SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const std::string& name, std::string title,
+                                     float y, std::string firstAction, std::string firstCaption,
+                                     std::string secondAction, std::string secondCaption) {
+  MakeLabel(engine, "settings/" + name + "/title", panel, std::move(title), 0.0f, y, 520.0f, 56.0f,
+            {36.0f, kInk, true});
+  SettingsPopup::Choice choice;
+  choice.first = MakeButton(engine, firstAction, panel, "Art/button_primary", -132.0f, y - 78.0f, 240.0f, 88.0f);
+  AddCaption(engine, choice.first, std::move(firstCaption), 38.0f);
+  choice.second = MakeButton(engine, secondAction, panel, "Art/button_primary", 132.0f, y - 78.0f, 240.0f, 88.0f);
+  AddCaption(engine, choice.second, std::move(secondCaption), 38.0f);
+  return choice;
+}
+
+SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
+  auto* root = MakeObject(engine, "settingsPopup", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  root->blocksInputBelow = true;
+  AddImage(root, "", kDim);
+  auto* popup = root->AddComponent<SettingsPopup>();
+  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 820.0f);
+  AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
+  MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f, {52.0f, kInk, true});
+
+  popup->_sound = BuildChoiceRow(engine, panel, "sound", "Suara", 238.0f, "SoundOn", "Nyala", "SoundOff", "Mati");
+  popup->_textSize = BuildChoiceRow(engine, panel, "textSize", "Ukuran teks", 58.0f, "TextSizeNormal", "Normal",
+                                    "TextSizeBesar", "Besar");
+  popup->_motion = BuildChoiceRow(engine, panel, "motion", "Gerakan", -122.0f, "MotionNormal", "Normal",
+                                  "MotionKurangi", "Kurangi");
+  popup->_sound.first->onClick.Add(popup, [popup] { popup->ChooseSound(true); });
+  popup->_sound.second->onClick.Add(popup, [popup] { popup->ChooseSound(false); });
+  popup->_textSize.first->onClick.Add(popup, [popup] { popup->ChooseTextSize(false); });
+  popup->_textSize.second->onClick.Add(popup, [popup] { popup->ChooseTextSize(true); });
+  popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
+  popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
+
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -330.0f, 280.0f, 96.0f);
+  AddCaption(engine, close, "Tutup", 42.0f);
+  close->onClick.Add(popup, [popup] {
+    platform::Audio::Play("sfxCancel");
+    popup->Close();
+  });
+  popup->_closeButton = close;
+  root->SetActive(false);
+  return popup;
+}
+
 struct BuiltPanel {
   GameObject* panel{nullptr};
   Button* backButton{nullptr};
+  SettingsPopup* settings{nullptr};
 };
 
 BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
@@ -204,6 +249,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* toggle = sound->gameObject()->AddComponent<SoundToggle>();
   toggle->_icon = sound->gameObject()->Children().back()->GetComponent<platform::Image>();
   sound->onClick.Add(toggle, [toggle] { toggle->Toggle(); });
+  auto* gear = MakeButton(engine, "OpenSettings", title, "Art/button_round", -90.0f, 570.0f, 84.0f, 84.0f);
+  AddIcon(engine, gear, "Art/icon_settings");
   menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
   menu->_tpointMenu =
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
@@ -232,8 +279,14 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
 
   menu->_purchasePrompt = BuildPurchasePrompt(engine, title, menu);
   menu->_purchasePrompt->_returnButton = back;
+  SettingsPopup* settings = BuildSettingsPopup(engine, title);
+  settings->_returnButton = back;
+  gear->onClick.Add(settings, [settings] {
+    platform::Audio::Play("sfxPopUp");
+    settings->Open();
+  });
   title->SetActive(false);
-  return {title, back};
+  return {title, back, settings};
 }
 
 platform::Prefab StageButtonTemplate() {
@@ -252,10 +305,6 @@ platform::Prefab StageButtonTemplate() {
                                    32.0f, {26.0f, kInk, true});
     stage->_starImage =
         MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
-    auto* lock = MakeObject(engine, name + "/lock", object, 0.0f, 0.0f, kStageSize, kStageSize);
-    AddImage(lock, "", kLockShade, 20.0f);
-    MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", 0.0f, 6.0f, 56.0f, 56.0f);
-    stage->_lockOverlay = lock;
     auto* button = object->AddComponent<Button>();
     button->action = "ButtonPressed";
     button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });
@@ -342,10 +391,10 @@ void BuildFpsCounter(Engine& engine, GameObject* menus) {
   auto* misc = menus->AddComponent<MiscManager>();
   misc->isFPS = MiscManager::ShowFpsConfigured();
   // Top right corner, clear of the banner strip at the bottom.
-  auto* corner = MakeObject(engine, "fpsCounter", menus, 280.0f, 624.0f, 150.0f, 28.0f);
+  auto* corner = MakeObject(engine, "fpsCounter", menus, 266.0f, 620.0f, 176.0f, 34.0f);
   AddImage(corner, "", kPill, 8.0f);
-  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 140.0f, 26.0f,
-                             {20.0f, kWhite, true, TextAlign::Left});
+  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 166.0f, 30.0f,
+                             {24.0f, kWhite, true, TextAlign::Left});
   corner->SetActive(misc->isFPS);
 }
 }  // namespace
@@ -368,6 +417,7 @@ void BuildMenus(Engine& engine, GameObject* canvas) {
   panels->_chapterMenu = menu;
   panels->_stageSelection = selection;
   panels->_purchasePrompt = menu->_purchasePrompt;
+  panels->_settingsPopup = title.settings;
   panels->_titleBackButton = title.backButton;
   panels->_stageBackButton = stages.backButton;
 

@@ -36,8 +36,6 @@ class StageButton : public platform::Component {
   platform::Image* _contentImage{nullptr};
   platform::Image* _starImage{nullptr};
   platform::Label* _stageLabel{nullptr};  // the stage number the player reads; optional
-  // Shown by the stage selection over a stage the saved progress has not opened yet.
-  platform::GameObject* _lockOverlay{nullptr};
 
   // Fills the button for one stage. Every button filled this way can be pressed: `isUnlocked`
   // is ignored. The picture is "GambarAnjing/" + `imageName` without any ".png".

@@ -61,7 +61,13 @@ void UIChapterSelect::FillStages() {
   }
   auto* content = GameContentManager::Instance;
   std::vector<int32_t> stages;
-  if (content != nullptr) {
+  // The stages of a chapter that was not bought are not the player's to see.
+  const bool unlocked = IsChapterUnlocked(chapter);
+  if (!unlocked) {
+    platform::Log::Error("stage selection of chapter " + std::to_string(chapter) +
+                         ", which is not unlocked; no stage shown");
+  }
+  if (content != nullptr && unlocked) {
     for (std::size_t i = 0; i < content->_items.size(); ++i) {
       if (content->_items[i]._chapterId == chapter) stages.push_back(static_cast<int32_t>(i));
     }
@@ -89,12 +95,6 @@ void UIChapterSelect::FillStages() {
     const PuzzleTebakanClass& riddle = content->_items[static_cast<std::size_t>(index)];
     StageButton& button = *_stageButtons[static_cast<std::size_t>(k)];
     button.SetContent(chapter, riddle._id, index, riddle._complete, riddle._unlocked, PictureNameFor(k));
-    // SetContent opens every button it fills; the saved progress decides on top of that.
-    const bool locked = riddle._unlocked != 1;
-    if (auto* pressable = button.gameObject()->GetComponent<platform::Button>()) {
-      pressable->interactable = !locked;
-    }
-    if (button._lockOverlay != nullptr) button._lockOverlay->SetActive(locked);
   }
 
   int32_t page = _filledChapter == chapter ? _page : 0;
@@ -163,6 +163,11 @@ int32_t UIChapterSelect::VisibleStageCount() const {
 
 void UIChapterSelect::PlayStage(StageButton& stage) {
   if (stage._isUnlocked < 1) return;
+  if (!IsChapterUnlocked(GameController::_chapterSelect)) {
+    platform::Log::Error("stage press in chapter " + std::to_string(GameController::_chapterSelect) +
+                         ", which is not unlocked; ignored");
+    return;
+  }
   stage.ButtonPressed();
   if (UI_GAME::Instance == nullptr) {
     platform::Log::Error("a stage was chosen but there is no puzzle screen to play it");

@@ -47,8 +47,8 @@ class UIChapterSelect : public platform::Component {
   void EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene);
 
   // Fills one button per riddle of the selected chapter, in stage order (the riddle's `_id`,
-  // then table order). Riddles the saved progress has not opened are locked: not pressable,
-  // with a lock over them. Shows the page of the stage played last.
+  // then table order); every one of them can be played. Shows the page of the stage played
+  // last. A chapter that is not unlocked shows no stage.
   void FillStages();
   void ShowPage(int32_t page);
   void NextPage();
@@ -60,7 +60,8 @@ class UIChapterSelect : public platform::Component {
   int32_t VisibleStageCount() const;
 
   // A stage press: the stage is chosen (StageButton::ButtonPressed) and then played on the
-  // puzzle screen. A button that is not unlocked does nothing.
+  // puzzle screen. A button that is not unlocked, or a stage of a chapter that is not
+  // unlocked, does nothing.
   static void PlayStage(StageButton& stage);
   // The picture of the stage at `listIndex` of the grid: anjing01.png … anjing12.png, cycling.
   static std::string PictureNameFor(int32_t listIndex);

@@ -124,6 +124,12 @@ Pose Sample(std::string_view state, float seconds) {
   return {};
 }
 
+Pose Settled(std::string_view state) {
+  if (state == "DorimbaSalah") return Salah(kSalahShakeEnd);
+  if (state == "videoButtonIdle") return VideoIdle();
+  return {};
+}
+
 Pose SampleIdleAction(int aksiLucu, float seconds) {
   Pose pose;
   if (seconds < 0.0f || seconds >= kIdleActionSeconds) return pose;

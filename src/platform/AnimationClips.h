@@ -36,6 +36,10 @@ struct Pose {
 //  "triggerAksi"          the mascot's idle actions, by "aksiLucu": 0 = wave, 1 = spin (1.6 s)
 namespace AnimationClips {
 Pose Sample(std::string_view state, float seconds);
+// The pose a state comes to rest in, shown instead of the motion when the player asks for less
+// motion: what a state means stays (the droop of "DorimbaSalah", the grey of "videoButtonIdle"),
+// the movement and flashes go.
+Pose Settled(std::string_view state);
 // The idle action started by "triggerAksi", `seconds` after it fired (identity once over).
 Pose SampleIdleAction(int aksiLucu, float seconds);
 // Length of a one-shot clip, 0 for looping or holding clips and unknown states.

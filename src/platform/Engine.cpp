@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
 
@@ -25,7 +26,7 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine::Engine() : _tweens(std::make_unique<TweenManager>()) {
+Engine::Engine() : _tweens(std::make_unique<TweenManager>()), _keys(std::make_unique<KeyRouter>(*this)) {
   if (gCurrent != nullptr) throw std::logic_error("only one engine may exist at a time");
   gCurrent = this;
   Input::Reset();
@@ -46,6 +47,12 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return gCurrent; }
+
+void Engine::SetPresentation(const Presentation& presentation) {
+  const bool reducing = presentation.reducedMotion && !_presentation.reducedMotion;
+  _presentation = presentation;
+  if (reducing) _tweens->KillAll(true);
+}
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), _nextInstanceId++));
@@ -284,6 +291,7 @@ void Engine::LoadSceneNow(std::size_t buildIndex) {
   for (std::size_t i = _roots.size(); i-- > 0;) {
     if (i < _roots.size() && !_roots[i]->_survivesSceneLoad) DestroyNow(*_roots[i]);
   }
+  _keys->ClearBindings();  // the new scene's builders bind its keys
   _activeScene = _scenes[buildIndex].name;
   Log::Debug("scene '" + _activeScene + "' loaded");
   const SceneBuilder builder = _scenes[buildIndex].builder;

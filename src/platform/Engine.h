@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Presentation.h"
 #include "platform/Routine.h"
 
 namespace platform {
 
+class KeyRouter;
 class TweenManager;
 
 // Builds a scene's object tree: the scene content of one engine scene.
@@ -83,6 +85,13 @@ class Engine {
   std::size_t RunningRoutineCount() const;
 
   TweenManager& Tweens() { return *_tweens; }
+  // What physical keys press; the scene's builders bind them.
+  KeyRouter& Keys() { return *_keys; }
+
+  // How the screen reads and moves (text size, reduced motion). Turning reduced motion on
+  // finishes the running tweens at once.
+  const Presentation& GetPresentation() const { return _presentation; }
+  void SetPresentation(const Presentation& presentation);
 
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
@@ -131,6 +140,8 @@ class Engine {
   std::vector<std::function<void()>> _endOfFrameHooks;
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
+  std::unique_ptr<KeyRouter> _keys;
+  Presentation _presentation;
 
   uint64_t _frame{0};
   double _time{0.0};

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
+
+#include "platform/AtomicSharedPointer.h"
 
 namespace platform {
 
@@ -93,7 +94,7 @@ class Event {
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> _list;
+  AtomicSharedPointer<const List> _list;
 };
 
 }  // namespace platform

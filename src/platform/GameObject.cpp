@@ -1,6 +1,9 @@
 #include "platform/GameObject.h"
 
+#include <cmath>
+
 #include "platform/Engine.h"
+#include "platform/SceneKit.h"
 
 namespace platform {
 
@@ -56,5 +59,24 @@ void Component::StopRoutines(std::string_view tag) {
 }
 
 void Component::StopAllRoutines() { _gameObject->_engine.StopAllRoutines(this); }
+
+Rect CanvasRect(const GameObject& object) {
+  // Positions are relative to the parent's centre, y up, in the parent's scaled units.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* node = &object; node != nullptr; node = node->Parent()) chain.push_back(node);
+  float x = 0.0f;
+  float y = 0.0f;
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    x += (*it)->localPosition.x * scaleX;
+    y += (*it)->localPosition.y * scaleY;
+    scaleX *= (*it)->localScale.x;
+    scaleY *= (*it)->localScale.y;
+  }
+  const float width = std::abs(object.width * scaleX);
+  const float height = std::abs(object.height * scaleY);
+  return {kit::kCanvasWidth * 0.5f + x - width * 0.5f, kit::kCanvasHeight * 0.5f - y - height * 0.5f, width, height};
+}
 
 }  // namespace platform

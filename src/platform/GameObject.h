@@ -96,4 +96,9 @@ class GameObject {
   bool _markedForDestroy{false};
 };
 
+// The object's box on the 720 x 1280 canvas after its own and every parent's position and
+// scale (animation poses left out): left, top, width and height in canvas pixels, origin at
+// the top left, y down. An object without a size of its own is a point.
+Rect CanvasRect(const GameObject& object);
+
 }  // namespace platform

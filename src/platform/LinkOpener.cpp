@@ -1,19 +1,10 @@
 #include "platform/LinkOpener.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
-#include <vector>
 
+#include "platform/LinkOpenerDetail.h"
 #include "platform/Log.h"
-
-extern char** environ;
 
 namespace platform::LinkOpener {
 namespace {
@@ -28,7 +19,6 @@ struct OpenerState {
   Mode mode{Mode::Record};
   std::filesystem::path opener{kDefaultOpener};
   std::string lastLink;
-  std::vector<pid_t> running;  // started openers not yet collected
 };
 
 OpenerState& State() {
@@ -49,67 +39,6 @@ std::string Refusal(std::string_view link) {
   return {};
 }
 
-void LogExit(pid_t pid, int status) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    Log::Debug("link opener (process " + std::to_string(pid) + ") exited with status " +
-               std::to_string(WEXITSTATUS(status)));
-  } else if (WIFSIGNALED(status)) {
-    Log::Debug("link opener (process " + std::to_string(pid) + ") ended by signal " +
-               std::to_string(WTERMSIG(status)));
-  }
-}
-
-void Collect(bool wait) {
-  auto& running = State().running;
-  std::erase_if(running, [wait](pid_t pid) {
-    int status = 0;
-    pid_t result = 0;
-    do {
-      result = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
-    } while (result < 0 && errno == EINTR);
-    if (result == 0) return false;  // still running
-    if (result == pid) LogExit(pid, status);
-    return true;  // finished, or no longer ours to wait for
-  });
-}
-
-bool Launch(const std::string& link) {
-  OpenerState& state = State();
-  const std::string opener = state.opener.string();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  // The opener needs no input; it gets none of the game's descriptors (the settings database,
-  // sockets) and its own session, so the browser it starts outlives a Ctrl-C of the game.
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
-#ifdef POSIX_SPAWN_SETSID
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-#endif
-
-  // One argument vector: the link is a single argument, whatever characters it holds.
-  std::vector<char*> arguments{const_cast<char*>(opener.c_str()), const_cast<char*>(link.c_str()),
-                               nullptr};
-  pid_t pid = 0;
-  const bool searchPath = opener.find('/') == std::string::npos;
-  const int error =
-      searchPath
-          ? ::posix_spawnp(&pid, opener.c_str(), &actions, &attributes, arguments.data(), environ)
-          : ::posix_spawn(&pid, opener.c_str(), &actions, &attributes, arguments.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) {
-    Log::Error("cannot start the link opener " + opener + ": " + std::strerror(error));
-    return false;
-  }
-  state.running.push_back(pid);
-  return true;
-}
-
 }  // namespace
 
 void SetMode(Mode mode) { State().mode = mode; }
@@ -121,7 +50,7 @@ void SetOpenerPath(std::filesystem::path opener) {
 const std::filesystem::path& OpenerPath() { return State().opener; }
 
 bool Open(std::string_view link) {
-  Collect(false);
+  detail::Collect(false);
   if (const std::string refusal = Refusal(link); !refusal.empty()) {
     Log::Error("link not opened: " + refusal);
     return false;
@@ -133,12 +62,12 @@ bool Open(std::string_view link) {
     return true;
   }
   Log::Debug("opening link: " + state.lastLink);
-  return Launch(state.lastLink);
+  return detail::Launch(state.opener, state.lastLink);
 }
 
 const std::string& LastOpenedLink() { return State().lastLink; }
 void ClearLastOpenedLink() { State().lastLink.clear(); }
 
-void WaitForLaunched() { Collect(true); }
+void WaitForLaunched() { detail::Collect(true); }
 
 }  // namespace platform::LinkOpener

@@ -120,32 +120,35 @@ bool IsHappy(std::string_view state) { return state != "DorimbaSalah"; }
 std::vector<PlacedPart> Pose(const RigInput& input) {
   const float time = std::max(input.stateTime, 0.0f);
   const float breath = kTau * time / 2.4f;
+  // Still: every swing stays at zero and every raise or droop is complete.
+  const float swing = input.still ? 0.0f : 1.0f;
 
-  platform::Pose root = AnimationClips::Sample(IdleState(input.state) ? "dorimbaIdle" : input.state, time);
+  const std::string_view rootState = IdleState(input.state) ? "dorimbaIdle" : input.state;
+  platform::Pose root = input.still ? AnimationClips::Settled(rootState) : AnimationClips::Sample(rootState, time);
   JointAngles angles;
-  angles.armLeft = -4.0f - 3.0f * std::sin(breath);
+  angles.armLeft = -4.0f - 3.0f * swing * std::sin(breath);
   angles.armRight = -angles.armLeft;
-  angles.head = 2.0f * std::sin(breath * 0.5f);
-  angles.earLeft = 3.0f * std::sin(breath + 0.6f);
+  angles.head = 2.0f * swing * std::sin(breath * 0.5f);
+  angles.earLeft = 3.0f * swing * std::sin(breath + 0.6f);
   angles.earRight = -angles.earLeft;
-  angles.breath = 1.0f + 0.02f * std::sin(breath + 1.2f);
+  angles.breath = 1.0f + 0.02f * swing * std::sin(breath + 1.2f);
 
   if (input.state == "DorimbaBenar") {
     // Both arms go up and wave; the ears fly; the legs kick in the air; a wider smile.
-    const float raise = Smooth(time / 0.2f);
-    const float wave = 14.0f * std::sin(kTau * time * 2.2f);
+    const float raise = input.still ? 1.0f : Smooth(time / 0.2f);
+    const float wave = 14.0f * swing * std::sin(kTau * time * 2.2f);
     angles.armLeft = -(150.0f + wave) * raise;
     angles.armRight = (150.0f - wave) * raise;
-    angles.earLeft = -22.0f * raise + 6.0f * std::sin(kTau * time * 3.0f);
+    angles.earLeft = -22.0f * raise + 6.0f * swing * std::sin(kTau * time * 3.0f);
     angles.earRight = -angles.earLeft;
-    const float kick = time > 0.12f && time < 0.62f ? std::sin(kTau * (time - 0.12f)) : 0.0f;
+    const float kick = !input.still && time > 0.12f && time < 0.62f ? std::sin(kTau * (time - 0.12f)) : 0.0f;
     angles.legLeft = -14.0f * kick;
     angles.legRight = 14.0f * kick;
     angles.mouthScale = 1.2f;
   } else if (input.state == "DorimbaSalah") {
     // The head shakes "no", then hangs; arms and ears droop.
-    const float shake = time < 0.9f ? std::sin(kTau * time * 3.5f) * (1.0f - time / 0.9f) : 0.0f;
-    const float droop = Smooth(time / 0.9f);
+    const float shake = !input.still && time < 0.9f ? std::sin(kTau * time * 3.5f) * (1.0f - time / 0.9f) : 0.0f;
+    const float droop = input.still ? 1.0f : Smooth(time / 0.9f);
     angles.head = 14.0f * shake - 6.0f * droop;
     angles.headDrop = -6.0f * droop;
     angles.armLeft = 6.0f * droop;
@@ -153,7 +156,7 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
     angles.earLeft = 16.0f * droop;
     angles.earRight = -angles.earLeft;
     angles.mouthScale = 0.9f;
-  } else if (input.trigger == "triggerAksi" && input.triggerTime >= 0.0f &&
+  } else if (!input.still && input.trigger == "triggerAksi" && input.triggerTime >= 0.0f &&
              input.triggerTime < kIdleActionSeconds) {
     const float action = input.triggerTime;
     root = AnimationClips::Combine(root, AnimationClips::SampleIdleAction(input.aksiLucu, action));

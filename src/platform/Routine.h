@@ -1,12 +1,13 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "platform/Coroutine.h"
 
 namespace platform {
 
@@ -25,15 +26,15 @@ class Routine {
   struct promise_type {
     RoutineWait wait;
     Routine get_return_object() {
-      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+      return Routine{coroutine::coroutine_handle<promise_type>::from_promise(*this)};
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coroutine::suspend_always initial_suspend() noexcept { return {}; }
+    coroutine::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { failure = std::current_exception(); }
     std::exception_ptr failure;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coroutine::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle handle) : _handle(handle) {}

@@ -702,8 +702,11 @@ bool SettingsStore::Commit() {
     _loggedFailureKinds.clear();
     Log::Debug("settings: saving works again");
   }
+  if (_commitListener) _commitListener();
   return true;
 }
+
+void SettingsStore::SetCommitListener(std::function<void()> listener) { _commitListener = std::move(listener); }
 
 namespace {
 

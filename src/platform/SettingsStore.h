@@ -61,6 +61,9 @@ class SettingsStore {
   bool IsPersistent() const;
   // The file given to Open; empty for InMemory.
   const std::filesystem::path& Path() const;
+  // Called after every commit that reached the file (the browser build then copies the file
+  // to the page's lasting storage). One listener; an empty one removes it.
+  void SetCommitListener(std::function<void()> listener);
   // Test hook: makes the next Flush calls fail as a full disk would (until cleared).
   void InjectWriteFailureForTesting(bool fail);
 
@@ -104,6 +107,7 @@ class SettingsStore {
   // No commit is tried before this moment (set while another process holds the file).
   std::chrono::steady_clock::time_point _retryAt{};
   std::chrono::milliseconds _busyBackoff{0};
+  std::function<void()> _commitListener;
 };
 
 // The process-wide store that game code uses (the engine's "player preferences").

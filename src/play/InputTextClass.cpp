@@ -4,6 +4,8 @@
 
 void InputTextClass::Awake() {
   if (_isHint && _answerBox != nullptr) _answerBox->SetEnabled(false);
+  if (_isHint && _lock != nullptr) _lock->SetEnabled(false);
+  SetFocused(false);
 }
 
 void InputTextClass::SetText(const std::string& text, bool hint) {
@@ -12,4 +14,11 @@ void InputTextClass::SetText(const std::string& text, bool hint) {
     _tText->color = platform::Color{0.0f, 0.0f, 0.0f, 1.0f};
   }
   if (hint && _answerBox != nullptr) _answerBox->SetEnabled(true);
+  if (hint && _lock != nullptr) _lock->SetEnabled(true);
 }
+
+void InputTextClass::SetFocused(bool focused) {
+  if (_focusRing != nullptr) _focusRing->SetEnabled(focused);
+}
+
+bool InputTextClass::Focused() const { return _focusRing != nullptr && _focusRing->Enabled(); }

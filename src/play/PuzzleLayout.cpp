@@ -1,5 +1,7 @@
 #include "play/PuzzleLayout.h"
 
+#include <algorithm>
+
 std::vector<std::string_view> SplitWords(std::string_view answer) {
   std::vector<std::string_view> words;
   std::size_t start = 0;
@@ -56,4 +58,27 @@ AnswerLayout LayOutAnswer(std::string_view answer) {
     }
   }
   return layout;
+}
+
+RowsPlacement PlaceRows(const AnswerLayout& layout, const RowsArea& area) {
+  RowsPlacement placement;
+  if (layout.boxes.empty() || layout.scale <= 0.0f) return placement;
+  float left = layout.boxes.front().x;
+  float right = left;
+  float top = layout.boxes.front().y;
+  float bottom = top;
+  for (const BoxPosition& box : layout.boxes) {
+    left = std::min(left, box.x);
+    right = std::max(right, box.x);
+    top = std::max(top, box.y);
+    bottom = std::min(bottom, box.y);
+  }
+  // Extents in the parent's units, before the parent's own scale.
+  const float width = (right - left + kLetterBoxWidth) * layout.scale;
+  const float height = (top - bottom + kLetterBoxHeight) * layout.scale;
+  const float box = kLetterBoxWidth * layout.scale;
+  placement.scale = std::min({area.fillWidth / width, area.maxBoxWidth / box, area.height / height});
+  placement.offsetX = -(left + right) * 0.5f * layout.scale * placement.scale;
+  placement.offsetY = -(top + bottom) * 0.5f * layout.scale * placement.scale;
+  return placement;
 }

@@ -14,6 +14,9 @@ constexpr float kBoxStep = 80.0f;
 constexpr float kRowStep = 100.8f;
 // Letters a row holds before the next row opens; the budget rises by this much per row.
 constexpr int32_t kRowLetterBudget = 15;
+// Size of one letter box inside its row container.
+constexpr float kLetterBoxWidth = 72.0f;
+constexpr float kLetterBoxHeight = 88.0f;
 
 struct BoxPosition {
   float x{0.0f};
@@ -45,3 +48,22 @@ float ContainerScale(std::size_t totalLength);
 
 // The full layout of `answer` (upper case or not; spaces separate words).
 AnswerLayout LayOutAnswer(std::string_view answer);
+
+// The space on the canvas that the rows get: the widest row is sized to fill `fillWidth`, no
+// box grows wider than `maxBoxWidth`, and all rows together stay within `height`.
+struct RowsArea {
+  float fillWidth{648.0f};
+  float maxBoxWidth{88.0f};
+  float height{236.0f};
+};
+
+// How the common parent of both row containers is scaled and moved so that the rows are
+// centred in their area (a row string ends in a space, so the boxes stand left of the
+// containers' centre).
+struct RowsPlacement {
+  float scale{1.0f};
+  float offsetX{0.0f};
+  float offsetY{0.0f};
+};
+
+RowsPlacement PlaceRows(const AnswerLayout& layout, const RowsArea& area);

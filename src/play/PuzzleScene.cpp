@@ -8,9 +8,12 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
 #include "play/InputTextClass.h"
+#include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
 #include "play/VideoHintHabisText.h"
 
@@ -27,12 +30,15 @@ using platform::kit::kCanvasHeight;
 using platform::kit::kCanvasWidth;
 using platform::kit::MakeObject;
 
-constexpr float kBoxWidth = 72.0f;
-constexpr float kBoxHeight = 88.0f;
+constexpr float kBoxWidth = kLetterBoxWidth;
+constexpr float kBoxHeight = kLetterBoxHeight;
 constexpr float kKeyWidth = 64.0f;
 constexpr float kKeyHeight = 86.0f;
 constexpr float kKeyStep = 70.0f;
 constexpr float kPopupPanelWidth = 600.0f;
+// The tool buttons stand right of the mascot: their row's centre.
+constexpr float kToolsCentreX = 130.0f;
+constexpr float kToolsCentreY = 190.0f;
 constexpr float kPopupPanelHeight = 440.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -79,8 +85,8 @@ Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::
   auto* object = button->gameObject();
   AddImage(MakeObject(engine, name + "/icon", object, 0.0f, 0.0f, 56.0f, 56.0f), std::move(icon));
   // Two lines at one size for every caption: side by side, one line each would run together.
-  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -76.0f, 110.0f, 52.0f,
-           {19.0f, kInk, true});
+  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -82.0f, 116.0f, 66.0f,
+           {24.0f, kInk, true});
   return button;
 }
 
@@ -126,9 +132,19 @@ platform::Prefab LetterBoxTemplate(bool hint) {
     const std::string name = hint ? "hintBox" : "answerBox";
     auto* box = MakeObject(engine, name, parent, 0.0f, 0.0f, kBoxWidth, kBoxHeight);
     auto* image = AddImage(box, hint ? "Art/box_hint" : "Art/box_answer", kWhite, 12.0f);
+    auto* input = box->AddComponent<InputTextClass>();
+    if (!hint) {
+      input->_focusRing = platform::kit::MakeImage(engine, name + "/focus", box, "Art/box_focus", 0.0f, 0.0f,
+                                                   kBoxWidth + 12.0f, kBoxHeight + 12.0f);
+    }
     auto* letter = AddLabel(engine, box, name + "/letter", "", 0.0f, 0.0f, kBoxWidth - 8.0f,
                             kBoxHeight - 12.0f, {56.0f, kInk, true});
-    auto* input = box->AddComponent<InputTextClass>();
+    letter->followsTextSize = false;  // the boxes keep their size, and so do their letters
+    if (hint) {
+      // A given letter is locked in: gold, with a padlock in its corner.
+      input->_lock = platform::kit::MakeImage(engine, name + "/lock", box, "Art/icon_lock", kBoxWidth / 2.0f - 8.0f,
+                                              kBoxHeight / 2.0f - 8.0f, 30.0f, 30.0f);
+    }
     input->_tText = letter;
     input->_answerBox = image;
     input->_isHint = hint;
@@ -161,7 +177,7 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
                                   {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
   screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", -10.0f, -95.0f, 560.0f, 36.0f,
-                                {22.0f, kMutedInk, false, TextAlign::Right});
+                                {24.0f, kMutedInk, false, TextAlign::Right});
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -172,7 +188,7 @@ void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
 }
 
 void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
-  auto* buttons = MakeObject(engine, "_buttons", root, 0.0f, 190.0f, 460.0f, 140.0f);
+  auto* buttons = MakeObject(engine, "_buttons", root, 0.0f, kToolsCentreY, 460.0f, 140.0f);
   screen->_buttons = buttons;
   AddToolButton(engine, screen, buttons, "button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint",
                 "Art/icon_hint", "Beli\nhuruf", -40.0f, 0.0f, [screen] { screen->ShowDialogUseCoinForHint(); });
@@ -185,28 +201,33 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();
 
-  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 110.0f, 275.0f, 440.0f, 48.0f);
+  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 0.0f, 262.0f, 640.0f, 48.0f);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
   AddLabel(engine, notice, "_videoHintHabisText/label", "Belum ada video. Coba lagi nanti, ya!", 0.0f, 0.0f,
-           420.0f, 40.0f, {21.0f, kWhite, true});
+           620.0f, 44.0f, {24.0f, kWhite, true});
   notice->AddComponent<VideoHintHabisText>();
   screen->_videoHintHabisText = notice;
 }
 
 void BuildAnswerRows(Engine& engine, UI_GAME* screen, GameObject* root) {
-  screen->_inputContainerHint = MakeObject(engine, "_inputContainerHint", root, 0.0f, 40.0f, 0.0f, 0.0f);
-  // A wrong answer shakes the answer row.
-  auto* answerRow = MakeObject(engine, "_animWrong", root, 0.0f, -95.0f, 0.0f, 0.0f);
-  screen->_animWrong = answerRow->AddComponent<platform::Animator>();
-  screen->_inputContainer = MakeObject(engine, "_inputContainer", answerRow, 0.0f, 0.0f, 0.0f, 0.0f);
+  // Both rows share one parent, which the screen sizes to each answer, so a given letter
+  // stands in its own box: the hint row is drawn over the answer row at the same positions.
+  auto* rows = MakeObject(engine, "_answerRows", root, 0.0f, UI_GAME::kRowsCentreY, 0.0f, 0.0f);
+  screen->_answerRows = rows;
+  // A wrong answer shakes both rows.
+  auto* shake = MakeObject(engine, "_animWrong", rows, 0.0f, 0.0f, 0.0f, 0.0f);
+  screen->_animWrong = shake->AddComponent<platform::Animator>();
+  screen->_inputContainer = MakeObject(engine, "_inputContainer", shake, 0.0f, 0.0f, 0.0f, 0.0f);
+  screen->_inputContainerHint = MakeObject(engine, "_inputContainerHint", shake, 0.0f, 0.0f, 0.0f, 0.0f);
   screen->_inputTextTemplate = LetterBoxTemplate(false);
   screen->_inputTextHintTemplate = LetterBoxTemplate(true);
-  screen->_tAnswer = AddLabel(engine, root, "_tAnswer", "", 0.0f, -190.0f, 620.0f, 40.0f,
+  screen->_tAnswer = AddLabel(engine, root, "_tAnswer", "", 0.0f, -206.0f, 620.0f, 32.0f,
                               {26.0f, kMutedInk, true});
 }
 
 void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* keyboard = MakeObject(engine, "keyboard", root, 0.0f, -365.0f, kCanvasWidth, 300.0f);
+  screen->_keyboard = keyboard;
   constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   for (int row = 0; row < 3; ++row) {
     const std::string_view letters = kRows[row];
@@ -215,9 +236,11 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
     const float first = row == 2 ? -280.0f : -(static_cast<float>(letters.size()) - 1.0f) * kKeyStep / 2.0f;
     for (std::size_t column = 0; column < letters.size(); ++column) {
       const std::string letter(1, letters[column]);
-      AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
-                first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
-                [screen, letter] { screen->KeyDown(letter); });
+      auto* key = AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
+                            first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
+                            [screen, letter] { screen->KeyDown(letter); });
+      // The keys keep their size, and so do their letters.
+      key->gameObject()->Children().back()->GetComponent<Label>()->followsTextSize = false;
     }
   }
   AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,
@@ -225,17 +248,26 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
 }
 
 void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
-  // Over the keyboard, which has nothing left to do: the cheering mascot and the solved answer
-  // stay in sight above it.
-  auto* box = MakeObject(engine, "_keteranganBox", root, 0.0f, -342.0f, 704.0f, 440.0f);
+  // A solved riddle takes every touch below the header until the player continues: buying a
+  // letter or skipping now would spend hints or pass over the next riddle unseen. The layer
+  // itself is clear, so the solved rows and the cheering mascot stay in sight.
+  auto* layer = MakeObject(engine, "_keteranganBox", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  layer->blocksInputBelow = true;
+  // The tool buttons fade under it, so they do not look pressable.
+  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX, kToolsCentreY - 27.0f, 470.0f, 164.0f), "",
+           {1.0f, 0.96f, 0.88f, 0.7f}, 20.0f);
+  // In the keyboard's place (the keyboard hides), between the rows and the banner.
+  auto* box = MakeObject(engine, "_keteranganBox/panel", layer, 0.0f, UI_GAME::kExplanationCentreY, 704.0f,
+                         UI_GAME::kExplanationHeight);
   AddImage(box, "Art/explanation_box", kWhite, 28.0f);
-  AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, 142.0f, 600.0f, 64.0f,
-           {42.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
-  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 4.0f, 620.0f, 200.0f, {30.0f, kInk});
+  const float top = UI_GAME::kExplanationHeight / 2.0f;
+  AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, top - 54.0f, 600.0f, 50.0f,
+           {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
+  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 10.0f, 640.0f, 150.0f, {26.0f, kInk});
   AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
-            0.0f, -160.0f, 300.0f, 88.0f, [screen] { screen->ButtonLanjutaja(); });
-  box->SetActive(false);
-  screen->_keteranganBox = box;
+            0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+  layer->SetActive(false);
+  screen->_keteranganBox = layer;
 }
 
 void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -305,19 +337,33 @@ void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root) {
              "Art/button_danger");
   screen->_goExitGame = exitGame;
 }
+
+// Physical keys play like the on-screen ones: a letter presses its key, Backspace the delete
+// key, Return the continue button of a solved riddle.
+void BindPhysicalKeys(Engine& engine) {
+  platform::KeyRouter& keys = engine.Keys();
+  for (int letter = static_cast<int>(platform::Key::A); letter <= static_cast<int>(platform::Key::Z); ++letter) {
+    const auto key = static_cast<platform::Key>(letter);
+    keys.Bind(key, platform::KeyRouter::ButtonWithId("key/" + std::string(platform::Input::KeyName(key))));
+  }
+  keys.Bind(platform::Key::Backspace, platform::KeyRouter::ButtonWithId("key/delete"));
+  keys.Bind(platform::Key::Return, platform::KeyRouter::ButtonFor("ButtonLanjutaja"));
+}
 }  // namespace
 
 void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
   auto* root = MakeObject(engine, "UI_GAME", canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   auto* screen = root->AddComponent<UI_GAME>();
   AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");
-  BuildHeader(engine, screen, root);
   BuildQuestion(engine, screen, root);
   BuildMascot(engine, screen, root);
   BuildToolButtons(engine, screen, root);
   BuildAnswerRows(engine, screen, root);
   BuildKeyboard(engine, screen, root);
   BuildExplanation(engine, screen, root);
+  // Over the solved layer, so back and exit stay pressable; under the popups.
+  BuildHeader(engine, screen, root);
   BuildPopups(engine, screen, root);
   BuildScenePanels(engine, screen, root);
+  BindPhysicalKeys(engine);
 }

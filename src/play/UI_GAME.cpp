@@ -82,6 +82,10 @@ void UI_GAME::OnDisable() {
 void UI_GAME::Start() { RandomCostume(); }
 
 void UI_GAME::Update() {
+  if (_moveOnAfterReview && (_ShowReview == nullptr || !_ShowReview->ActiveSelf())) {
+    _moveOnAfterReview = false;
+    MoveOnInChapter();
+  }
   UpdateAksiLucu();
   // The menus and the full-screen ads are drawn over this screen and answer the back key
   // themselves; the exit dialog underneath them would open unseen. (The screen value alone

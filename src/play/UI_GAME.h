@@ -43,6 +43,17 @@ class UI_GAME : public platform::Component {
   static constexpr std::string_view kPuzzleFinishedKey = "PuzzleFinished";
   static constexpr std::string_view kPuzzleAlreadyPlayedPrefix = "PuzzleAlreadyPlayed";
   static constexpr std::string_view kPuzzleTutorialPlayedKey = "PuzzleTutorialPlayed";
+  // Where the letter rows stand, in canvas units from the screen's centre (y up): between the
+  // mascot and the keyboard. The widest row fills 90 % of the width; no box is drawn wider
+  // than 88 (a little more than a key), and the rows stay within 236.
+  static constexpr float kRowsCentreY = -67.0f;
+  static constexpr float kRowsFillWidth = 648.0f;
+  static constexpr float kMaxBoxWidth = 88.0f;
+  static constexpr float kRowsHeight = 236.0f;
+  // The explanation panel of a solved riddle: in the keyboard's place, below the rows and
+  // above the banner.
+  static constexpr float kExplanationCentreY = -380.0f;
+  static constexpr float kExplanationHeight = 316.0f;
 
   // Scene references.
   platform::SkeletonAnimation* _dorimbaSpine{nullptr};
@@ -56,6 +67,10 @@ class UI_GAME : public platform::Component {
   platform::Label* _tstage{nullptr};
   platform::GameObject* _inputContainer{nullptr};
   platform::GameObject* _inputContainerHint{nullptr};
+  // The common parent of both row containers, sized to each answer.
+  platform::GameObject* _answerRows{nullptr};
+  // The on-screen keyboard; it gives way to the explanation of a solved riddle.
+  platform::GameObject* _keyboard{nullptr};
   // Templates of an answer-row box and of a hint-row box (objects carrying InputTextClass).
   platform::Prefab _inputTextTemplate;
   platform::Prefab _inputTextHintTemplate;
@@ -97,6 +112,9 @@ class UI_GAME : public platform::Component {
   // List index of the riddle on screen (the sequence's in random mode, the stage's in stage
   // mode); -1 while none is shown.
   int32_t _shownPuzzle{-1};
+  // A chapter's last stage was continued while the review prompt opened: the stage selection
+  // follows once the prompt is closed.
+  bool _moveOnAfterReview{false};
 
   UI_GAME();
   ~UI_GAME() override;
@@ -119,6 +137,8 @@ class UI_GAME : public platform::Component {
   void ClearInputContainer();
   void GenerateInputBox();
   void RefreshText();
+  // Marks the box the next typed letter goes into (none once entry is closed).
+  void RefreshCursor();
   void RandomCostume();
 
   // Entry and judging.
@@ -193,6 +213,14 @@ class UI_GAME : public platform::Component {
   void BeginRound(GAME_MODE mode);
   // No riddle can be played: a friendly text, no boxes, entry closed.
   void ShowUnplayable(const std::string& message);
+  // List index of the stage after the one on screen in its chapter; -1 after the last one or
+  // when no stage is on screen.
+  int32_t NextStageIndex() const;
+  // The saving half of UpdateProgress: the stage on screen (and the next) opened and stored.
+  void RecordStageProgress();
+  // The moving half: the next stage of the chapter, or the stage selection after the last one.
+  // Writes no progress; a skip uses it alone.
+  void MoveOnInChapter();
   void RevealTypeLetter(int32_t type);
   void CorrectPath();
   void WrongPath();

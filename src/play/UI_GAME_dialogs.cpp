@@ -24,14 +24,23 @@ void ChangeScene(GAME_SCENE scene) {
 }  // namespace
 
 void UI_GAME::ButtonLanjutaja() {
+  const bool reviewDue = _kirimTebakan == kReviewAfterCorrectAnswers;
   // A solved stage leads on through its chapter; random mode draws the next riddle.
   if (GameController::_curGameMode == GAME_MODE::CASUAL && ShownPuzzle() != nullptr) {
-    UpdateProgress();
+    if (reviewDue && NextStageIndex() < 0) {
+      // After a chapter's last stage the way on is the stage selection, which would cover the
+      // prompt until the player came back. The prompt is answered here, and the way on follows
+      // once it is closed (Update).
+      RecordStageProgress();
+      _moveOnAfterReview = true;
+    } else {
+      UpdateProgress();
+    }
   } else {
     ResetGame();
   }
   platform::Audio::Play("sfxConfirm");
-  if (_kirimTebakan == kReviewAfterCorrectAnswers) ShowReview();
+  if (reviewDue) ShowReview();
 }
 
 void UI_GAME::ButtonSkip() {
@@ -46,9 +55,9 @@ void UI_GAME::ButtonSkip() {
     _videoOnSkip = platform::Random::Range(3, 5);
     ShowInterstitialAds();
   }
-  // A skipped stage opens the next one, without a reward.
+  // A skipped stage leads on to the next one, without a reward; it opens and completes nothing.
   if (stage) {
-    UpdateProgress();
+    MoveOnInChapter();
   } else {
     ResetGame();
   }
@@ -113,12 +122,20 @@ void UI_GAME::HideKirimTebakan() {
   SetVisible(_ShowKirimTebakan, false);
 }
 
-void UI_GAME::BackToStageSelection() { ChangeScene(GAME_SCENE::SCENE_STAGE_MENU); }
+void UI_GAME::BackToStageSelection() {
+  // The chapter menu records a tapped chapter before it checks the lock, so the selection may
+  // name a chapter that was never bought: its stages are not shown, the chapter menu is.
+  ChangeScene(IsChapterUnlocked(GameController::_chapterSelect) ? GAME_SCENE::SCENE_STAGE_MENU
+                                                                 : GAME_SCENE::SCENE_TITLE);
+}
 
 void UI_GAME::ButtonBackToStageMenu() {
   platform::Audio::Play("sfxCancel");
-  ChangeScene(GameController::_curGameMode == GAME_MODE::CASUAL ? GAME_SCENE::SCENE_STAGE_MENU
-                                                                : GAME_SCENE::SCENE_TITLE);
+  if (GameController::_curGameMode == GAME_MODE::CASUAL) {
+    BackToStageSelection();
+  } else {
+    ChangeScene(GAME_SCENE::SCENE_TITLE);
+  }
 }
 
 void UI_GAME::UpdateEscape() {
@@ -133,6 +150,13 @@ void UI_GAME::UpdateEscape() {
 void UI_GAME::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) {
   switch (gameScene) {
     case GAME_SCENE::SCENE_INGAME:
+      // Back from the menus (a change recorded by UpdateScene; a stage press announces the
+      // screen without recording it and loads its own stage next) to a stage on screen: its
+      // chapter is the one in play again, whatever chapter was tapped in the chapter menu.
+      if (GameController::_curScene == GAME_SCENE::SCENE_INGAME &&
+          GameController::_curGameMode == GAME_MODE::CASUAL) {
+        if (const PuzzleTebakanClass* stage = ShownPuzzle()) GameController::_chapterSelect = stage->_chapterId;
+      }
       SetVisible(_buttons, true);
       SetVisible(_contentHeaders, true);
       SetVisible(_goRateUs, false);

@@ -31,11 +31,13 @@ std::string UpperPrefix(const std::string& text, int32_t length) {
 
 void UI_GAME::KeyDown(const std::string& keyString) {
   AddText(keyString);
+  RefreshCursor();
   platform::Audio::Play("sfxKeyDown");
 }
 
 void UI_GAME::KeyDownDelete() {
   DeleteText();
+  RefreshCursor();
   platform::Audio::Play("sfxKeyDown");
 }
 
@@ -138,6 +140,8 @@ void UI_GAME::CorrectPath() {
   SetCorrectAnimation();
   _isCorrect = true;
   if (_keteranganBox != nullptr) _keteranganBox->SetActive(true);
+  if (_keyboard != nullptr) _keyboard->SetActive(false);
+  RefreshCursor();
 
   auto* content = GameContentManager::Instance;
   auto* save = SaveDataManager::Instance;
@@ -192,37 +196,51 @@ void UI_GAME::SetCorrectAnimation() {
 void UI_GAME::OnGoalAnimationComplete() { UpdateProgress(); }
 
 void UI_GAME::UpdateProgress() {
+  RecordStageProgress();
+  MoveOnInChapter();
+}
+
+int32_t UI_GAME::NextStageIndex() const {
+  const auto* content = GameContentManager::Instance;
+  const PuzzleTebakanClass* shown = ShownPuzzle();
+  if (content == nullptr || shown == nullptr) return -1;
+  const std::size_t next = static_cast<std::size_t>(_shownPuzzle) + 1;
+  return next < content->_items.size() && content->_items[next]._chapterId == shown->_chapterId
+             ? static_cast<int32_t>(next)
+             : -1;
+}
+
+void UI_GAME::RecordStageProgress() {
   auto* content = GameContentManager::Instance;
-  if (content == nullptr || content->_items.empty()) return;
   // The stage on screen. Searching by _StageSelect would find the next stage: the correct
-  // path and the skip have already raised it when this runs.
-  if (ShownPuzzle() == nullptr) return;
-  auto& items = content->_items;
-  const auto solvedIndex = static_cast<std::size_t>(_shownPuzzle);
-  auto& solved = items[solvedIndex];
+  // path has already raised it when this runs.
+  if (content == nullptr || ShownPuzzle() == nullptr) return;
+  auto& solved = content->_items[static_cast<std::size_t>(_shownPuzzle)];
   solved._unlocked = 1;
-  // A skipped stage is opened, not completed.
+  // Only a solved stage completes; the guard keeps a stray call from completing an open one.
   if (_benar) solved._complete = 1;
-  auto* save = SaveDataManager::Instance;
-  const std::size_t nextIndex = solvedIndex + 1;
-  if (nextIndex < items.size() && items[nextIndex]._chapterId == solved._chapterId) {
-    auto& next = items[nextIndex];
-    next._unlocked = 1;
+  if (const int32_t next = NextStageIndex(); next >= 0) {
+    content->_items[static_cast<std::size_t>(next)]._unlocked = 1;
     SaveDataManager::SaveHint();
     UpdateHintText();
-    if (save != nullptr) save->SaveDataProgression();
-    platform::Settings().Flush();
-    GameController::_StageSelect = next._id;
-    GameController::_puzzleSelectId = static_cast<int32_t>(nextIndex);
+  }
+  if (auto* save = SaveDataManager::Instance) save->SaveDataProgression();
+  platform::Settings().Flush();
+}
+
+void UI_GAME::MoveOnInChapter() {
+  auto* content = GameContentManager::Instance;
+  if (content == nullptr || ShownPuzzle() == nullptr) return;
+  if (const int32_t next = NextStageIndex(); next >= 0) {
+    GameController::_StageSelect = content->_items[static_cast<std::size_t>(next)]._id;
+    GameController::_puzzleSelectId = next;
     if (GameController::Instance != nullptr) GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
     StartStage();
   } else {
-    if (save != nullptr) save->SaveDataProgression();
-    platform::Settings().Flush();
     // The chapter is done. A fresh random riddle waits behind the stage selection, so a player
     // who goes back to the game from the menus finds one to play, not the closed last stage.
     ResetGame();
-    if (GameController::Instance != nullptr) GameController::Instance->UpdateScene(GAME_SCENE::SCENE_STAGE_MENU);
+    BackToStageSelection();
   }
 }
 

@@ -66,6 +66,7 @@ void UI_GAME::UseHint(int32_t hintKey) {
   FillTextWithKeys();
   _useHint = WrappingAdd(_useHint, 1);
   CheckAnswer();
+  RefreshCursor();
 }
 
 void UI_GAME::FillTextWithKeys() {

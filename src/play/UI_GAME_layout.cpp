@@ -73,16 +73,19 @@ void UI_GAME::StartStage() { BeginRound(GAME_MODE::CASUAL); }
 
 void UI_GAME::BeginRound(GAME_MODE mode) {
   _benar = false;
+  _moveOnAfterReview = false;
   HideAllPopups();
   GameController::_curGameMode = mode;
   platform::Tween::KillAll();
   if (_keteranganBox != nullptr) _keteranganBox->SetActive(false);
+  if (_keyboard != nullptr) _keyboard->SetActive(true);
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("dorimbaIdle", 0, 0.0f);
   _useHint = 0;
   _cursor = 0;
   LoadPuzzle();
   UpdateHintText();
   CheckVideoAvailAble();
+  RefreshCursor();
 }
 
 int32_t UI_GAME::loadPuzzleDataSave() const {
@@ -96,9 +99,9 @@ int32_t UI_GAME::loadPuzzleDataTutorialSave() const {
 void UI_GAME::SavePuzzleDataSave() {
   auto& store = platform::Settings();
   store.SetInt(kPuzzlePlayedKey, _pz);
-  // The riddle that was on screen: in stage mode that is the stage, not the sequence's pick.
-  if (_shownPuzzle >= 0) {
-    const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(_shownPuzzle);
+  // The sequence's pick, in either mode: the counter follows the position in the order.
+  if (_shownPuzzle >= 0 && _lpz >= 0 && _lpz < PuzzleCount()) {
+    const std::string key = std::string(kPuzzleAlreadyPlayedPrefix) + std::to_string(_lpz);
     store.SetInt(key, WrappingAdd(store.GetInt(key, 0), 1));
   }
   store.Flush();
@@ -227,6 +230,13 @@ void UI_GAME::GenerateInputBox() {
   const platform::Vec3 scale{layout.scale, layout.scale, layout.scale};
   if (_inputContainer != nullptr) _inputContainer->localScale = scale;
   if (_inputContainerHint != nullptr) _inputContainerHint->localScale = scale;
+  if (_answerRows != nullptr) {
+    // The containers keep their scale; their common parent makes the widest row fill the
+    // width, within a ceiling for short answers, centred between the mascot and the keyboard.
+    const RowsPlacement rows = PlaceRows(layout, {kRowsFillWidth, kMaxBoxWidth, kRowsHeight});
+    _answerRows->localScale = {rows.scale, rows.scale, rows.scale};
+    _answerRows->localPosition = {rows.offsetX, kRowsCentreY + rows.offsetY, 0.0f};
+  }
   RefreshText();
 }
 
@@ -236,6 +246,17 @@ void UI_GAME::RefreshText() {
   for (int32_t k = 0; k < letters; ++k) {
     const auto index = static_cast<std::size_t>(k);
     if (_indexKeys[index] == 1) _inputBoxList[index]->SetText(std::string(1, _answer[index]), true);
+  }
+}
+
+void UI_GAME::RefreshCursor() {
+  const int32_t letters = LetterCount();
+  // The cursor steps over given letters by itself, so the next letter lands in the first box
+  // at or after it that is not given.
+  int32_t target = _isCorrect ? letters : std::max(_cursor, 0);
+  while (target < letters && _indexKeys[static_cast<std::size_t>(target)] == 1) ++target;
+  for (int32_t k = 0; k < static_cast<int32_t>(_inputBoxList.size()); ++k) {
+    _inputBoxList[static_cast<std::size_t>(k)]->SetFocused(k == target);
   }
 }
 

@@ -122,7 +122,7 @@ std::vector<GameObject*> BuildTitleButtons(Engine& engine, GameObject* links) {
       Box(engine, "title/links/Masuk/label", signIn->gameObject(), kButtonSide, kButtonSide - 24.0f)
           ->AddComponent<platform::Label>();
   caption->SetText("Masuk");
-  caption->fontSize = 22.0f;
+  caption->fontSize = 24.0f;
   caption->wrap = false;
   caption->bold = true;
   caption->color = {1.0f, 1.0f, 1.0f, 1.0f};

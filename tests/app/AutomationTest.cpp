@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,4 +156,26 @@ TEST_F(AutomationTest, APhysicalLetterKeyPressesTheOnScreenKeyAndCoveredKeysStay
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);  // the title covers the keyboard
   EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"B\"}")["pressed"], false);
   EXPECT_EQ(Ask("{\"cmd\":\"tap\",\"id\":\"key/B\"}")["ok"], false);
+}
+
+// `tree` gives each object's box on the canvas after every parent's position and scale: a
+// child 40 right and 100 up of a parent that is scaled by 2 and stands 60 left of the centre.
+TEST_F(AutomationTest, TreeGivesEveryObjectItsCanvasRectAfterEveryScale) {
+  auto* canvas = engine->FindById("Canvas");
+  auto* parent = engine->CreateObject("test/parent", canvas);
+  parent->localPosition = {-60.0f, 0.0f, 0.0f};
+  parent->localScale = {2.0f, 2.0f, 1.0f};
+  auto* child = engine->CreateObject("test/child", parent);
+  child->localPosition = {20.0f, 50.0f, 0.0f};
+  child->localScale = {0.5f, 1.5f, 1.0f};
+  child->width = 30.0f;
+  child->height = 10.0f;
+  std::map<std::string, json> rects;
+  const json tree = Ask("{\"cmd\":\"tree\"}");
+  for (const auto& object : tree["objects"]) rects[object["id"].get<std::string>()] = object["rect"];
+  // Centre: x = 360 - 60 + 2 * 20 = 340, y = 640 - 2 * 50 = 540; size 30 x 10 times 1 and 3.
+  EXPECT_EQ(rects["test/child"], json({325.0, 525.0, 30.0, 30.0}));
+  EXPECT_EQ(rects["test/parent"], json({300.0, 640.0, 0.0, 0.0}));
+  // The puzzle screen covers the whole canvas.
+  EXPECT_EQ(rects["UI_GAME"], json({0.0, 0.0, 720.0, 1280.0}));
 }

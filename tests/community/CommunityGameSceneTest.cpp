@@ -28,8 +28,6 @@ class CommunityGameSceneTest : public GameSceneFixture {
     platform::Config::Set("support.email", "\"halo@contoh.id\"");
     platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Record);
     platform::LinkOpener::ClearLastOpenedLink();
-    engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
-    runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
   }
   void TearDown() override {
     platform::http::Client::Instance().CancelAll();

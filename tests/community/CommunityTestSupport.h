@@ -23,6 +23,7 @@
 
 #include "support/LoopbackServer.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -89,9 +90,8 @@ inline bool RunFramesUntil(platform::HeadlessRunner& runner, const std::function
 // An engine that polls the HTTP client once per frame, as the game's does.
 struct PollingEngine {
   PollingEngine() : engine(std::make_unique<platform::Engine>()) {
-    engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
+    platform::InstallFrameServices(*engine);
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
-    runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
   }
   ~PollingEngine() {
     platform::http::Client::Instance().CancelAll();

@@ -28,6 +28,7 @@
 #include "platform/BundleCache.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Network.h"
@@ -214,8 +215,7 @@ class LoadingScreenHarness : public testing::Test {
     AssetBundleJSONLoader::QuizData.reset();
     _engine = std::make_unique<platform::Engine>();
     _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
-    _runner->SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
-    _engine->AddFrameHook([] { platform::http::Client::Instance().Poll(); });
+    platform::InstallFrameServices(*_engine);
     RegisterScenes(*_engine);
     _engine->LoadSceneImmediately(1);
 

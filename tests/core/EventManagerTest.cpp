@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/EventManager.h"
@@ -99,4 +101,44 @@ TEST_F(EventManagerTest, ASubscriptionMadeDuringARaiseAppliesToLaterRaisesOnly) 
   EventManager::onChangeGameSceneEvent.Remove(ChangeGameScene::Bind<&SelfExtending::OnScene>(&extender));
   EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_TITLE);
   EXPECT_EQ(journal, (std::vector<std::string>{"late:SCENE_TITLE"}));
+}
+
+namespace {
+struct Counter {
+  std::atomic<int>* calls;
+  void OnCurrency() { calls->fetch_add(1, std::memory_order_relaxed); }
+};
+}  // namespace
+
+// Guards the list replacement: a subscription or removal racing another one on a second thread
+// must never be lost (a plain read-modify-write of the list would drop one of them), and a raise
+// racing both must only ever see complete lists.
+TEST_F(EventManagerTest, SubscriptionsFromSeveralThreadsAreAllKept) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 300;
+  std::atomic<int> calls{0};
+  std::vector<Counter> counters(kThreads * kPerThread, Counter{&calls});
+  auto& event = EventManager::onUpdateUICurrencyEvent;
+  std::atomic<bool> stop{false};
+  std::thread raiser([&] {
+    while (!stop.load()) event.Raise();
+  });
+  std::vector<std::thread> subscribers;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    subscribers.emplace_back([&, thread] {
+      for (int index = 0; index < kPerThread; ++index) {
+        Counter* mine = &counters[thread * kPerThread + index];
+        event.Subscribe(UpdateUICurrency::Bind<&Counter::OnCurrency>(mine));
+        // Every other one leaves again, so removals race the subscriptions too.
+        if (index % 2 == 1) event.Remove(UpdateUICurrency::Bind<&Counter::OnCurrency>(mine));
+      }
+    });
+  }
+  for (auto& subscriber : subscribers) subscriber.join();
+  stop = true;
+  raiser.join();
+  ASSERT_EQ(event.Count(), static_cast<std::size_t>(kThreads * kPerThread / 2));
+  calls = 0;
+  event.Raise();
+  EXPECT_EQ(calls.load(), kThreads * kPerThread / 2);
 }

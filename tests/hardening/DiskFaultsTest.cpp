@@ -22,6 +22,7 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -218,8 +219,7 @@ class InjectedWriteFailure : public testing::Test {
   void StartGame() {
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
-    engine->AddFrameHook([] { platform::Settings().BeginFrame(); });
-    engine->AddEndOfFrameHook([] { platform::Settings().EndFrame(); });
+    platform::InstallFrameServices(*engine);
     engine->RegisterScene("Game", BuildGameScene);
     engine->LoadSceneImmediately(0);
     driver = std::make_unique<AutomationDriver>(*engine, *runner);

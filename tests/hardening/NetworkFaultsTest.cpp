@@ -15,6 +15,7 @@
 #include "content/LoadingHarness.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -144,8 +145,7 @@ class ARiddlePostToAServerThat : public testing::TestWithParam<Fault> {
     platform::Config::Clear();
     std::string error;
     ASSERT_TRUE(platform::Config::LoadFile(DORIMBA_SOURCE_DIR "/data/config.json", &error)) << error;
-    engine.AddFrameHook([] { platform::http::Client::Instance().Poll(); });
-    runner.SetRealTimePacing([] { return platform::http::Client::Instance().AnyInFlight(); });
+    platform::InstallFrameServices(engine);
   }
   void TearDown() override {
     platform::http::Client::Instance().CancelAll();

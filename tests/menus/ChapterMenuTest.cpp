@@ -34,6 +34,8 @@ TEST_F(ChapterMenuTest, TitleShowsOneButtonPerChapterFilledFromTheTableAndSavedF
     EXPECT_TRUE(Visible(id));
     EXPECT_EQ(Text(id + "/_label"), expected[i].caption);
     EXPECT_EQ(Text(id + "/_labelCost"), expected[i].price);
+    // Regression: the price was a part of the lock overlay and vanished with it.
+    EXPECT_TRUE(Visible(id + "/_labelCost"));
     EXPECT_EQ(Visible(id + "/_lock"), expected[i].locked);
   }
   EXPECT_EQ(Text("_thintMenu"), "50");
@@ -107,6 +109,10 @@ TEST_P(ChapterPurchaseTest, PurchaseOfTheSecondChapter) {
   EXPECT_EQ(Store().GetInt(SaveDataManager::kPointKey, -1), c.coinsAfter);
   EXPECT_EQ(GameContentManager::Instance->_chapterItems[1]._unlocked, c.bought ? 1 : 0);
   EXPECT_EQ(Visible("chapter/1/_lock"), !c.bought);
+  // Bought or not, the caption and the price stay.
+  EXPECT_EQ(Text("chapter/1/_label"), "LEVEL 2");
+  EXPECT_EQ(Text("chapter/1/_labelCost"), "50");
+  EXPECT_TRUE(Visible("chapter/1/_labelCost"));
   EXPECT_EQ(UIGameManager::Instance->_levelList[1]->_unlocked, c.bought ? 1 : 0);
   if (c.bought) {
     EXPECT_EQ(Sounds(), std::vector<std::string>{"sfxConfirm"});
@@ -245,6 +251,7 @@ TEST_F(ChapterMenuTest, SetUpWritesCaptionPriceAndLock) {
     EXPECT_EQ(button->_unlocked, c.unlocked);
     EXPECT_EQ(Text("chapter/0/_label"), c.caption);
     EXPECT_EQ(Text("chapter/0/_labelCost"), c.price);
+    EXPECT_TRUE(Visible("chapter/0/_labelCost"));
     EXPECT_EQ(Visible("chapter/0/_lock"), c.lockShown);
   }
 }

@@ -19,9 +19,19 @@ namespace {
 
 class StageSelectionTest : public MenuFixture {
  protected:
+  // The stage selection of `chapter`, bought first when it is locked.
   void OpenChapter(int32_t chapter) {
+    GameContentManager::Instance->_chapterItems.at(static_cast<std::size_t>(chapter))._unlocked = 1;
     GameController::_chapterSelect = chapter;
     ChangeScreen(GAME_SCENE::SCENE_STAGE_MENU);
+  }
+  // Types the riddle on the puzzle screen to its end, through the on-screen keys.
+  void Solve() {
+    const UI_GAME& screen = *UI_GAME::Instance;
+    for (std::size_t k = 0; k < screen._answer.size(); ++k) {
+      if (screen._indexKeys[k] == 0) ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
+    }
+    ASSERT_TRUE(screen._benar);
   }
   void AddPicture(const std::string& name) {
     std::filesystem::create_directories(dataDir / "GambarAnjing");
@@ -63,48 +73,160 @@ TEST_F(StageSelectionTest, EveryRiddleOfTheChapterIsShownInStageOrder) {
   EXPECT_EQ(Text("stages/title"), "LEVEL 2");
 }
 
-struct LockCase {
-  const char* name;
-  std::vector<std::string> storedUnlocks;  // riddle flags of chapter 0 set in an earlier run
-  std::vector<bool> pressable;             // stages 1, 2, 3
-  friend void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class StageLockTest : public StageSelectionTest, public ::testing::WithParamInterface<LockCase> {};
-
-TEST_P(StageLockTest, RiddlesNotYetOpenedAreLockedAndCannotBePressed) {
-  const LockCase& c = GetParam();
-  for (const auto& key : c.storedUnlocks) Store().SetInt(key, 1);
-  StartSmallGame();
-  OpenChapter(0);
-  for (int k = 0; k < 3; ++k) {
+TEST_F(StageSelectionTest, AFreshSavePlaysTheSixthStageOfTheFreeChapter) {
+  // Regression: stages not yet reached wore a lock and refused the press, although every
+  // button the stage selection fills can be pressed.
+  StartGameScene();  // the built-in tables, nothing saved
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ASSERT_TRUE(Press("chapter/0"));
+  RunFrames(1);
+  ASSERT_GE(State()["stages"].get<int>(), 6);
+  for (int k = 0; k < State()["stages"].get<int>(); ++k) {
     SCOPED_TRACE(k);
-    const std::string id = "stage/" + std::to_string(k);
-    // SetContent opens every button it fills; the lock comes on top of that.
-    EXPECT_EQ(Stage(k)->_isUnlocked, 1);
-    EXPECT_EQ(Get<platform::Button>(id)->interactable, c.pressable[k]);
-    EXPECT_EQ(Visible(id + "/lock"), !c.pressable[k]);
-    if (!c.pressable[k]) {
-      platform::Audio::ClearHistory();
-      const int32_t stageBefore = GameController::_StageSelect;
-      EXPECT_FALSE(Press(id));
-      EXPECT_TRUE(Sounds().empty());
-      EXPECT_EQ(GameController::_StageSelect, stageBefore);
-      EXPECT_TRUE(Visible("stages"));
-    }
+    EXPECT_TRUE(Get<platform::Button>("stage/" + std::to_string(k))->interactable);
+    EXPECT_EQ(engine->FindById("stage/" + std::to_string(k) + "/lock"), nullptr);
+  }
+  const StageButton* sixth = Stage(5);
+  ASSERT_EQ(sixth->_stage, 6);
+  const auto& riddle = GameContentManager::Instance->_items.at(static_cast<std::size_t>(sixth->_stageId));
+  ASSERT_EQ(riddle._unlocked, 0) << "the sixth stage has not been reached on a fresh save";
+
+  ASSERT_TRUE(Press("stage/5"));
+  RunFrames(1);
+  EXPECT_FALSE(Visible("stages"));
+  EXPECT_EQ(UI_GAME::Instance->_shownPuzzle, sixth->_stageId);
+  EXPECT_EQ(UI_GAME::Instance->_tstage->Text(), "STAGE 1-6");
+  Solve();
+  EXPECT_EQ(GameController::_point, 10);  // a first solve of a stage
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 6), 0), 1);
+}
+
+// Regression: play a stage, go back to the chapter menu, tap a locked chapter, cancel the offer,
+// go back to the game and press the back arrow: the stage selection of the chapter that was
+// never bought opened, and its stages played and paid coins.
+TEST_F(StageSelectionTest, AChapterThatWasNotBoughtShowsAndPlaysNoneOfItsStages) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ASSERT_TRUE(Press("chapter/0"));
+  RunFrames(1);
+  ASSERT_TRUE(Press("stage/0"));  // KUCING, stage 1 of the free chapter
+  RunFrames(1);
+  ASSERT_TRUE(Press("button/ButtonBackToStageMenu"));
+  RunFrames(1);
+  ASSERT_TRUE(Press("BackButton"));
+  RunFrames(1);
+  ASSERT_TRUE(Press("chapter/2"));  // locked, 90 coins
+  EXPECT_EQ(GameController::_chapterSelect, 2);  // recorded before the lock is looked at
+  ASSERT_TRUE(Press("CancelPuchaseChapter"));
+  ASSERT_TRUE(Press("BackToGame"));
+  RunFrames(1);
+  EXPECT_EQ(UI_GAME::Instance->_answer, "KUCING");
+  ASSERT_TRUE(Press("button/ButtonBackToStageMenu"));
+  RunFrames(1);
+
+  // The way back leads to the chapter of the stage that was on screen.
+  EXPECT_EQ(GameController::_chapterSelect, 0);
+  EXPECT_TRUE(Visible("stages"));
+  EXPECT_EQ(Text("stages/title"), "LEVEL 1");
+  for (int k = 0; k < State()["stages"].get<int>(); ++k) EXPECT_EQ(Stage(k)->_chapter, 0);
+  // Played on to the end of the free chapter, nothing of the third one is touched.
+  ASSERT_TRUE(Press("stage/0"));
+  RunFrames(1);
+  for (int stage = 1; stage <= 3; ++stage) {
+    SCOPED_TRACE(stage);
+    EXPECT_EQ(UI_GAME::Instance->_tstage->Text(), "STAGE 1-" + std::to_string(stage));
+    Solve();
+    ASSERT_TRUE(Press("button/ButtonLanjutaja"));
+    RunFrames(1);
+  }
+  EXPECT_EQ(GameController::_point, 30);
+  EXPECT_TRUE(Visible("stages"));
+  EXPECT_EQ(Text("stages/title"), "LEVEL 1");
+  EXPECT_FALSE(Store().HasKey(SaveDataManager::ChapterUnlockKey(3)));
+  EXPECT_EQ(GameContentManager::Instance->_chapterItems[2]._unlocked, 0);
+  for (const auto& riddle : GameContentManager::Instance->_items) {
+    if (riddle._chapterId != 2) continue;
+    EXPECT_EQ(riddle._puzzlePlayed, 0);
+    EXPECT_EQ(riddle._complete, 0);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SavedProgress, StageLockTest,
-    ::testing::Values(LockCase{"FirstRunOpensOnlyTheFirstStage", {}, {true, false, false}},
-                      LockCase{"ASolvedFirstStageOpensTheSecond",
-                               {SaveDataManager::PuzzleUnlockedKey(0, 2)},
-                               {true, true, false}},
-                      LockCase{"AnOpenedThirdStageSkipsNothingElse",
-                               {SaveDataManager::PuzzleUnlockedKey(0, 3)},
-                               {true, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST_F(StageSelectionTest, WhileALockedChapterIsSelectedTheWaysToItsStagesLeadToTheChapterMenu) {
+  StartSmallGame();
+  OpenChapter(0);
+  ASSERT_TRUE(Press("stage/0"));
+  RunFrames(1);
+  // However it came to be selected, the third chapter is still not bought.
+  GameController::_chapterSelect = 2;
+  ASSERT_TRUE(Press("button/ButtonBackToStageMenu"));
+  RunFrames(1);
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_TITLE);
+  EXPECT_TRUE(Visible("title"));
+  EXPECT_FALSE(Visible("stages"));
+
+  // Asked for directly, its stage selection shows no stage, and a filled button plays nothing.
+  ChangeScreen(GAME_SCENE::SCENE_STAGE_MENU);
+  EXPECT_EQ(State()["stages"], 0);
+  StageButton* button = Stage(0);  // filled for the free chapter before, hidden now
+  ASSERT_NE(button, nullptr);
+  button->SetContent(2, 1, 6, 0, 1, "anjing01.png");
+  const std::string before = UI_GAME::Instance->_answer;
+  UIChapterSelect::PlayStage(*button);
+  RunFrames(1);
+  EXPECT_EQ(UI_GAME::Instance->_answer, before);
+  EXPECT_EQ(GameContentManager::Instance->_items[6]._puzzlePlayed, 0);
+}
+
+struct ReviewAnswerCase {
+  const char* name;
+  const char* button;  // nullptr: the back key
+  friend void PrintTo(const ReviewAnswerCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReviewAfterLastStageTest : public StageSelectionTest,
+                                 public ::testing::WithParamInterface<ReviewAnswerCase> {};
+
+// Regression: when the sixth correct answer of a scene was a chapter's last stage, continue
+// moved to the stage selection and opened the review prompt underneath it, where the player
+// met it only on coming back to the game.
+TEST_P(ReviewAfterLastStageTest, ThePromptOpensWhereThePlayerIsAndTheStageSelectionFollowsItsAnswer) {
+  StartSmallGame();
+  for (int answer = 1; answer <= 3; ++answer) {  // three riddles in random mode
+    Solve();
+    ASSERT_TRUE(Press("button/ButtonLanjutaja"));
+  }
+  ASSERT_FALSE(Visible("_ShowReview"));
+  OpenChapter(0);
+  ASSERT_TRUE(Press("stage/0"));
+  RunFrames(1);
+  for (int stage = 1; stage <= 3; ++stage) {
+    Solve();
+    ASSERT_TRUE(Press("button/ButtonLanjutaja"));
+    RunFrames(1);
+  }
+  ASSERT_EQ(UI_GAME::Instance->_kirimTebakan, 6);
+  EXPECT_TRUE(Visible("_ShowReview"));
+  EXPECT_FALSE(Visible("stages"));
+  EXPECT_TRUE(State()["puzzle"]["isCorrect"].get<bool>()) << "the solved stage stays behind the prompt";
+
+  if (GetParam().button != nullptr) {
+    EXPECT_TRUE(Press(GetParam().button));
+  } else {
+    PressBackKey();
+  }
+  RunFrames(1);
+  EXPECT_FALSE(Visible("_ShowReview"));
+  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
+  EXPECT_TRUE(Visible("stages"));
+  EXPECT_EQ(Stage(2)->_isComplete, 1);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 3), 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReviewAfterLastStageTest,
+                         ::testing::Values(ReviewAnswerCase{"Later", "review/HideReview"},
+                                           ReviewAnswerCase{"Rate", "review/OnRateUs"},
+                                           ReviewAnswerCase{"BackKey", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FillCase {
   const char* imageName;

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -122,6 +123,12 @@ TEST_F(InputRouterTest, PhysicalKeysPlayLikeTheOnScreenKeys) {
   AddButton("key/delete", keyboard, 100.0f, 0.0f, 60.0f, 80.0f, "KeyDownDelete");
   auto* lanjut = AddButton("lanjut", canvas, 0.0f, 0.0f, 200.0f, 80.0f, "ButtonLanjutaja");
   lanjut->gameObject()->SetActive(false);
+  // Bound the way the puzzle screen binds its keys; C has no binding.
+  auto& keys = engine.Keys();
+  keys.Bind(Key::A, platform::KeyRouter::ButtonWithId("key/A"));
+  keys.Bind(Key::B, platform::KeyRouter::ButtonWithId("key/B"));
+  keys.Bind(Key::Backspace, platform::KeyRouter::ButtonWithId("key/delete"));
+  keys.Bind(Key::Return, platform::KeyRouter::ButtonFor("ButtonLanjutaja"));
 
   router.KeyDown(Key::A);
   router.KeyDown(Key::Backspace);
@@ -135,6 +142,21 @@ TEST_F(InputRouterTest, PhysicalKeysPlayLikeTheOnScreenKeys) {
   router.KeyDown(Key::Escape);
   EXPECT_EQ(QueuedKeys(), (std::vector<Key>{Key::Return, Key::B, Key::Escape}));
   EXPECT_EQ(presses, (std::vector<std::string>{"key/A", "key/delete", "lanjut"}));
+}
+
+// The window's Return once pressed the first continue button in the tree even when a popup
+// covered it, so a visible one elsewhere stayed unpressed: it takes the first uncovered one,
+// as under automation.
+TEST_F(InputRouterTest, ReturnPressesTheContinueButtonNoPopupCovers) {
+  AddButton("behind", canvas, 0.0f, 0.0f, 200.0f, 80.0f, "ButtonLanjutaja");
+  auto* popup = Box("popup", canvas, 0.0f, 0.0f, 720.0f, 1280.0f);
+  popup->blocksInputBelow = true;
+  AddButton("popup/lanjut", popup, 0.0f, -200.0f, 200.0f, 80.0f, "ButtonLanjutaja");
+  engine.Keys().Bind(Key::Return, platform::KeyRouter::ButtonFor("ButtonLanjutaja"));
+  router.KeyDown(Key::Return);
+  popup->SetActive(false);
+  router.KeyDown(Key::Return);
+  EXPECT_EQ(presses, (std::vector<std::string>{"popup/lanjut", "behind"}));
 }
 
 TEST_F(InputRouterTest, AFocusedInputFieldTakesTheTyping) {

@@ -65,8 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WrapsAtSpaces", "apa yang naik tapi tidak turun", {100, 100, 20, true, 8},
                    {"apa yang", "naik tapi", "tidak", "turun"}, 20, false},
         LayoutCase{"KeepsLineEnds", "satu\ndua", {100, 40, 20, true, 8}, {"satu", "dua"}, 20, false},
-        LayoutCase{"BreaksAWordTooLongForALine", "abcdefghijklmnop", {100, 40, 20, true, 8},
+        // At its smallest size a word too long for a line is broken between characters.
+        LayoutCase{"BreaksAWordTooLongForALine", "abcdefghijklmnop", {100, 40, 20, true, 20},
                    {"abcdefghij", "klmnop"}, 20, false},
+        // Regression: a caption came out as "Kiri" / "m Soal" at a size where a smaller one kept
+        // every word whole. 8 characters fit 60 px from 15 px on (20, 18, 16 would break them).
+        LayoutCase{"ShrinksRatherThanBreakingAWord", "abcdefgh ij", {60, 60, 20, true, 8},
+                   {"abcdefgh", "ij"}, 15, false},
         // Four lines at 20 px do not fit 60 px; at 18 px (9 px characters) three lines of 11 do.
         LayoutCase{"ShrinksUntilTheHeightFits", "apa yang naik tapi tidak turun", {100, 60, 20, true, 8},
                    {"apa yang", "naik tapi", "tidak turun"}, 18, false},

@@ -585,6 +585,44 @@ TEST_F(SettingsStoreTest, FlushesInsideAFrameReachTheFileTogetherAtTheFrameEnd) 
   EXPECT_EQ(observer->GetInt("PuzzleFinished", 0), 1);
 }
 
+// The commit listener is what copies the file to a browser's lasting storage: it must run after
+// every commit that reached the file (once per frame, after the frame's last write), and never
+// for a commit that wrote nothing or failed, or a reload would miss a solve or copy a file
+// that does not hold it.
+TEST_F(SettingsStoreTest, TheCommitListenerRunsOnceForEveryCommitThatReachedTheFile) {
+  auto store = SettingsStore::Open(_file);
+  int commits = 0;
+  int64_t rowsSeen = -1;
+  store->SetCommitListener([&] {
+    ++commits;
+    rowsSeen = CountRows(_file);  // the file already holds the commit when the listener runs
+  });
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(commits, 0) << "nothing was pending";
+
+  store->BeginFrame();
+  store->SetInt("save_hint", 5);
+  ASSERT_TRUE(store->Flush());
+  store->SetInt("save_point", 6);
+  EXPECT_EQ(commits, 0) << "inside a frame nothing is committed yet";
+  ASSERT_TRUE(store->EndFrame());
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(rowsSeen, 2);
+
+  store->InjectWriteFailureForTesting(true);
+  store->SetInt("save_hint", 7);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_EQ(commits, 1) << "a failed commit is not reported";
+  store->InjectWriteFailureForTesting(false);
+  ASSERT_TRUE(store->Flush());
+  EXPECT_EQ(commits, 2) << "the retry that reached the file is";
+
+  store->SetCommitListener({});
+  store->SetInt("save_hint", 8);
+  ASSERT_TRUE(store->Flush());
+  EXPECT_EQ(commits, 2);
+}
+
 
 // Another program's connection to the store file, held open by the test.
 class Holder {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyRouter.h"
 #include "play/PuzzleScreenFixture.h"
 
 namespace {
@@ -71,11 +72,37 @@ TEST_F(AnswerJudgementTest, KeysAfterTheAnswerIsSolvedAreIgnoredButStillClick) {
   StartWith({Riddle(0, 1, "ABC", 1)});
   Type("BC");
   ASSERT_TRUE(Screen()._isCorrect);
-  Type("Q");
-  Press("key/delete");
+  // The on-screen keyboard gives way to the explanation; the key operations (a physical
+  // keyboard's path in other builds) still ignore the keys.
+  EXPECT_FALSE(Visible("key/Q"));
+  Screen().KeyDown("Q");
+  Screen().KeyDownDelete();
   EXPECT_EQ(Screen()._tAnswer->Text(), "ABC");
   EXPECT_EQ(Played("sfxKeyDown"), 4);
   EXPECT_EQ(Played("sfxCorrect"), 1);
+}
+
+// Physical keys pressed nothing once the key map moved out of the backends if the puzzle
+// screen's builder did not bind it: letters, Backspace and Return play through its buttons, and
+// a popup over the keyboard takes them away.
+TEST_F(AnswerJudgementTest, PhysicalKeysPlayThroughTheButtonsThePuzzleScreenBound) {
+  StartWith({Riddle(0, 1, "ABC", 1), Riddle(0, 2, "ABC", 1)});
+  const int32_t first = Screen()._lpz;
+  platform::KeyRouter& keys = engine->Keys();
+  EXPECT_FALSE(keys.KeyDown(platform::Key::Return));  // no continue button yet
+  EXPECT_TRUE(keys.KeyDown(platform::Key::B));
+  EXPECT_TRUE(keys.KeyDown(platform::Key::Backspace));
+  EXPECT_EQ(Screen()._tAnswer->Text(), "A");
+  Press("button/ShowDialogUseCoinForHint");  // a popup covers the keyboard
+  EXPECT_FALSE(keys.KeyDown(platform::Key::B));
+  EXPECT_EQ(Screen()._tAnswer->Text(), "A");
+  Press("useCoin/HideDialogUseCoinForHint");
+  EXPECT_TRUE(keys.KeyDown(platform::Key::B));
+  EXPECT_TRUE(keys.KeyDown(platform::Key::C));
+  ASSERT_TRUE(Screen()._isCorrect);
+  EXPECT_TRUE(keys.KeyDown(platform::Key::Return));
+  EXPECT_NE(Screen()._lpz, first);
+  EXPECT_FALSE(Screen()._isCorrect);
 }
 
 TEST_F(AnswerJudgementTest, CorrectAnswerPlaysTheSuccessPresentationAndShowsTheExplanation) {

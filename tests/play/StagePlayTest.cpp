@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,27 +124,90 @@ TEST_F(StagePlayTest, PlayingAWholeChapterVisitsEveryStageOnce) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Content()._items[static_cast<std::size_t>(i)]._complete, 1);
 }
 
-TEST_F(StagePlayTest, SkippingAStageOpensTheNextWithoutRewardOrCompletion) {
+// Regression: a skip in stage play stored the skipped stage and the next one as unlocked, so a
+// skip opened what only a solve should.
+TEST_F(StagePlayTest, SkippingAStageLeadsToTheNextAndWritesNoUnlockOrCompletion) {
+  // A stored position whose picks are not the stages played from it, to tell the two apart.
+  const auto& order = Screen()._puzzleSequence;
+  int32_t position = 0;
+  while (position + 2 < static_cast<int32_t>(order.size()) &&
+         (order[static_cast<std::size_t>(position)] == 0 || order[static_cast<std::size_t>(position) + 1] == 1)) {
+    ++position;
+  }
+  ASSERT_NE(order[static_cast<std::size_t>(position)], 0);
+  ASSERT_NE(order[static_cast<std::size_t>(position) + 1], 1);
+  Store().SetInt("PuzzlePlayed", position);
   PressStage(0, 1, 0);
+  const int32_t pick = Screen()._lpz;
+  ASSERT_NE(pick, 0);
+  const std::size_t keysBefore = Store().Size();
+
   Press("_buttonSkip");
   EXPECT_EQ(Screen()._answer, "BATU");
   EXPECT_EQ(Text("_tstage"), "STAGE 1-2");
   EXPECT_EQ(GameController::_curGameMode, GAME_MODE::CASUAL);
-  EXPECT_EQ(Content()._items[0]._complete, 0);
-  EXPECT_EQ(Content()._items[1]._unlocked, 1);
+  for (int stage = 1; stage <= 3; ++stage) {
+    SCOPED_TRACE(stage);
+    EXPECT_EQ(Content()._items[static_cast<std::size_t>(stage - 1)]._complete, 0);
+    EXPECT_FALSE(Store().HasKey(SaveDataManager::PuzzleCompleteKey(0, stage)));
+    // The first stage's flag is written by every start; the others were never reached.
+    if (stage > 1) EXPECT_FALSE(Store().HasKey(SaveDataManager::PuzzleUnlockedKey(0, stage)));
+    if (stage > 1) EXPECT_EQ(Content()._items[static_cast<std::size_t>(stage - 1)]._unlocked, 0);
+  }
+  // The skip's only new key is the counter of the sequence's pick (the position existed).
+  EXPECT_EQ(Store().Size(), keysBefore + 1);
   EXPECT_EQ(GameController::_point, 0);
   EXPECT_EQ(GameController::_hint, 50);
-  // A skip moves the random order's position on in stage play too, as in random play.
-  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), 1);
-  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed0", 0), 1);
+  // A skip moves the random order's position on in stage play too, as in random play, and
+  // counts the riddle that position picked, not the stage on screen.
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", 0), position + 1);
+  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed" + std::to_string(pick), 0), 1);
+  EXPECT_FALSE(Store().HasKey("PuzzleAlreadyPlayed0"));
+
+  // A solve still opens and completes, and counts its pick as well.
+  const int32_t nextPick = Screen()._lpz;
+  Solve();
+  Press("button/ButtonLanjutaja");
+  EXPECT_EQ(Screen()._answer, "CABE");
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 2), 0), 1);
+  EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleUnlockedKey(0, 3), 0), 1);
+  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed" + std::to_string(nextPick), 0), nextPick == pick ? 2 : 1);
+  // The stage solved (list index 1) counts only if a pick named it.
+  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed1", 0), (pick == 1) + (nextPick == 1));
 }
 
-TEST_F(StagePlayTest, SkippingTheLastStageReturnsToTheStageSelection) {
-  PressStage(1, 2, 4);
-  Press("_buttonSkip");
-  EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
-  EXPECT_EQ(Content()._items[4]._complete, 0);
+struct LastStageCase {
+  const char* name;
+  bool chapterBought;
+  GAME_SCENE leadsTo;
+  friend void PrintTo(const LastStageCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LastStageTest : public StagePlayTest, public ::testing::WithParamInterface<LastStageCase> {};
+
+// After the last stage of a chapter, solved or skipped, the way on is the stage selection, but
+// never the stage selection of a chapter that was not bought.
+TEST_P(LastStageTest, SkippingOrSolvingTheLastStageLeavesForTheStageSelection) {
+  for (const bool skip : {true, false}) {
+    SCOPED_TRACE(skip ? "skipped" : "solved");
+    Content()._chapterItems[1]._unlocked = GetParam().chapterBought ? 1 : 0;
+    GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);  // out of the menus again
+    PressStage(1, 2, 4);
+    if (skip) {
+      Press("_buttonSkip");
+    } else {
+      Solve();
+      Press("button/ButtonLanjutaja");
+    }
+    EXPECT_EQ(GameController::_curScene, GetParam().leadsTo);
+    EXPECT_EQ(Content()._items[4]._complete, skip ? 0 : 1);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Chapters, LastStageTest,
+                         ::testing::Values(LastStageCase{"Bought", true, GAME_SCENE::SCENE_STAGE_MENU},
+                                           LastStageCase{"NotBought", false, GAME_SCENE::SCENE_TITLE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StagePlayTest, AStageOutsideTheTableFallsBackToRandomMode) {
   PressStage(0, 9, 99);

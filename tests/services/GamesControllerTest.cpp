@@ -8,6 +8,7 @@
 #include "core/GameController.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -32,6 +33,7 @@ class GamesControllerTest : public ::testing::Test {
     platform::InstallSettings(platform::SettingsStore::InMemory());
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
+    platform::InstallFrameServices(*engine);
     engine->RegisterScene("Other", [](platform::Engine& built) { built.CreateObject("other"); });
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 #include "menus/AndroidBackButtonHandler.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Input.h"
 #include "platform/Inspector.h"
 #include "platform/SaveFolder.h"
@@ -59,6 +60,7 @@ class GamesSceneTest : public GameSceneFixture {
     EventManager::ClearAllForTesting();
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
+    platform::InstallFrameServices(*engine);
     engine->RegisterScene("Game", BuildGameScene);
     StartGameScene();
   }

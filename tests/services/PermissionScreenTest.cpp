@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -45,6 +46,7 @@ class PermissionScreenTest : public ::testing::Test {
     platform::InstallSettings(platform::SettingsStore::InMemory());
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
+    platform::InstallFrameServices(*engine);
     engine->RegisterScene("Permission", BuildPermissionScene);
     engine->RegisterScene("Loading",
                           [](platform::Engine& built) { built.CreateObject("loading"); });

@@ -15,6 +15,7 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "platform/Engine.h"
+#include "platform/FrameServices.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
@@ -34,6 +35,8 @@ class GameSceneFixture : public ::testing::Test {
     platform::Audio::ClearHistory();
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
+    // The game's own frame: the store's commit around it, HTTP polling.
+    platform::InstallFrameServices(*engine);
     engine->RegisterScene("Game", BuildGameScene);
   }
 

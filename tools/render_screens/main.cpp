@@ -1,6 +1,7 @@
 // Draws every screen and popup of the game with the software renderer and writes them as PNG
-// files for review, with a list of texts cut short (a fault: the exit status is 1) and of
-// buttons something lies over (a note).
+// files for review, at both text sizes (the "Besar" pictures in the folder "besar"), with a
+// list of texts cut short or, at Normal, drawn smaller than 24 units (faults: the exit status
+// is 1) and of buttons something lies over (a note).
 //
 //   render_screens [OUTPUT_FOLDER]      (default: ./screens)
 
@@ -12,6 +13,7 @@
 
 #include "app/App.h"
 #include "core/GameController.h"
+#include "core/PlayerSettings.h"
 #include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Config.h"
@@ -26,7 +28,9 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlReview.h"
+#include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
+#include "content/GameContentManager.h"
 
 namespace {
 constexpr GAME_SCENE kScreens[] = {
@@ -34,11 +38,15 @@ constexpr GAME_SCENE kScreens[] = {
     GAME_SCENE::SCENE_WINNING, GAME_SCENE::SCENE_HINT,   GAME_SCENE::SCENE_SHOP,       GAME_SCENE::SCENE_RATE_US,
     GAME_SCENE::SCENE_SHARE,  GAME_SCENE::SCENE_EXIT};
 
+// No text a player reads is drawn smaller than this at Normal.
+constexpr float kSmallestTextUnits = 24.0f;
+
 struct Review {
   platform::Engine& engine;
   platform::HeadlessRunner& runner;
   platform::sdl::Offscreen& offscreen;
   std::filesystem::path folder;
+  bool checkSmallText{true};
   int written{0};
   int problems{0};
 
@@ -56,6 +64,12 @@ struct Review {
     for (const auto& cut : platform::sdl::FindCutText(offscreen.Drawer().Fonts(), engine, false)) {
       std::printf("  text cut short: %s \"%s\"\n", cut.id.c_str(), cut.text.c_str());
       ++problems;
+    }
+    if (checkSmallText) {
+      for (const auto& small : platform::sdl::FindSmallText(offscreen.Drawer().Fonts(), engine, kSmallestTextUnits)) {
+        std::printf("  text smaller than %.0f: %s \"%s\"\n", kSmallestTextUnits, small.id.c_str(), small.text.c_str());
+        ++problems;
+      }
     }
     // A note, not a fault: a box shown over buttons (the explanation) covers them on purpose.
     for (const auto& id : platform::sdl::FindCoveredButtons(engine)) std::printf("  note, button covered: %s\n", id.c_str());
@@ -86,34 +100,31 @@ void TypeAnswer(platform::Engine& engine, bool wrong) {
     }
   }
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  const std::filesystem::path folder = argc > 1 ? argv[1] : "screens";
+// Every screen, popup and state of play at one text size, into `folder`, from a fresh store.
+struct Outcome {
+  int written{0};
+  int problems{0};
+  bool ok{true};
+};
+
+Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
+  platform::InstallSettings(platform::SettingsStore::InMemory());
+  platform::Settings().SetInt(PlayerSettings::kTextSizeKey, static_cast<int32_t>(size));
+  platform::Random::Seed(20240601);
+  const bool checkSmallText = size == TextSize::Normal;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) {
-    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
-    return 2;
-  }
-  platform::Log::SetQuiet(true);
-  std::string configError;
-  platform::Config::LoadFile(platform::Resources::DataDir() / "config.json", &configError);
-  platform::Config::Set("network.forceOffline", "true");
-  platform::InstallSettings(platform::SettingsStore::InMemory());
-  platform::Random::Seed(20240601);
-
   platform::sdl::Offscreen offscreen;
   if (!offscreen.Ok()) {
     std::fprintf(stderr, "render_screens: %s\n", offscreen.Error().c_str());
-    return 2;
+    return {0, 0, false};
   }
   if (!offscreen.TextReady()) std::fprintf(stderr, "render_screens: no font; labels are left out\n");
-
   platform::Engine engine;
   platform::HeadlessRunner runner(engine);
   RegisterScenes(engine);
-  Review review{engine, runner, offscreen, folder};
+  Review review{engine, runner, offscreen, folder, checkSmallText};
 
   engine.LoadSceneImmediately(0);
   runner.RunFrames(2);
@@ -186,6 +197,65 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%d pictures in %s, %d problems\n", review.written, folder.string().c_str(), review.problems);
-  return review.problems == 0 ? 0 : 1;
+  // The shortest and the longest answers of the built-in table, and one of three rows, before
+  // and after solving.
+  if (UI_GAME::Instance != nullptr && GameContentManager::Instance != nullptr &&
+      !GameContentManager::Instance->_items.empty()) {
+    auto& items = GameContentManager::Instance->_items;
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+    std::size_t twoRows = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i]._answer.size() < items[shortest]._answer.size()) shortest = i;
+      if (items[i]._answer.size() > items[longest]._answer.size()) longest = i;
+      if (twoRows == items.size() && LayOutAnswer(items[i]._answer).rows.size() == 2) twoRows = i;
+    }
+    auto shoot = [&](std::size_t index, const std::string& name) {
+      GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+      GameController::_puzzleSelectId = static_cast<int32_t>(index);
+      GameController::_chapterSelect = items[index]._chapterId;
+      GameController::_StageSelect = items[index]._id;
+      UI_GAME::Instance->StartStage();
+      runner.RunFrames(30);
+      review.Shoot("rows_" + name);
+      TypeAnswer(engine, false);
+      runner.RunFrames(40);
+      review.Shoot("rows_" + name + "_solved");
+    };
+    shoot(shortest, "shortest");
+    shoot(longest, "longest");
+    if (twoRows < items.size() && twoRows != longest) shoot(twoRows, "two_rows");
+    // No built-in answer needs three rows; one riddle is shown with such an answer (in memory
+    // only) to see the tallest layout.
+    const std::string kept = items[shortest]._answer;
+    items[shortest]._answer = "KERETA API CEPAT JAKARTA BANDUNG WHOOSH";
+    shoot(shortest, "three_rows");
+    items[shortest]._answer = kept;
+  }
+  return {review.written, review.problems, true};
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = argc > 1 ? argv[1] : "screens";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+    return 2;
+  }
+  platform::Log::SetQuiet(true);
+  std::string configError;
+  platform::Config::LoadFile(platform::Resources::DataDir() / "config.json", &configError);
+  platform::Config::Set("network.forceOffline", "true");
+
+  const Outcome normal = ReviewEverything(folder, TextSize::Normal);
+  if (!normal.ok) return 2;
+  // The same pictures with the larger text: nothing may spill there either.
+  const Outcome besar = ReviewEverything(folder / "besar", TextSize::Besar);
+  if (!besar.ok) return 2;
+  const int written = normal.written + besar.written;
+  const int problems = normal.problems + besar.problems;
+  std::printf("%d pictures in %s, %d problems\n", written, folder.string().c_str(), problems);
+  return problems == 0 ? 0 : 1;
 }

@@ -4,12 +4,14 @@
 #include <thread>
 
 #include "platform/Engine.h"
+#include "platform/Http.h"
 
 namespace platform {
 
-HeadlessRunner::HeadlessRunner(Engine& engine) : _engine(engine) {}
+HeadlessRunner::HeadlessRunner(Engine& engine)
+    : _engine(engine), _ioInFlight([] { return http::Client::Instance().AnyInFlight(); }) {}
 
-void HeadlessRunner::RunOneFrame() {
+bool HeadlessRunner::ProcessEvents() {
   const bool pace = _ioInFlight && _ioInFlight();
   if (pace) {
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -18,11 +20,12 @@ void HeadlessRunner::RunOneFrame() {
     _lastFrame = std::chrono::steady_clock::now();
   }
   _pacing = pace;
-  _engine.Step(kFrameSeconds);
+  return true;
 }
 
 void HeadlessRunner::RunFrames(uint64_t count) {
-  for (uint64_t i = 0; i < count && !_engine.QuitRequested(); ++i) RunOneFrame();
+  for (uint64_t i = 0; i < count && RunBackendFrame(_engine, *this, kFrameSeconds); ++i) {
+  }
 }
 
 void HeadlessRunner::RunSeconds(double seconds) {

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyRouter.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 
@@ -117,23 +118,6 @@ void InputRouter::PointerCancel() {
   _over = false;
 }
 
-bool InputRouter::PressVisible(std::string_view id) {
-  GameObject* object = _engine.FindById(id);
-  if (object == nullptr || !object->ActiveInHierarchy()) return false;
-  auto* button = object->GetComponent<Button>();
-  return button != nullptr && button->Press();
-}
-
-bool InputRouter::PressAction(std::string_view action) {
-  Button* target = nullptr;
-  _engine.ForEachObject([&](GameObject& object) {
-    if (target != nullptr || !object.ActiveInHierarchy()) return;
-    auto* button = object.GetComponent<Button>();
-    if (button != nullptr && button->action == action && button->interactable && button->Enabled()) target = button;
-  });
-  return target != nullptr && target->Press();
-}
-
 void InputRouter::KeyDown(Key key) {
   if (InputField* field = FocusedField()) {
     std::string text = field->Text();
@@ -160,15 +144,8 @@ void InputRouter::KeyDown(Key key) {
     }
     return;
   }
-  if (key == Key::Unknown || key == Key::F11) return;
-  Input::QueueKeyDown(key);
-  if (key <= Key::Z) {
-    PressVisible("key/" + std::string(Input::KeyName(key)));
-  } else if (key == Key::Backspace) {
-    PressVisible("key/delete");
-  } else if (key == Key::Return) {
-    PressAction("ButtonLanjutaja");
-  }
+  if (key == Key::F11) return;  // the window's own shortcut
+  _engine.Keys().KeyDown(key);
 }
 
 void InputRouter::TextTyped(std::string_view utf8) {

@@ -39,9 +39,9 @@ class InputRouter {
   void PointerUp(float x, float y);
   void PointerCancel();
 
-  // A physical key. Letters press the visible on-screen key "key/<L>" (as a tap would) and
-  // are queued; Backspace presses "key/delete"; Return presses the visible continue button;
-  // Escape is the back key. While an input field has focus, keys edit the field instead.
+  // A physical key: queued for the frame and routed by the engine's KeyRouter to the button
+  // the screen bound it to (as a tap would press it); Escape is the back key. While an input
+  // field has focus, keys edit the field instead.
   void KeyDown(Key key);
   // UTF-8 text typed (goes to the focused input field).
   void TextTyped(std::string_view utf8);
@@ -66,8 +66,6 @@ class InputRouter {
   static Ref RefTo(const GameObject* object);
   GameObject* Resolve(const Ref& ref) const;
   void Focus(InputField* field);
-  bool PressVisible(std::string_view id);
-  bool PressAction(std::string_view action);
 
   Engine& _engine;
   Ref _pressed;         // the button a pointer went down on

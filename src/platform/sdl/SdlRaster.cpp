@@ -247,15 +247,20 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
   };
   // Every band on a helper thread, which frees the error message the reader may leave in its
   // thread's storage; the calling thread only waits.
-  std::vector<std::thread> pool;
-  const std::size_t helpers = std::min<std::size_t>(threads, bands.size());
-  for (std::size_t i = 0; i < helpers; ++i) {
-    pool.emplace_back([&work] {
-      work();
-      SDL_TLSCleanup();
-    });
+  // One processor (or a build without threads, as in a browser): all on the calling thread.
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    const std::size_t helpers = std::min<std::size_t>(threads, bands.size());
+    for (std::size_t i = 0; i < helpers; ++i) {
+      pool.emplace_back([&work] {
+        work();
+        SDL_TLSCleanup();
+      });
+    }
+    for (auto& thread : pool) thread.join();
   }
-  for (auto& thread : pool) thread.join();
 
   // Put the bands together.
   for (std::size_t i = 0; i < jobs.size(); ++i) {

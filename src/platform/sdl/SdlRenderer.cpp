@@ -183,7 +183,9 @@ void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine
   auto* skeleton = object.GetComponent<SkeletonAnimation>();
   if (auto* animator = object.GetComponent<Animator>();
       animator != nullptr && animator->Enabled() && skeleton == nullptr) {
-    const Pose pose = AnimationClips::Sample(animator->CurrentState(), animator->StateTime());
+    const Pose pose = engine.GetPresentation().reducedMotion
+                          ? AnimationClips::Settled(animator->CurrentState())
+                          : AnimationClips::Sample(animator->CurrentState(), animator->StateTime());
     if (!pose.IsIdentity()) {
       float offsetX = 0.0f;
       float offsetY = 0.0f;
@@ -209,7 +211,9 @@ void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine
   if (auto* image = object.GetComponent<Image>(); image != nullptr && image->Enabled()) {
     AddImage(object, *image, frame);
   }
-  if (skeleton != nullptr && skeleton->Enabled()) AddMascot(object, frame, engine.Time());
+  if (skeleton != nullptr && skeleton->Enabled()) {
+    AddMascot(object, frame, engine.Time(), engine.GetPresentation().reducedMotion);
+  }
   if (auto* field = object.GetComponent<InputField>(); field != nullptr && field->Enabled()) {
     AddInputField(*field, frame, engine.Time());
   }
@@ -307,7 +311,7 @@ void Renderer::AddImage(const GameObject& object, const Image& image, const Fram
 
 void Renderer::AddLabel(const Label& label, const Frame& frame, const Color& colour) {
   const GameObject& object = *label.gameObject();
-  AddText(label.Text(), label.bold, label.fontSize, object.width, object.height, label.wrap,
+  AddText(label.Text(), label.bold, DrawnFontSize(label), object.width, object.height, label.wrap,
           static_cast<int>(label.align), 0, frame, colour);
 }
 
@@ -424,7 +428,7 @@ const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, f
   return texture;
 }
 
-void Renderer::AddMascot(const GameObject& object, const Frame& frame, double time) {
+void Renderer::AddMascot(const GameObject& object, const Frame& frame, double time, bool still) {
   const auto* skeleton = object.GetComponent<SkeletonAnimation>();
   const Animator* animator = nullptr;
   for (const GameObject* node = &object; node != nullptr && animator == nullptr; node = node->Parent()) {
@@ -433,6 +437,7 @@ void Renderer::AddMascot(const GameObject& object, const Frame& frame, double ti
   mascot::RigInput input;
   input.skin = skeleton->Skin();
   input.clock = static_cast<float>(time);
+  input.still = still;
   if (animator != nullptr) {
     input.state = animator->CurrentState();
     input.stateTime = animator->StateTime();

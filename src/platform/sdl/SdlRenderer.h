@@ -124,7 +124,8 @@ class Renderer {
   const Texture* AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
                          float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
                          const Color& colour);
-  void AddMascot(const GameObject& object, const Frame& frame, double time);
+  // `still`: the pose the mascot rests in (less motion asked for).
+  void AddMascot(const GameObject& object, const Frame& frame, double time, bool still);
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
                float rotation, bool flip, const Color& colour, float alpha);
 

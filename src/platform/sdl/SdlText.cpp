@@ -35,10 +35,12 @@ std::size_t MostBytesThatMayFit(int width) { return 16 * static_cast<std::size_t
 // Greedy wrapping at one size, stopping once more than `maxLines` lines are made: a text far
 // too long for the box (a downloaded question of megabytes) then costs what the box can show,
 // not what the text holds. Returns false if some line is still wider than `width` (only possible
-// when a single character is wider than the box).
+// when a single character is wider than the box); `brokeWord` tells whether a word had to be
+// broken between characters.
 bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextMeasure& measure,
-            std::size_t maxLines, std::vector<TextLine>& lines) {
+            std::size_t maxLines, std::vector<TextLine>& lines, bool& brokeWord) {
   lines.clear();
+  brokeWord = false;
   bool fits = true;
   auto full = [&] { return lines.size() > maxLines; };
   auto push = [&](std::string line) {
@@ -83,6 +85,7 @@ bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextM
         if (!line.empty()) push(std::move(line));
         line.clear();
         // A word too long for a line of its own is broken between characters.
+        if (word.size() > MostBytesThatMayFit(width) || measure.width(word, pixels) > width) brokeWord = true;
         std::size_t at = 0;
         while (at < word.size() && !full()) {
           std::size_t end = at;
@@ -175,9 +178,12 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
     const std::size_t maxLines = box.height <= 0 || lineHeight <= 0
                                      ? std::numeric_limits<std::size_t>::max() - 1
                                      : static_cast<std::size_t>(box.height / lineHeight);
-    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, maxLines, lines);
+    bool brokeWord = false;
+    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, maxLines, lines, brokeWord);
     const bool heightFits =
         box.height <= 0 || lineHeight * static_cast<int64_t>(lines.size()) <= box.height;
+    // A smaller size that keeps every word whole reads better than a word broken in two.
+    if (brokeWord && pixels != smallest && widthFits && heightFits) continue;
     if ((widthFits && heightFits) || pixels == smallest) {
       layout.fontPixels = pixels;
       layout.lineHeight = lineHeight;
@@ -302,7 +308,7 @@ TextLayout FontCache::LayoutLabel(const Label& label, float boxWidth, float boxH
   TextBox box;
   box.width = static_cast<int>(std::floor(boxWidth));
   box.height = static_cast<int>(std::floor(boxHeight));
-  box.fontPixels = std::max(1, static_cast<int>(std::lround(label.fontSize * pixelsPerUnit)));
+  box.fontPixels = std::max(1, static_cast<int>(std::lround(DrawnFontSize(label) * pixelsPerUnit)));
   box.minFontPixels = std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * pixelsPerUnit)));
   box.wrap = label.wrap;
   return LayoutText(label.Text(), box, Measure(label.bold));
