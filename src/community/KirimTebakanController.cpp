@@ -63,6 +63,9 @@ platform::Routine KirimTebakanController::SendTebakanWWW(
   request.url = std::move(url);
   request.body = FormBody(structTebakan);
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  // The send is judged by its status alone: a form that accepts the riddle with a long reply
+  // page has still accepted it.
+  request.discardBody = true;
   const double timeoutSeconds = kSendTimeout.Number();
   request.totalTimeoutMs = timeoutSeconds > 0.0 && timeoutSeconds < 3600.0 ? static_cast<long>(timeoutSeconds * 1000.0)
                                                                            : 30000L;
