@@ -109,6 +109,9 @@ bool App::Initialise(std::string* error) {
     }
   }
 
+  // A typing mistake in a key would otherwise be ignored without a word.
+  platform::Config::ReportUnknownKeys();
+
   // The frame-rate counter reads this setting; the flag is a shorthand for it.
   if (_options.showFps) platform::Config::Set("debug.showFps", "true");
 

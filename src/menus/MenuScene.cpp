@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/GameContentManager.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
 #include "menus/LevelClass.h"
 #include "menus/MiscManager.h"
 #include "menus/PurchasePrompt.h"
@@ -22,6 +22,7 @@
 #include "menus/Utillity.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/SceneKit.h"
 #include "platform/Sound.h"
@@ -234,6 +235,7 @@ struct BuiltPanel {
   GameObject* panel{nullptr};
   Button* backButton{nullptr};
   SettingsPopup* settings{nullptr};
+  GameObject* links{nullptr};  // the title screen's row for the other screens' buttons
 };
 
 BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
@@ -275,7 +277,7 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
 
   // Room for the feedback, rate and games-service buttons of the other screens, above the
   // banner strip at the bottom of the canvas.
-  MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
+  GameObject* links = MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
 
   menu->_purchasePrompt = BuildPurchasePrompt(engine, title, menu);
   menu->_purchasePrompt->_returnButton = back;
@@ -286,7 +288,7 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
     settings->Open();
   });
   title->SetActive(false);
-  return {title, back, settings};
+  return {title, back, settings, links};
 }
 
 platform::Prefab StageButtonTemplate() {
@@ -399,12 +401,14 @@ void BuildFpsCounter(Engine& engine, GameObject* menus) {
 }
 }  // namespace
 
-void BuildMenus(Engine& engine, GameObject* canvas) {
+void BuildMenus(Engine& engine, GameSceneHandles& handles) {
+  GameObject* canvas = handles.canvas;
   BuildScreenUtilities(engine, canvas);
 
   auto* menus = MakeObject(engine, "Menus", canvas, 0.0f, 0.0f);
   auto* menu = menus->AddComponent<UIGameManager>();
-  menu->_UIInGame = engine.FindById("UI_GAME");
+  menu->_UIInGame = handles.puzzleScreen;
+  if (handles.puzzleScreen == nullptr) platform::Log::Error("menus: no puzzle screen handed on; stages open nothing");
   menus->AddComponent<AndroidBackButtonHandler>();
   auto* panels = menus->AddComponent<ScreenPanels>();
 
@@ -420,6 +424,7 @@ void BuildMenus(Engine& engine, GameObject* canvas) {
   panels->_settingsPopup = title.settings;
   panels->_titleBackButton = title.backButton;
   panels->_stageBackButton = stages.backButton;
+  handles.titleLinks = title.links;
 
   BuildFpsCounter(engine, menus);
 }

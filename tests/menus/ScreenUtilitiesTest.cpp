@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/MenuFixture.h"
 #include "menus/MiscManager.h"
 #include "menus/ScreenPanels.h"

@@ -367,6 +367,33 @@ TEST_F(StageSelectionTest, ALongChapterIsPagedThirtyStagesAtATime) {
   EXPECT_EQ(Find("stage/30")->localPosition, Find("stage/0")->localPosition);
 }
 
+// Every built-in chapter holds sixty stages: two full pages, the second numbered 31 to 60,
+// and coming back from a stage of the second page shows that page again.
+TEST_F(StageSelectionTest, EachBuiltInChapterShowsSixtyStagesOnTwoPages) {
+  StartGameScene();
+  const std::size_t chapterCount = GameContentManager::Instance->_chapterItems.size();
+  ASSERT_GE(chapterCount, 1u);
+  for (std::size_t chapter = 0; chapter < chapterCount; ++chapter) {
+    SCOPED_TRACE(chapter);
+    GameController::_StageSelect = 1;
+    OpenChapter(static_cast<int32_t>(chapter));
+    EXPECT_EQ(State()["stagePages"], 2);
+    EXPECT_EQ(State()["stages"], UIChapterSelect::kStagesPerPage);
+    EXPECT_EQ(Text("stage/0/number"), "1");
+    ASSERT_TRUE(Press("stages/next"));
+    EXPECT_EQ(Text("stages/page"), "2/2");
+    EXPECT_EQ(State()["stages"], UIChapterSelect::kStagesPerPage);
+    EXPECT_EQ(Text("stage/30/number"), "31");
+    EXPECT_EQ(Text("stage/59/number"), "60");
+    EXPECT_TRUE(Visible("stage/59"));
+    ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  }
+  GameController::_StageSelect = 45;
+  OpenChapter(static_cast<int32_t>(chapterCount - 1));
+  EXPECT_EQ(State()["stagePage"], 1);
+  EXPECT_TRUE(Visible("stage/44"));
+}
+
 class ResourceDictionaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
