@@ -121,9 +121,22 @@ class Browser:
             raise RuntimeError("page script failed: %s" % text)
         return result.get("result", {}).get("value")
 
+    def forget_page_marks(self):
+        # Until the next document replaces this one, a wait would still see the old page's marks.
+        try:
+            self.evaluate("delete window.dorimbaFirstRiddleAt")
+        except RuntimeError:
+            pass
+
     def navigate(self, url):
+        self.forget_page_marks()
         self.events.clear()
         self.call("Page.navigate", url=url)
+
+    def reload(self):
+        self.forget_page_marks()
+        self.events.clear()
+        self.call("Page.reload", ignoreCache=True)
 
     def wait_for(self, expression, timeout, what):
         deadline = time.monotonic() + timeout

@@ -173,8 +173,9 @@ build_sdl2_image() {
 build_sdl2_mixer() {
   # The game's sounds are WAV files.
   local dir="$sources/libsdl2-mixer/src"
-  compile_library "$prefix/lib/libSDL2_mixer.a" "${optimise[@]}" "-I$prefix/include/SDL2" -DMUSIC_WAV \
-    "-I$dir" "-I$dir/codecs" -- "$dir"/*.c "$dir/codecs/music_wav.c" "$dir/codecs/load_aiff.c" \
+  # Its own header first: emscripten's system headers hold an SDL 1 SDL_mixer.h.
+  compile_library "$prefix/lib/libSDL2_mixer.a" "${optimise[@]}" "-I$sources/libsdl2-mixer/include" \
+    "-I$prefix/include/SDL2" -DMUSIC_WAV "-I$dir" "-I$dir/codecs" -- "$dir"/*.c "$dir/codecs/music_wav.c" "$dir/codecs/load_aiff.c" \
     "$dir/codecs/load_voc.c" "$dir/codecs/mp3utils.c"
   cp "$sources/libsdl2-mixer/include/SDL_mixer.h" "$prefix/include/SDL2/"
 }

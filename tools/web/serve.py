@@ -87,6 +87,11 @@ class Server(http.server.ThreadingHTTPServer):
                 self._cache[key] = gzip.compress(body, compresslevel=9)
             return self._cache[key]
 
+    def handle_error(self, request, client_address):
+        # A browser drops connections it no longer needs (a reload, a closed page).
+        if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            super().handle_error(request, client_address)
+
     @property
     def port(self):
         return self.server_address[1]

@@ -29,7 +29,7 @@ void StartSync() {
   // FS.syncfs(false) writes what changed in the memory file system to IndexedDB.
   EM_ASM({
     FS.syncfs(false, function(error) {
-      var text = error ? String(error && (error.message || error.name || error)) : '';
+      var text = error ? String(error && (error.message || error.name || error)) : "";
       var length = lengthBytesUTF8(text) + 1;
       var pointer = _malloc(length);
       stringToUTF8(text, pointer, length);
