@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "core/GameController.h"
+#include "core/PlayerSettings.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
@@ -291,6 +292,9 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
   state["stageSelect"] = GameController::_StageSelect;
   state["puzzleSelectId"] = GameController::_puzzleSelectId;
   state["frame"] = engine.FrameCount();
+  state["settings"] = {{"sound", PlayerSettings::SoundOn()},
+                       {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
+                       {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};
   platform::Inspector::Fill(state);
   return state;
 }

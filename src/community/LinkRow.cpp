@@ -6,8 +6,12 @@
 
 void LayOutTextButton(platform::GameObject& button) {
   const float iconSize = std::min(44.0f, button.height * 0.5f);
-  const float iconSpace = iconSize + 12.0f;
+  // A narrow button gives its whole width to the caption: beside an icon it would be too
+  // small to read.
+  const bool withIcon = button.width >= kNarrowestWithIcon;
+  const float iconSpace = withIcon ? iconSize + 12.0f : 0.0f;
   if (auto* icon = button.FindChild(button.Name() + "/icon")) {
+    icon->SetActive(withIcon);
     icon->localPosition = {-button.width / 2.0f + 12.0f + iconSize / 2.0f, 0.0f, 0.0f};
     icon->width = iconSize;
     icon->height = iconSize;

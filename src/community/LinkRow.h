@@ -23,5 +23,7 @@ class LinkRow : public platform::Component {
   void Start() override { Arrange(); }
 };
 
-// Places the icon at the left of a text button and the caption in the rest of its width.
+// Places the icon at the left of a text button and the caption in the rest of its width; a
+// button narrower than this shows its caption alone.
+inline constexpr float kNarrowestWithIcon = 150.0f;
 void LayOutTextButton(platform::GameObject& button);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "content/GameContentManager.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
 #include "menus/LevelClass.h"
 #include "menus/MiscManager.h"
 #include "menus/PurchasePrompt.h"
 #include "menus/ScreenPanels.h"
 #include "menus/SetCameraBounds.h"
+#include "menus/SettingsPopup.h"
 #include "menus/SoundToggle.h"
 #include "menus/StageButton.h"
 #include "menus/UIChapterSelect.h"
@@ -21,6 +22,7 @@
 #include "menus/Utillity.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/SceneKit.h"
 #include "platform/Sound.h"
@@ -45,9 +47,13 @@ using platform::kit::MakeObject;
 constexpr float kChapterWidth = 320.0f;
 constexpr float kChapterHeight = 170.0f;
 constexpr float kStageSize = 124.0f;
-// The stage picture sits in a frame that keeps it inside its button at twice its size and at
-// any of its random offsets (±100 units before the frame's scale).
-constexpr float kStagePictureFrameScale = 0.27f;
+// The stage picture sits in a frame that keeps it, at twice its size and at any of its random
+// offsets (±100 units before the frame's scale), inside the area of the tile's face that the
+// number (on the bottom edge) and the star (on the top right corner) leave free: 72 x 72
+// centred 3 below the tile's centre.
+constexpr float kStagePictureFrameScale = 0.09f;
+constexpr float kStagePictureSide = 300.0f;
+constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
@@ -112,11 +118,11 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
                               {46.0f, kBrown, true});
     // The theme sits between the caption and the bottom row (progress, or the lock and price).
-    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 276.0f, 34.0f,
+    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 300.0f, 34.0f,
                                    {28.0f, kDeepTeal, true});
     level->_themeLabel->gameObject()->SetActive(false);
     level->_progressLabel =
-        MakeLabel(engine, name + "/progress", object, "", -70.0f, -52.0f, 164.0f, 36.0f, {24.0f, kBrown});
+        MakeLabel(engine, name + "/progress", object, "", -62.0f, -52.0f, 182.0f, 36.0f, {24.0f, kBrown});
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
@@ -183,9 +189,57 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   return prompt;
 }
 
+// One row of the settings popup: its name over a pair of choices.
+SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const std::string& name, std::string title,
+                                     float y, std::string firstAction, std::string firstCaption,
+                                     std::string secondAction, std::string secondCaption) {
+  MakeLabel(engine, "settings/" + name + "/title", panel, std::move(title), 0.0f, y, 520.0f, 56.0f,
+            {36.0f, kInk, true});
+  SettingsPopup::Choice choice;
+  choice.first = MakeButton(engine, firstAction, panel, "Art/button_primary", -132.0f, y - 78.0f, 240.0f, 88.0f);
+  AddCaption(engine, choice.first, std::move(firstCaption), 38.0f);
+  choice.second = MakeButton(engine, secondAction, panel, "Art/button_primary", 132.0f, y - 78.0f, 240.0f, 88.0f);
+  AddCaption(engine, choice.second, std::move(secondCaption), 38.0f);
+  return choice;
+}
+
+SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
+  auto* root = MakeObject(engine, "settingsPopup", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  root->blocksInputBelow = true;
+  AddImage(root, "", kDim);
+  auto* popup = root->AddComponent<SettingsPopup>();
+  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 820.0f);
+  AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
+  MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f, {52.0f, kInk, true});
+
+  popup->_sound = BuildChoiceRow(engine, panel, "sound", "Suara", 238.0f, "SoundOn", "Nyala", "SoundOff", "Mati");
+  popup->_textSize = BuildChoiceRow(engine, panel, "textSize", "Ukuran teks", 58.0f, "TextSizeNormal", "Normal",
+                                    "TextSizeBesar", "Besar");
+  popup->_motion = BuildChoiceRow(engine, panel, "motion", "Gerakan", -122.0f, "MotionNormal", "Normal",
+                                  "MotionKurangi", "Kurangi");
+  popup->_sound.first->onClick.Add(popup, [popup] { popup->ChooseSound(true); });
+  popup->_sound.second->onClick.Add(popup, [popup] { popup->ChooseSound(false); });
+  popup->_textSize.first->onClick.Add(popup, [popup] { popup->ChooseTextSize(false); });
+  popup->_textSize.second->onClick.Add(popup, [popup] { popup->ChooseTextSize(true); });
+  popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
+  popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
+
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -330.0f, 280.0f, 96.0f);
+  AddCaption(engine, close, "Tutup", 42.0f);
+  close->onClick.Add(popup, [popup] {
+    platform::Audio::Play("sfxCancel");
+    popup->Close();
+  });
+  popup->_closeButton = close;
+  root->SetActive(false);
+  return popup;
+}
+
 struct BuiltPanel {
   GameObject* panel{nullptr};
   Button* backButton{nullptr};
+  SettingsPopup* settings{nullptr};
+  GameObject* links{nullptr};  // the title screen's row for the other screens' buttons
 };
 
 BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
@@ -201,6 +255,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* toggle = sound->gameObject()->AddComponent<SoundToggle>();
   toggle->_icon = sound->gameObject()->Children().back()->GetComponent<platform::Image>();
   sound->onClick.Add(toggle, [toggle] { toggle->Toggle(); });
+  auto* gear = MakeButton(engine, "OpenSettings", title, "Art/button_round", -90.0f, 570.0f, 84.0f, 84.0f);
+  AddIcon(engine, gear, "Art/icon_settings");
   menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
   menu->_tpointMenu =
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
@@ -225,12 +281,18 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
 
   // Room for the feedback, rate and games-service buttons of the other screens, above the
   // banner strip at the bottom of the canvas.
-  MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
+  GameObject* links = MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
 
   menu->_purchasePrompt = BuildPurchasePrompt(engine, title, menu);
   menu->_purchasePrompt->_returnButton = back;
+  SettingsPopup* settings = BuildSettingsPopup(engine, title);
+  settings->_returnButton = back;
+  gear->onClick.Add(settings, [settings] {
+    platform::Audio::Play("sfxPopUp");
+    settings->Open();
+  });
   title->SetActive(false);
-  return {title, back};
+  return {title, back, settings, links};
 }
 
 platform::Prefab StageButtonTemplate() {
@@ -239,16 +301,16 @@ platform::Prefab StageButtonTemplate() {
     auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kStageSize, kStageSize);
     auto* stage = object->AddComponent<StageButton>();
     stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
-    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, 0.0f);
+    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, kStagePictureCentreY);
     frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
-    stage->_contentImage =
-        MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize, kWhite, 24.0f);
-    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -42.0f, 58.0f, 34.0f,
-                            {1.0f, 1.0f, 1.0f, 0.88f}, 17.0f);
+    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStagePictureSide,
+                                     kStagePictureSide, kWhite, 60.0f);
+    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -54.0f, 58.0f, 30.0f,
+                            {1.0f, 1.0f, 1.0f, 0.92f}, 15.0f);
     stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f,
-                                   32.0f, {26.0f, kInk, true});
+                                   28.0f, {26.0f, kInk, true});
     stage->_starImage =
-        MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
+        MakeImage(engine, name + "/star", object, "Art/icon_star", 50.0f, 50.0f, 34.0f, 34.0f);
     auto* button = object->AddComponent<Button>();
     button->action = "ButtonPressed";
     button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });
@@ -335,20 +397,22 @@ void BuildFpsCounter(Engine& engine, GameObject* menus) {
   auto* misc = menus->AddComponent<MiscManager>();
   misc->isFPS = MiscManager::ShowFpsConfigured();
   // Top right corner, clear of the banner strip at the bottom.
-  auto* corner = MakeObject(engine, "fpsCounter", menus, 280.0f, 624.0f, 150.0f, 28.0f);
+  auto* corner = MakeObject(engine, "fpsCounter", menus, 266.0f, 620.0f, 176.0f, 34.0f);
   AddImage(corner, "", kPill, 8.0f);
-  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 140.0f, 26.0f,
-                             {20.0f, kWhite, true, TextAlign::Left});
+  misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 166.0f, 30.0f,
+                             {24.0f, kWhite, true, TextAlign::Left});
   corner->SetActive(misc->isFPS);
 }
 }  // namespace
 
-void BuildMenus(Engine& engine, GameObject* canvas) {
+void BuildMenus(Engine& engine, GameSceneHandles& handles) {
+  GameObject* canvas = handles.canvas;
   BuildScreenUtilities(engine, canvas);
 
   auto* menus = MakeObject(engine, "Menus", canvas, 0.0f, 0.0f);
   auto* menu = menus->AddComponent<UIGameManager>();
-  menu->_UIInGame = engine.FindById("UI_GAME");
+  menu->_UIInGame = handles.puzzleScreen;
+  if (handles.puzzleScreen == nullptr) platform::Log::Error("menus: no puzzle screen handed on; stages open nothing");
   menus->AddComponent<AndroidBackButtonHandler>();
   auto* panels = menus->AddComponent<ScreenPanels>();
 
@@ -361,8 +425,10 @@ void BuildMenus(Engine& engine, GameObject* canvas) {
   panels->_chapterMenu = menu;
   panels->_stageSelection = selection;
   panels->_purchasePrompt = menu->_purchasePrompt;
+  panels->_settingsPopup = title.settings;
   panels->_titleBackButton = title.backButton;
   panels->_stageBackButton = stages.backButton;
+  handles.titleLinks = title.links;
 
   BuildFpsCounter(engine, menus);
 }

@@ -2,8 +2,9 @@
 
 #include "core/EventManager.h"
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/PurchasePrompt.h"
+#include "menus/SettingsPopup.h"
 #include "menus/UIChapterSelect.h"
 #include "menus/UIGameManager.h"
 #include "platform/GameObject.h"
@@ -47,12 +48,14 @@ void ScreenPanels::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) { S
 void ScreenPanels::Show(MenuPanel panel) {
   _current = panel;
   if (_purchasePrompt != nullptr && panel != MenuPanel::Title) _purchasePrompt->Close();
+  if (_settingsPopup != nullptr && panel != MenuPanel::Title) _settingsPopup->Close();
   if (_titlePanel != nullptr) _titlePanel->SetActive(panel == MenuPanel::Title);
   if (_stagePanel != nullptr) _stagePanel->SetActive(panel == MenuPanel::StageMenu);
   switch (panel) {
     case MenuPanel::Title:
       if (_chapterMenu != nullptr) _chapterMenu->RefreshChapters();
-      if (_purchasePrompt == nullptr || !_purchasePrompt->IsOpen()) {
+      if ((_purchasePrompt == nullptr || !_purchasePrompt->IsOpen()) &&
+          (_settingsPopup == nullptr || !_settingsPopup->IsOpen())) {
         AndroidBackButtonHandler::RegisterActionButton(_titleBackButton);
       }
       break;

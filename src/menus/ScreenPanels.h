@@ -9,6 +9,7 @@ class GameObject;
 }  // namespace platform
 
 class PurchasePrompt;
+class SettingsPopup;
 class UIChapterSelect;
 class UIGameManager;
 
@@ -36,6 +37,7 @@ class ScreenPanels : public platform::Component {
   UIGameManager* _chapterMenu{nullptr};
   UIChapterSelect* _stageSelection{nullptr};
   PurchasePrompt* _purchasePrompt{nullptr};
+  SettingsPopup* _settingsPopup{nullptr};
   platform::Button* _titleBackButton{nullptr};  // BackToGame
   platform::Button* _stageBackButton{nullptr};  // BackButton
 

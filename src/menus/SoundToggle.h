@@ -6,8 +6,9 @@ namespace platform {
 class Image;
 }
 
-// The title screen's sound switch. The choice is kept in the settings store under
-// StringManager::AudioPrefs (1 = sound on, 0 = off), where the sound player reads it.
+// The title screen's sound switch. The choice is the player's sound setting
+// (PlayerSettings::SoundOn), which the settings popup and Ctrl+M change as well; the icon
+// follows whichever changed it.
 class SoundToggle : public platform::Component {
  public:
   platform::Image* _icon{nullptr};
@@ -16,8 +17,8 @@ class SoundToggle : public platform::Component {
   void Toggle();
 
  protected:
-  void Awake() override;
   void OnEnable() override;
+  void Update() override;
 
  private:
   void ShowState();

@@ -48,6 +48,12 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return gCurrent; }
 
+void Engine::SetPresentation(const Presentation& presentation) {
+  const bool reducing = presentation.reducedMotion && !_presentation.reducedMotion;
+  _presentation = presentation;
+  if (reducing) _tweens->KillAll(true);
+}
+
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), _nextInstanceId++));
   GameObject* raw = object.get();

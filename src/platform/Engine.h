@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Presentation.h"
 #include "platform/Routine.h"
 
 namespace platform {
@@ -87,6 +88,11 @@ class Engine {
   // What physical keys press; the scene's builders bind them.
   KeyRouter& Keys() { return *_keys; }
 
+  // How the screen reads and moves (text size, reduced motion). Turning reduced motion on
+  // finishes the running tweens at once.
+  const Presentation& GetPresentation() const { return _presentation; }
+  void SetPresentation(const Presentation& presentation);
+
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
 
@@ -135,6 +141,7 @@ class Engine {
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<KeyRouter> _keys;
+  Presentation _presentation;
 
   uint64_t _frame{0};
   double _time{0.0};

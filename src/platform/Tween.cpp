@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Presentation.h"
 
 namespace platform {
 
@@ -17,8 +18,7 @@ void TweenManager::ScaleTo(GameObject* target, Vec3 to, float duration) {
   tween.from = target->localScale;
   tween.to = to;
   tween.duration = std::max(duration, 0.0f);
-  _tweens.push_back(tween);
-  if (tween.duration == 0.0f) Update(0.0f);
+  Start(tween);
 }
 
 void TweenManager::PunchScale(GameObject* target, Vec3 punch, float duration, int vibrato,
@@ -32,6 +32,15 @@ void TweenManager::PunchScale(GameObject* target, Vec3 punch, float duration, in
   tween.duration = std::max(duration, 0.0f);
   tween.vibrato = std::max(vibrato, 1);
   tween.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+  Start(tween);
+}
+
+void TweenManager::Start(const Tween& tween) {
+  // Every tween here only decorates: with less motion asked for, its end state shows at once.
+  if (Motion::Reduced()) {
+    tween.target->localScale = ValueAt(tween, 1.0f);
+    return;
+  }
   _tweens.push_back(tween);
   if (tween.duration == 0.0f) Update(0.0f);
 }

@@ -9,7 +9,8 @@ namespace platform {
 
 class GameObject;
 
-// Scale animations of objects: scale to a value, punch, stop.
+// Scale animations of objects: scale to a value, punch, stop. They only decorate: while the
+// player asks for less motion (Motion::Reduced) a new one jumps to its end state at once.
 class TweenManager {
  public:
   // Animates the local scale of `target` to `to` over `duration` seconds (linear).
@@ -40,6 +41,7 @@ class TweenManager {
     float elasticity{1.0f};
   };
   static Vec3 ValueAt(const Tween& tween, float progress);
+  void Start(const Tween& tween);
   std::vector<Tween> _tweens;
 };
 

@@ -21,6 +21,12 @@ struct PressCommit {
 };
 }  // namespace
 
+float DrawnFontSize(const Label& label) {
+  const Engine* engine = Engine::Current();
+  if (!label.followsTextSize || engine == nullptr) return label.fontSize;
+  return label.fontSize * engine->GetPresentation().textScale;
+}
+
 bool Button::Press() {
   if (!IsActiveAndEnabled() || !interactable) return false;
   if (const Engine* engine = Engine::Current(); engine && engine->CoveringBlocker(*gameObject())) {

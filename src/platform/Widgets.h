@@ -29,6 +29,9 @@ class Label : public Component {
   TextAlign align{TextAlign::Center};
   bool bold{false};
   bool wrap{true};
+  // Grows with the player's text size (Presentation::textScale); letters that must keep their
+  // size (letter boxes, keys) turn this off.
+  bool followsTextSize{true};
   // Changes whenever the text changes, so a backend can cache the rendered text.
   uint64_t Revision() const { return _revision; }
 
@@ -36,6 +39,9 @@ class Label : public Component {
   std::string _text;
   uint64_t _revision{0};
 };
+
+// The size `label` is drawn at: its own, times the player's text size when it follows it.
+float DrawnFontSize(const Label& label);
 
 // A picture or a plain rectangle, tinted by `color`. Disabling the component hides it.
 class Image : public Component {

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "community/CommunityScene.h"
+#include "core/SceneHandles.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -12,7 +14,9 @@
 #include "platform/KeyRouter.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
+#include "play/GameClips.h"
 #include "play/InputTextClass.h"
+#include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
 #include "play/VideoHintHabisText.h"
@@ -85,8 +89,8 @@ Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::
   auto* object = button->gameObject();
   AddImage(MakeObject(engine, name + "/icon", object, 0.0f, 0.0f, 56.0f, 56.0f), std::move(icon));
   // Two lines at one size for every caption: side by side, one line each would run together.
-  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -76.0f, 110.0f, 52.0f,
-           {19.0f, kInk, true});
+  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -82.0f, 116.0f, 66.0f,
+           {24.0f, kInk, true});
   return button;
 }
 
@@ -107,16 +111,18 @@ GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::
 GameObject* PanelOf(GameObject* popup) { return popup->Children().at(0).get(); }
 
 // The two answers of a popup, side by side at the bottom of its panel.
-void AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
+// Returns the first answer's button.
+Button* AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
                 std::string yesAction, std::string yesCaption, std::function<void()> yes,
                 std::string noAction, std::string noCaption, std::function<void()> no,
                 std::string yesPicture = "Art/button_primary") {
   auto* panel = PanelOf(popup);
   const float y = -panel->height / 2.0f + 80.0f;
-  AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction, {std::move(yesPicture), std::move(yesCaption)},
-            -135.0f, y, 240.0f, 88.0f, std::move(yes));
+  Button* first = AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction,
+                            {std::move(yesPicture), std::move(yesCaption)}, -135.0f, y, 240.0f, 88.0f, std::move(yes));
   AddButton(engine, screen, panel, prefix + "/" + noAction, noAction, {"Art/button_secondary", std::move(noCaption)},
             135.0f, y, 240.0f, 88.0f, std::move(no));
+  return first;
 }
 
 // One answer, centred.
@@ -139,6 +145,7 @@ platform::Prefab LetterBoxTemplate(bool hint) {
     }
     auto* letter = AddLabel(engine, box, name + "/letter", "", 0.0f, 0.0f, kBoxWidth - 8.0f,
                             kBoxHeight - 12.0f, {56.0f, kInk, true});
+    letter->followsTextSize = false;  // the boxes keep their size, and so do their letters
     if (hint) {
       // A given letter is locked in: gold, with a padlock in its corner.
       input->_lock = platform::kit::MakeImage(engine, name + "/lock", box, "Art/icon_lock", kBoxWidth / 2.0f - 8.0f,
@@ -176,13 +183,14 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
                                   {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
   screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", -10.0f, -95.0f, 560.0f, 36.0f,
-                                {22.0f, kMutedInk, false, TextAlign::Right});
+                                {24.0f, kMutedInk, false, TextAlign::Right});
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
   // One animator plays the mascot's states and its idle actions; the skeleton is drawn from it.
   auto* mascot = MakeObject(engine, "_dorimbaSpine", root, -235.0f, 175.0f, 200.0f, 230.0f);
   screen->_dorimbaSpine = mascot->AddComponent<platform::SkeletonAnimation>();
+  screen->_dorimbaSpine->SetRig(::mascot::Rig());
   screen->_dorimbaAnim = mascot->AddComponent<platform::Animator>();
 }
 
@@ -200,10 +208,10 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();
 
-  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 110.0f, 275.0f, 440.0f, 48.0f);
+  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 0.0f, 262.0f, 640.0f, 48.0f);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
   AddLabel(engine, notice, "_videoHintHabisText/label", "Belum ada video. Coba lagi nanti, ya!", 0.0f, 0.0f,
-           420.0f, 40.0f, {21.0f, kWhite, true});
+           620.0f, 44.0f, {24.0f, kWhite, true});
   notice->AddComponent<VideoHintHabisText>();
   screen->_videoHintHabisText = notice;
 }
@@ -235,9 +243,11 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
     const float first = row == 2 ? -280.0f : -(static_cast<float>(letters.size()) - 1.0f) * kKeyStep / 2.0f;
     for (std::size_t column = 0; column < letters.size(); ++column) {
       const std::string letter(1, letters[column]);
-      AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
-                first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
-                [screen, letter] { screen->KeyDown(letter); });
+      auto* key = AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
+                            first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
+                            [screen, letter] { screen->KeyDown(letter); });
+      // The keys keep their size, and so do their letters.
+      key->gameObject()->Children().back()->GetComponent<Label>()->followsTextSize = false;
     }
   }
   AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,
@@ -267,7 +277,7 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_keteranganBox = layer;
 }
 
-void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
+void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<Button*>& storeLinks) {
   auto* ads = AddPopup(engine, root, "_ShowAdsPopUp",
                        "Tonton video singkat dan dapatkan 1 huruf gratis!");
   AddAnswers(engine, screen, ads, "ads", "RequestHint", "Tonton", [screen] { screen->RequestHint(); },
@@ -304,9 +314,9 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* review = AddPopup(engine, root, "_ShowReview",
                           "Wah, kamu jago menebak! Suka main Dorimba? Beri kami nilai, ya!");
   // The rate answer opens the store page (wired by the support links); here it only closes.
-  AddAnswers(engine, screen, review, "review", "OnRateUs", "Beri nilai",
-             [review] { review->SetActive(false); }, "HideReview", "Nanti saja",
-             [screen] { screen->HideReview(); });
+  storeLinks.push_back(AddAnswers(engine, screen, review, "review", "OnRateUs", "Beri nilai",
+                                  [review] { review->SetActive(false); }, "HideReview", "Nanti saja",
+                                  [screen] { screen->HideReview(); }));
   screen->_ShowReview = review;
 
   auto* send = MakeObject(engine, "_ShowKirimTebakan", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
@@ -319,12 +329,12 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_ShowKirimTebakan = send;
 }
 
-void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root) {
+void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<Button*>& storeLinks) {
   auto* rate = AddPopup(engine, root, "_goRateUs",
                         "Suka main Dorimba? Beri kami bintang lima di toko aplikasi, ya!");
-  // Wired by the support links, which find it by its id.
-  AddAnswers(engine, screen, rate, "rate", "OnRateUs", "Beri nilai", nullptr, "ButtonBackToStageMenu",
-             "Nanti saja", [screen] { screen->ButtonBackToStageMenu(); });
+  // Wired by the support links, which are handed it.
+  storeLinks.push_back(AddAnswers(engine, screen, rate, "rate", "OnRateUs", "Beri nilai", nullptr,
+                                  "ButtonBackToStageMenu", "Nanti saja", [screen] { screen->ButtonBackToStageMenu(); }));
   screen->_goRateUs = rate;
 
   auto* exitGame = AddPopup(engine, root, "_goExitGame",
@@ -348,8 +358,9 @@ void BindPhysicalKeys(Engine& engine) {
 }
 }  // namespace
 
-void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
-  auto* root = MakeObject(engine, "UI_GAME", canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
+  GameClips::Register();
+  auto* root = MakeObject(engine, "UI_GAME", handles.canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   auto* screen = root->AddComponent<UI_GAME>();
   AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");
   BuildQuestion(engine, screen, root);
@@ -360,7 +371,8 @@ void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
   BuildExplanation(engine, screen, root);
   // Over the solved layer, so back and exit stay pressable; under the popups.
   BuildHeader(engine, screen, root);
-  BuildPopups(engine, screen, root);
-  BuildScenePanels(engine, screen, root);
+  BuildPopups(engine, screen, root, handles.storeLinkAnswers);
+  BuildScenePanels(engine, screen, root, handles.storeLinkAnswers);
   BindPhysicalKeys(engine);
+  handles.puzzleScreen = root;
 }

@@ -122,7 +122,7 @@ std::vector<GameObject*> BuildTitleButtons(Engine& engine, GameObject* links) {
       Box(engine, "title/links/Masuk/label", signIn->gameObject(), kButtonSide, kButtonSide - 24.0f)
           ->AddComponent<platform::Label>();
   caption->SetText("Masuk");
-  caption->fontSize = 22.0f;
+  caption->fontSize = 24.0f;
   caption->wrap = false;
   caption->bold = true;
   caption->color = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -177,7 +177,8 @@ void BuildGamesService(platform::Engine& engine, platform::GameObject*) {
       ->AddComponent<GooglePlayServiceController>(std::move(service));
 }
 
-void BuildGamesServiceOverlay(platform::Engine& engine, platform::GameObject* canvas) {
+void BuildGamesServiceOverlay(platform::Engine& engine, const GameSceneHandles& handles) {
+  platform::GameObject* canvas = handles.canvas;
   auto* controller = GooglePlayServiceController::Instance;
   if (controller == nullptr) {
     Log::Error("games service: no controller in the scene; no games screens or buttons");
@@ -187,9 +188,9 @@ void BuildGamesServiceOverlay(platform::Engine& engine, platform::GameObject* ca
     GamesServiceScreens::Build(engine, canvas, std::move(local));
   }
 
-  GameObject* links = engine.FindById("title/links");
+  GameObject* links = handles.titleLinks;
   if (links == nullptr) {
-    Log::Debug("games service: no title/links container, title buttons left out");
+    Log::Error("games service: no title link row handed on; title buttons left out");
     return;
   }
   const auto buttons = BuildTitleButtons(engine, links);

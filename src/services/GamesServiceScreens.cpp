@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
@@ -68,7 +68,7 @@ void BuildAchievementsPage(Engine& engine, GameObject* page, GamesServiceScreens
   Text(engine, "games/achievements/title", page, "Pencapaian", 0.0f, 420.0f, 460.0f, 70.0f, 44.0f,
        true);
   Text(engine, "games/achievements/subtitle", page,
-       "Jawab tebakan dengan benar untuk membuka semuanya", 0.0f, 355.0f, 560.0f, 50.0f, 24.0f,
+       "Jawab tebakan dengan benar untuk membuka semuanya", 0.0f, 352.0f, 580.0f, 64.0f, 24.0f,
        false, TextAlign::Center, kMutedInk);
   const auto& achievements = screens._service->Achievements();
   for (std::size_t index = 0; index < achievements.size(); ++index) {
@@ -84,14 +84,13 @@ void BuildAchievementsPage(Engine& engine, GameObject* page, GamesServiceScreens
     constexpr float kTextWidth = kRowWidth - 140.0f;
     parts.title =
         Text(engine, name + "/title", row, achievements[index].title, kTextLeft + kTextWidth / 2.0f,
-             22.0f, kTextWidth, 56.0f, 28.0f, true, TextAlign::Left);
-    constexpr float kStatusWidth = 120.0f;
+             32.0f, kTextWidth, 50.0f, 28.0f, true, TextAlign::Left);
+    // The description and the status have a line each: side by side they would be too small.
     parts.line = Text(engine, name + "/line", row, achievements[index].description,
-                      kTextLeft + (kTextWidth - kStatusWidth) / 2.0f, -32.0f,
-                      kTextWidth - kStatusWidth, 40.0f, 22.0f, false, TextAlign::Left, kMutedInk);
-    parts.status =
-        Text(engine, name + "/status", row, "", kTextLeft + kTextWidth - kStatusWidth / 2.0f,
-             -32.0f, kStatusWidth, 40.0f, 22.0f, true, TextAlign::Right, kMutedInk);
+                      kTextLeft + kTextWidth / 2.0f, -10.0f, kTextWidth, 34.0f, 24.0f, false,
+                      TextAlign::Left, kMutedInk);
+    parts.status = Text(engine, name + "/status", row, "", kTextLeft + kTextWidth / 2.0f, -44.0f,
+                        kTextWidth, 32.0f, 24.0f, true, TextAlign::Left, kMutedInk);
     screens._achievementRows.push_back(parts);
   }
 }
@@ -105,10 +104,10 @@ void BuildLeaderboardPage(Engine& engine, GameObject* page, GamesServiceScreens&
                                    560.0f, 50.0f, 26.0f, false, TextAlign::Center, kMutedInk);
   constexpr float kHeadY = kTop - 230.0f;
   Text(engine, "games/leaderboard/head/rank", page, "Peringkat", -220.0f, kHeadY, 140.0f, 40.0f,
-       22.0f, true, TextAlign::Center, kMutedInk);
+       24.0f, true, TextAlign::Center, kMutedInk);
   Text(engine, "games/leaderboard/head/player", page, "Pemain", -20.0f, kHeadY, 220.0f, 40.0f,
-       22.0f, true, TextAlign::Left, kMutedInk);
-  Text(engine, "games/leaderboard/head/score", page, "Skor", 210.0f, kHeadY, 140.0f, 40.0f, 22.0f,
+       24.0f, true, TextAlign::Left, kMutedInk);
+  Text(engine, "games/leaderboard/head/score", page, "Skor", 210.0f, kHeadY, 140.0f, 40.0f, 24.0f,
        true, TextAlign::Right, kMutedInk);
 
   GameObject* row =

@@ -77,7 +77,7 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   cardImage->cornerRadius = 24.0f;
 
   auto* tag = AddLabel(engine, card, "ad/tag", "Iklan", kCardHeight / 2.0f - 30.0f, 120.0f, 36.0f,
-                       22.0f, true);
+                       24.0f, true);
   tag->gameObject()->localPosition.x = -kCardWidth / 2.0f + 80.0f;
   tag->align = platform::TextAlign::Left;
 

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/AnimationClips.h"
-#include "platform/MascotRig.h"
+#include "play/GameClips.h"
+#include "play/MascotRig.h"
 
 namespace {
 using platform::Pose;
 namespace AnimationClips = platform::AnimationClips;
-namespace mascot = platform::mascot;
+// The game's clips, as the puzzle screen registers them.
+const bool kClipsRegistered = (GameClips::Register(), true);
 
 TEST(AnimationClips, OneShotClipsMoveWhilePlayingAndEndWhereTheyBegan) {
   for (const char* state : {"WrongAnswer", "AnimasiTambahBantuan"}) {
@@ -22,8 +24,8 @@ TEST(AnimationClips, OneShotClipsMoveWhilePlayingAndEndWhereTheyBegan) {
     EXPECT_TRUE(AnimationClips::Sample(state, duration).IsIdentity()) << state;
     EXPECT_TRUE(AnimationClips::Sample(state, duration + 10.0f).IsIdentity()) << state;
   }
-  EXPECT_FALSE(AnimationClips::SampleIdleAction(1, 0.5f).IsIdentity());
-  EXPECT_TRUE(AnimationClips::SampleIdleAction(1, mascot::kIdleActionSeconds).IsIdentity());
+  EXPECT_FALSE(GameClips::SampleIdleAction(1, 0.5f).IsIdentity());
+  EXPECT_TRUE(GameClips::SampleIdleAction(1, mascot::kIdleActionSeconds).IsIdentity());
 }
 
 TEST(AnimationClips, UnknownStatesAndNothingPlayedLookNormal) {
@@ -141,6 +143,61 @@ TEST(MascotRig, StatesMoveThePartsTheyAreAbout) {
   // Once the action is over, idle again.
   const auto after = Rig("dorimba_SD", "dorimbaIdle", 0.3f, "triggerAksi", 5.0f, 1);
   EXPECT_FLOAT_EQ(Find(after, "body")->rotation, Find(idle, "body")->rotation);
+}
+
+// Less motion: every state rests in one pose whatever the time, and the pose still says what
+// the state means.
+TEST(AnimationClips, SettledPosesKeepTheMeaningWithoutTheMotion) {
+  for (const char* state : {"dorimbaIdle", "DorimbaBenar", "WrongAnswer", "videoButtonAvailable", "AnimasiTambahBantuan"}) {
+    EXPECT_TRUE(AnimationClips::Settled(state).IsIdentity()) << state;
+  }
+  EXPECT_EQ(AnimationClips::Settled("DorimbaSalah"), AnimationClips::Sample("DorimbaSalah", 50.0f));
+  EXPECT_EQ(AnimationClips::Settled("videoButtonIdle"), AnimationClips::Sample("videoButtonIdle", 0.0f));
+}
+
+std::vector<mascot::PlacedPart> StillRig(std::string_view state, float stateTime, std::string_view trigger = {},
+                                         float triggerTime = 1e9f, int aksiLucu = 0) {
+  mascot::RigInput input;
+  input.skin = "dorimba_SD";
+  input.state = state;
+  input.stateTime = stateTime;
+  input.trigger = trigger;
+  input.triggerTime = triggerTime;
+  input.aksiLucu = aksiLucu;
+  input.still = true;
+  return mascot::Pose(input);
+}
+
+bool SamePlaces(const std::vector<mascot::PlacedPart>& a, const std::vector<mascot::PlacedPart>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].part != b[i].part || std::abs(a[i].centerX - b[i].centerX) > 1e-4f ||
+        std::abs(a[i].centerY - b[i].centerY) > 1e-4f || std::abs(a[i].rotation - b[i].rotation) > 1e-3f) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(MascotRig, StillTheMascotStopsMovingButKeepsItsExpression) {
+  for (const char* state : {"dorimbaIdle", "DorimbaBenar", "DorimbaSalah"}) {
+    EXPECT_TRUE(SamePlaces(StillRig(state, 0.05f), StillRig(state, 0.37f))) << state;
+    EXPECT_TRUE(SamePlaces(StillRig(state, 0.37f), StillRig(state, 4.2f))) << state;
+    // Moving, the same two moments differ: the comparison can tell.
+    EXPECT_FALSE(SamePlaces(Rig("dorimba_SD", state, 0.05f), Rig("dorimba_SD", state, 0.37f))) << state;
+  }
+  const auto idle = StillRig("dorimbaIdle", 1.0f);
+  const auto cheer = StillRig("DorimbaBenar", 0.01f);
+  EXPECT_NE(Find(cheer, "mouth_happy"), nullptr);
+  // Arms up at once, feet on the ground.
+  for (int side : {0, 1}) EXPECT_GT(Find(cheer, "arm", side)->centerY, Find(idle, "arm", side)->centerY + 30.0f);
+  EXPECT_NEAR(Find(cheer, "body")->centerY, Find(idle, "body")->centerY, 0.5f);
+  const auto sad = StillRig("DorimbaSalah", 0.01f);
+  EXPECT_NE(Find(sad, "mouth_sad"), nullptr);
+  EXPECT_EQ(Find(sad, "mouth_happy"), nullptr);
+  EXPECT_LT(Find(sad, "head")->centerY, Find(idle, "head")->centerY);
+  // No idle action: no spin.
+  EXPECT_TRUE(SamePlaces(StillRig("dorimbaIdle", 5.0f, "triggerAksi", 0.8f, 1), idle));
 }
 
 TEST(MascotRig, EyesBlinkNowAndThen) {

@@ -12,14 +12,15 @@
 #include "app/Automation.h"
 #include "content/GameContentManager.h"
 #include "core/GameController.h"
+#include "core/PlayerSettings.h"
 #include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/MascotRig.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlReview.h"
+#include "play/MascotRig.h"
 #include "play/UI_GAME.h"
 #include "support/GameSceneFixture.h"
 
@@ -78,29 +79,73 @@ class GameSceneRendering : public GameSceneFixture {
 TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError) {
   StartGameScene();
   RunFrames(10);
-  std::set<std::string> opened;
-  for (int value = 0; value <= static_cast<int>(GAME_SCENE::SCENE_EXIT); ++value) {
-    const auto screen = static_cast<GAME_SCENE>(value);
-    GameController::Instance->UpdateScene(screen);
-    RunFrames(3);
-    EXPECT_GT(Shoot("screen_" + std::to_string(value)), kMinimumColours) << ToString(screen);
-    for (platform::GameObject* panel : platform::sdl::FindHiddenPanels(*engine)) {
-      const std::string id = panel->Id();
-      if (!opened.insert(id).second) continue;
-      panel->SetActive(true);
-      RunFrames(2);
-      EXPECT_GT(Shoot("popup_" + std::to_string(opened.size())), kMinimumColours) << id;
-      for (const auto& cut : platform::sdl::FindCutText(offscreen->Drawer().Fonts(), *engine, false)) {
-        ADD_FAILURE() << "in " << id << ": " << cut.id << " \"" << cut.text << "\" is cut short";
+  // At both text sizes nothing is cut short; at Normal nothing is smaller than 24 units.
+  for (const TextSize size : {TextSize::Normal, TextSize::Besar}) {
+    PlayerSettings::SetTextSize(size);
+    const std::string sizeName(PlayerSettings::Name(size));
+    std::set<std::string> opened;
+    auto checkText = [&](const std::string& where) {
+      auto& fonts = offscreen->Drawer().Fonts();
+      for (const auto& cut : platform::sdl::FindCutText(fonts, *engine, false)) {
+        ADD_FAILURE() << sizeName << ", in " << where << ": " << cut.id << " \"" << cut.text << "\" is cut short";
       }
-      if (engine->FindById(id) == panel) panel->SetActive(false);
+      if (size != TextSize::Normal) return;
+      for (const auto& small : platform::sdl::FindSmallText(fonts, *engine, 24.0f)) {
+        ADD_FAILURE() << "in " << where << ": " << small.id << " \"" << small.text << "\" is smaller than 24";
+      }
+    };
+    for (int value = 0; value <= static_cast<int>(GAME_SCENE::SCENE_EXIT); ++value) {
+      const auto screen = static_cast<GAME_SCENE>(value);
+      GameController::Instance->UpdateScene(screen);
+      RunFrames(3);
+      EXPECT_GT(Shoot(sizeName + "_screen_" + std::to_string(value)), kMinimumColours) << ToString(screen);
+      checkText(std::string(ToString(screen)));
+      for (platform::GameObject* panel : platform::sdl::FindHiddenPanels(*engine)) {
+        const std::string id = panel->Id();
+        if (!opened.insert(id).second) continue;
+        panel->SetActive(true);
+        RunFrames(2);
+        EXPECT_GT(Shoot(sizeName + "_popup_" + std::to_string(opened.size())), kMinimumColours) << id;
+        checkText(id);
+        if (engine->FindById(id) == panel) panel->SetActive(false);
+      }
+    }
+    // The seven popups of the puzzle screen and the settings popup are among them.
+    for (const char* popup : {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
+                              "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup"}) {
+      EXPECT_TRUE(opened.contains(popup)) << popup;
     }
   }
-  // The seven popups of the puzzle screen are among them.
-  for (const char* popup : {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
-                            "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan"}) {
-    EXPECT_TRUE(opened.contains(popup)) << popup;
-  }
+}
+
+TEST_F(GameSceneRendering, BesarDrawsTheQuestionAboutAQuarterLargerAndLeavesTheLettersAsTheyAre) {
+  StartGameScene();
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  RunFrames(2);
+  auto& fonts = offscreen->Drawer().Fonts();
+  // A short question, so that neither size needs to shrink it.
+  auto* question = engine->FindById("_tPertanyaan")->GetComponent<platform::Label>();
+  question->SetText("Apa itu?");
+  const auto* key = engine->FindById("key/A/label")->GetComponent<platform::Label>();
+  const platform::GameObject* box = nullptr;
+  engine->ForEachObject([&](platform::GameObject& object) {
+    if (box == nullptr && object.Name() == "answerBox/letter" && object.ActiveInHierarchy()) box = &object;
+  });
+  ASSERT_NE(box, nullptr);
+  const auto* letter = box->GetComponent<platform::Label>();
+  const int questionNormal = platform::sdl::LayoutLabelOnCanvas(fonts, *question).fontPixels;
+  const int keyNormal = platform::sdl::LayoutLabelOnCanvas(fonts, *key).fontPixels;
+  const float letterNormal = platform::DrawnFontSize(*letter);
+  PlayerSettings::SetTextSize(TextSize::Besar);
+  const int questionBesar = platform::sdl::LayoutLabelOnCanvas(fonts, *question).fontPixels;
+  EXPECT_NEAR(static_cast<float>(questionBesar), questionNormal * PlayerSettings::kBesarTextScale, 1.0f);
+  EXPECT_EQ(platform::sdl::LayoutLabelOnCanvas(fonts, *key).fontPixels, keyNormal);
+  EXPECT_EQ(platform::DrawnFontSize(*letter), letterNormal);
+  // The drawn picture changes with it, at once.
+  const std::size_t besarColours = Shoot("besar");
+  PlayerSettings::SetTextSize(TextSize::Normal);
+  EXPECT_EQ(platform::sdl::LayoutLabelOnCanvas(fonts, *question).fontPixels, questionNormal);
+  EXPECT_GT(besarColours, kMinimumColours);
 }
 
 TEST_F(GameSceneRendering, ThePuzzleScreenShowsItsTextsAndEveryButtonCanBeReached) {
@@ -125,7 +170,7 @@ TEST_F(GameSceneRendering, ThePuzzleScreenShowsItsTextsAndEveryButtonCanBeReache
 }
 
 // Every riddle of the built-in table, loaded into the puzzle screen: its question, explanation
-// and sender fit their boxes without being cut short.
+// and sender fit their boxes without being cut short, at either text size.
 TEST_F(GameSceneRendering, NoRiddleTextSpillsOutOfItsBox) {
   StartGameScene();
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
@@ -135,6 +180,8 @@ TEST_F(GameSceneRendering, NoRiddleTextSpillsOutOfItsBox) {
   ASSERT_GE(items.size(), 100u);
   auto& fonts = offscreen->Drawer().Fonts();
   int checked = 0;
+  for (const TextSize size : {TextSize::Normal, TextSize::Besar}) {
+  PlayerSettings::SetTextSize(size);
   for (std::size_t i = 0; i < items.size(); ++i) {
     GameController::_curGameMode = GAME_MODE::CASUAL;
     GameController::_puzzleSelectId = static_cast<int32_t>(i);
@@ -144,13 +191,15 @@ TEST_F(GameSceneRendering, NoRiddleTextSpillsOutOfItsBox) {
       ASSERT_NE(object, nullptr) << id;
       const auto* label = object->GetComponent<platform::Label>();
       const platform::sdl::TextLayout layout = platform::sdl::LayoutLabelOnCanvas(fonts, *label);
-      EXPECT_FALSE(layout.truncated) << id << " of riddle " << i << ": " << label->Text();
+      EXPECT_FALSE(layout.truncated) << id << " of riddle " << i << " at " << PlayerSettings::Name(size) << ": "
+                                     << label->Text();
       EXPECT_LE(layout.Width(), static_cast<int>(object->width)) << id << " of riddle " << i;
       EXPECT_LE(layout.Height(), static_cast<int>(object->height)) << id << " of riddle " << i;
       ++checked;
     }
   }
-  EXPECT_EQ(checked, static_cast<int>(items.size()) * 4);
+  }
+  EXPECT_EQ(checked, static_cast<int>(items.size()) * 4 * 2);
   // The letter boxes of the last riddle are on the canvas.
   RunFrames(1);
   engine->ForEachObject([&](platform::GameObject& object) {
@@ -245,7 +294,9 @@ TEST_F(TreeRendering, AnUnchangedLabelIsRenderedOnceAndAChangedOneAgain) {
 // Regression: drawing only what changed must give the same picture as drawing everything.
 TEST_F(TreeRendering, RedrawingOnlyWhatChangedGivesTheSamePictureAsAFullDraw) {
   auto* mascot = Box("mascot", canvas, -100.0f, 0.0f, 200.0f, 260.0f);
-  mascot->AddComponent<platform::SkeletonAnimation>()->SetSkin("dorimba_batik");
+  auto* skeleton = mascot->AddComponent<platform::SkeletonAnimation>();
+  skeleton->SetRig(::mascot::Rig());
+  skeleton->SetSkin("dorimba_batik");
   mascot->AddComponent<platform::Animator>()->Play("DorimbaBenar");
   auto* moving = Box("moving", canvas, 0.0f, -300.0f, 80.0f, 80.0f);
   moving->AddComponent<platform::Image>()->cornerRadius = 10.0f;
@@ -286,18 +337,35 @@ TEST_F(TreeRendering, AnimatorStatesChangeHowTheirObjectIsDrawn) {
   EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);  // over: as before
 }
 
+TEST_F(TreeRendering, WithLessMotionAWrongAnswerNeitherShakesNorFlashesButAGreyedButtonStaysGrey) {
+  engine.SetPresentation({1.0f, true});
+  auto* row = Box("row", canvas, 0.0f, 0.0f, 0.0f, 0.0f);
+  auto* animator = row->AddComponent<platform::Animator>();
+  Box("box", row, 0.0f, 0.0f, 100.0f, 100.0f)->AddComponent<platform::Image>();
+  animator->Play("WrongAnswer");
+  engine.Step(0.04f);
+  offscreen->Render(engine);
+  EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);
+  EXPECT_EQ(At(-49.0f, 0.0f), 0xFFFFFFu);  // not moved sideways either
+  animator->Play("videoButtonIdle");
+  engine.Step(0.04f);
+  offscreen->Render(engine);
+  EXPECT_LT((At(0.0f, 0.0f) >> 16) & 0xFF, 200u);
+}
+
 TEST_F(TreeRendering, EveryMascotPartIsDrawnInEveryCostume) {
   auto* mascot = Box("mascot", canvas, 0.0f, 0.0f, 400.0f, 520.0f);
   auto* skeleton = mascot->AddComponent<platform::SkeletonAnimation>();
+  skeleton->SetRig(::mascot::Rig());
   std::set<uint32_t> bellies;
-  for (std::string_view skin : platform::mascot::kSkinNames) {
+  for (std::string_view skin : mascot::kSkinNames) {
     skeleton->SetSkin(skin);
     offscreen->Render(engine);
     EXPECT_GT(offscreen->Drawer().LastFrame().items, 10u) << skin;
     bellies.insert(At(0.0f, -90.0f));  // the middle of the body shows the costume
     // The built-in shapes of every part are drawable too.
-    for (const auto& part : platform::mascot::kParts) {
-      const std::string svg = platform::mascot::FallbackSvg(skin, part.name);
+    for (const auto& part : mascot::kParts) {
+      const std::string svg = mascot::FallbackSvg(skin, part.name);
       if (svg.empty()) continue;
       SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
       SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, 64, 64);

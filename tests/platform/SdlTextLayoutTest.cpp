@@ -65,8 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WrapsAtSpaces", "apa yang naik tapi tidak turun", {100, 100, 20, true, 8},
                    {"apa yang", "naik tapi", "tidak", "turun"}, 20, false},
         LayoutCase{"KeepsLineEnds", "satu\ndua", {100, 40, 20, true, 8}, {"satu", "dua"}, 20, false},
-        LayoutCase{"BreaksAWordTooLongForALine", "abcdefghijklmnop", {100, 40, 20, true, 8},
+        // At its smallest size a word too long for a line is broken between characters.
+        LayoutCase{"BreaksAWordTooLongForALine", "abcdefghijklmnop", {100, 40, 20, true, 20},
                    {"abcdefghij", "klmnop"}, 20, false},
+        // Regression: a caption came out as "Kiri" / "m Soal" at a size where a smaller one kept
+        // every word whole. 8 characters fit 60 px from 15 px on (20, 18, 16 would break them).
+        LayoutCase{"ShrinksRatherThanBreakingAWord", "abcdefgh ij", {60, 60, 20, true, 8},
+                   {"abcdefgh", "ij"}, 15, false},
         // Four lines at 20 px do not fit 60 px; at 18 px (9 px characters) three lines of 11 do.
         LayoutCase{"ShrinksUntilTheHeightFits", "apa yang naik tapi tidak turun", {100, 60, 20, true, 8},
                    {"apa yang", "naik tapi", "tidak turun"}, 18, false},
@@ -87,6 +92,41 @@ TEST(TextLayout, EmptyTextHasNoVisibleLine) {
   ASSERT_LE(layout.lines.size(), 1u);
   EXPECT_EQ(layout.Width(), 0);
   EXPECT_FALSE(layout.truncated);
+}
+
+// A downloaded question of 2 MB took 17-40 s to lay out at every start: each size tried while
+// shrinking wrapped the whole text, and cutting a line short measured it again for every
+// character it dropped. The work must follow what the box can show, not the text's length.
+TEST(TextLayout, AHugeTextCostsWhatTheBoxShowsNotWhatTheTextHolds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool wrap;
+  };
+  std::string words;
+  while (words.size() < 2'000'000) words += "tebak tebakan lucu sekali ";
+  const Case cases[] = {
+      {"Words", words, true},
+      {"OneEndlessWord", std::string(2'000'000, 'a'), true},
+      {"ALineThatMayNotWrap", words, false},
+  };
+  for (const Case& c : cases) {
+    std::size_t measured = 0;
+    TextMeasure counting = Monospace();
+    const auto width = counting.width;
+    counting.width = [&measured, width](std::string_view text, int pixels) {
+      measured += text.size();
+      return width(text, pixels);
+    };
+    const TextLayout layout = LayoutText(c.text, {600, 200, 40, c.wrap, 16}, counting);
+    EXPECT_TRUE(layout.truncated) << c.name;
+    EXPECT_LE(layout.Height(), 200) << c.name;
+    for (const auto& line : layout.lines) EXPECT_LE(line.width, 600) << c.name;
+    // About a hundred times what the box shows, and nothing that grows with the text.
+    const std::size_t allowed = 200'000;
+    EXPECT_LE(measured, allowed) << c.name << ": " << measured << " characters measured for a text of "
+                                 << c.text.size();
+  }
 }
 
 }  // namespace

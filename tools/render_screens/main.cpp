@@ -1,6 +1,7 @@
 // Draws every screen and popup of the game with the software renderer and writes them as PNG
-// files for review, with a list of texts cut short (a fault: the exit status is 1) and of
-// buttons something lies over (a note).
+// files for review, at both text sizes (the "Besar" pictures in the folder "besar"), with a
+// list of texts cut short or, at Normal, drawn smaller than 24 units (faults: the exit status
+// is 1) and of buttons something lies over (a note).
 //
 //   render_screens [OUTPUT_FOLDER]      (default: ./screens)
 
@@ -12,12 +13,12 @@
 
 #include "app/App.h"
 #include "core/GameController.h"
+#include "core/PlayerSettings.h"
 #include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/MascotRig.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
@@ -26,6 +27,7 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlReview.h"
+#include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
 #include "content/GameContentManager.h"
@@ -36,11 +38,15 @@ constexpr GAME_SCENE kScreens[] = {
     GAME_SCENE::SCENE_WINNING, GAME_SCENE::SCENE_HINT,   GAME_SCENE::SCENE_SHOP,       GAME_SCENE::SCENE_RATE_US,
     GAME_SCENE::SCENE_SHARE,  GAME_SCENE::SCENE_EXIT};
 
+// No text a player reads is drawn smaller than this at Normal.
+constexpr float kSmallestTextUnits = 24.0f;
+
 struct Review {
   platform::Engine& engine;
   platform::HeadlessRunner& runner;
   platform::sdl::Offscreen& offscreen;
   std::filesystem::path folder;
+  bool checkSmallText{true};
   int written{0};
   int problems{0};
 
@@ -58,6 +64,12 @@ struct Review {
     for (const auto& cut : platform::sdl::FindCutText(offscreen.Drawer().Fonts(), engine, false)) {
       std::printf("  text cut short: %s \"%s\"\n", cut.id.c_str(), cut.text.c_str());
       ++problems;
+    }
+    if (checkSmallText) {
+      for (const auto& small : platform::sdl::FindSmallText(offscreen.Drawer().Fonts(), engine, kSmallestTextUnits)) {
+        std::printf("  text smaller than %.0f: %s \"%s\"\n", kSmallestTextUnits, small.id.c_str(), small.text.c_str());
+        ++problems;
+      }
     }
     // A note, not a fault: a box shown over buttons (the explanation) covers them on purpose.
     for (const auto& id : platform::sdl::FindCoveredButtons(engine)) std::printf("  note, button covered: %s\n", id.c_str());
@@ -88,34 +100,31 @@ void TypeAnswer(platform::Engine& engine, bool wrong) {
     }
   }
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  const std::filesystem::path folder = argc > 1 ? argv[1] : "screens";
+// Every screen, popup and state of play at one text size, into `folder`, from a fresh store.
+struct Outcome {
+  int written{0};
+  int problems{0};
+  bool ok{true};
+};
+
+Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
+  platform::InstallSettings(platform::SettingsStore::InMemory());
+  platform::Settings().SetInt(PlayerSettings::kTextSizeKey, static_cast<int32_t>(size));
+  platform::Random::Seed(20240601);
+  const bool checkSmallText = size == TextSize::Normal;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) {
-    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
-    return 2;
-  }
-  platform::Log::SetQuiet(true);
-  std::string configError;
-  platform::Config::LoadFile(platform::Resources::DataDir() / "config.json", &configError);
-  platform::Config::Set("network.forceOffline", "true");
-  platform::InstallSettings(platform::SettingsStore::InMemory());
-  platform::Random::Seed(20240601);
-
   platform::sdl::Offscreen offscreen;
   if (!offscreen.Ok()) {
     std::fprintf(stderr, "render_screens: %s\n", offscreen.Error().c_str());
-    return 2;
+    return {0, 0, false};
   }
   if (!offscreen.TextReady()) std::fprintf(stderr, "render_screens: no font; labels are left out\n");
-
   platform::Engine engine;
   platform::HeadlessRunner runner(engine);
   RegisterScenes(engine);
-  Review review{engine, runner, offscreen, folder};
+  Review review{engine, runner, offscreen, folder, checkSmallText};
 
   engine.LoadSceneImmediately(0);
   runner.RunFrames(2);
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
     auto* animator = spine->gameObject()->GetComponent<platform::Animator>();
     if (auto* lanjut = engine.FindById("button/ButtonLanjutaja")) lanjut->GetComponent<platform::Button>()->Press();
     runner.RunFrames(5);
-    for (std::string_view skin : platform::mascot::kSkinNames) {
+    for (std::string_view skin : mascot::kSkinNames) {
       spine->SetSkin(skin);
       if (animator != nullptr) animator->Play("dorimbaIdle");
       runner.RunFrames(3);
@@ -223,7 +232,30 @@ int main(int argc, char** argv) {
     shoot(shortest, "three_rows");
     items[shortest]._answer = kept;
   }
+  return {review.written, review.problems, true};
+}
+}  // namespace
 
-  std::printf("%d pictures in %s, %d problems\n", review.written, folder.string().c_str(), review.problems);
-  return review.problems == 0 ? 0 : 1;
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = argc > 1 ? argv[1] : "screens";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+    return 2;
+  }
+  platform::Log::SetQuiet(true);
+  std::string configError;
+  platform::Config::LoadFile(platform::Resources::DataDir() / "config.json", &configError);
+  platform::Config::Set("network.forceOffline", "true");
+
+  const Outcome normal = ReviewEverything(folder, TextSize::Normal);
+  if (!normal.ok) return 2;
+  // The same pictures with the larger text: nothing may spill there either.
+  const Outcome besar = ReviewEverything(folder / "besar", TextSize::Besar);
+  if (!besar.ok) return 2;
+  const int written = normal.written + besar.written;
+  const int problems = normal.problems + besar.problems;
+  std::printf("%d pictures in %s, %d problems\n", written, folder.string().c_str(), problems);
+  return problems == 0 ? 0 : 1;
 }

@@ -61,6 +61,18 @@ std::vector<CutText> FindCutText(FontCache& fonts, const Engine& engine, bool in
   return cut;
 }
 
+std::vector<CutText> FindSmallText(FontCache& fonts, const Engine& engine, float minimumUnits) {
+  std::vector<CutText> small;
+  engine.ForEachObject([&](GameObject& object) {
+    const auto* label = object.GetComponent<Label>();
+    if (label == nullptr || !label->Enabled() || label->Text().empty() || !object.ActiveInHierarchy()) return;
+    const TextLayout layout = LayoutLabelOnCanvas(fonts, *label);
+    // The layout works in whole pixels: half a pixel of rounding is allowed.
+    if (static_cast<float>(layout.fontPixels) < minimumUnits - 0.5f) small.push_back({object.Id(), label->Text()});
+  });
+  return small;
+}
+
 std::vector<std::string> FindCoveredButtons(const Engine& engine) {
   std::vector<std::string> covered;
   engine.ForEachObject([&](GameObject& object) {

@@ -27,6 +27,10 @@ struct CutText {
 // with `includeHidden` (an explanation waiting for a solved riddle, for example).
 std::vector<CutText> FindCutText(FontCache& fonts, const Engine& engine, bool includeHidden);
 
+// Visible labels drawn smaller than `minimumUnits` canvas units: set that small, or shrunk to
+// fit their box below it.
+std::vector<CutText> FindSmallText(FontCache& fonts, const Engine& engine, float minimumUnits);
+
 // Visible, pressable buttons that a touch on their centre would not reach because something
 // that takes touches lies over them. Buttons under a screen-sized layer (a popup's backdrop,
 // a menu over the game) are out of reach on purpose and not listed.
