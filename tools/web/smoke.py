@@ -22,6 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import app_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
 
@@ -172,7 +173,13 @@ def run(arguments):
         check(question.startswith("Soal web nomor"),
               "the page played %r instead of the served bundle's riddles" % question)
         print("web smoke: the served bundle is played: %s" % question)
-        print("web smoke: 4 passed, 0 failed")
+
+        # The page as an app: installable, offline, updated safely (app_checks.py).
+        step = "app"
+        figures = app_checks.run(browser, dist, sys.modules[__name__])
+        print("web smoke: first offline start %.2f s (online %.2f s)"
+              % (figures["first offline start"], figures["online start"]))
+        print("web smoke: 10 passed, 0 failed")
         return 0
     except (Failure, AssertionError, RuntimeError) as error:
         print("web smoke: FAILED at the %s step: %s" % (step, error))
