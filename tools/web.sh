@@ -15,13 +15,17 @@ python=/usr/bin/python3
 usage() { sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; }
 
 # The page as an app (tools/web/app.py): icons drawn from the logo by the desktop build's
-# dorimba-icons, the manifest, the service worker with every file of the page.
+# dorimba-icons (the desktop build in build/ when there is one, else one of its own), the
+# manifest, the service worker with every file of the page.
 app_files() {
-  local native="$out/native" launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIMBA_BUILD_TESTS=OFF \
-    -DDORIMBA_BUILD_BENCH=OFF "${launcher[@]}" >"$out/native-configure.log" 2>&1 \
-    || { cat "$out/native-configure.log"; exit 1; }
+  local native="$root/build" launcher=()
+  if [ ! -f "$native/build.ninja" ]; then
+    native="$out/native"
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIMBA_BUILD_TESTS=OFF \
+      -DDORIMBA_BUILD_BENCH=OFF "${launcher[@]}" >"$out/native-configure.log" 2>&1 \
+      || { cat "$out/native-configure.log"; exit 1; }
+  fi
   cmake --build "$native" -j "$jobs" --target dorimba-icons >"$out/native-build.log" 2>&1 \
     || { tail -40 "$out/native-build.log"; exit 1; }
   "$python" "$root/tools/web/app.py" "$dist" --icons-tool "$native/tools/icons/dorimba-icons"
