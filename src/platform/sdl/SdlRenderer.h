@@ -124,6 +124,8 @@ class Renderer {
   const Texture* AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
                          float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
                          const Color& colour);
+  // The keyboard focus: a ring around the focused button, over everything.
+  void AddFocusRing(const Engine& engine);
   // `still`: the pose the mascot rests in (less motion asked for).
   void AddMascot(const GameObject& object, const Frame& frame, double time, bool still);
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
