@@ -45,10 +45,11 @@ void BuildBenchScene(platform::Engine& engine) {
   engine.CreateObject("GameContentManager", core)->AddComponent<GameContentManager>();
   engine.CreateObject("SaveDataManager", core)->AddComponent<SaveDataManager>();
   engine.CreateObject("GameController", core)->AddComponent<GameController>();
-  auto* canvas = engine.CreateObject("Canvas");
-  canvas->width = 720.0f;
-  canvas->height = 1280.0f;
-  BuildPuzzleScreen(engine, canvas);
+  GameSceneHandles handles;
+  handles.canvas = engine.CreateObject("Canvas");
+  handles.canvas->width = 720.0f;
+  handles.canvas->height = 1280.0f;
+  BuildPuzzleScreen(engine, handles);
 }
 
 // The letters of the riddle on screen that the hints have not given away.

@@ -26,7 +26,7 @@ ROW_BUDGET = 15          # letters per row budget of the answer layout
 MAX_ROWS = 3             # rows the puzzle screen has room for
 RANDOM_LETTER_FROM = 10000
 MIN_CHAPTERS = 5
-MIN_RIDDLES_PER_CHAPTER = 30
+RIDDLES_PER_CHAPTER = 60     # two pages of the stage selection
 ADMIN = "ADMIN"
 ANSWER_PATTERN = re.compile(r"[A-Z]+( [A-Z]+)*")
 
@@ -160,16 +160,19 @@ def main():
     if quiz and max(per_chapter) + 1 != len(chapters):
         faults.append(f"quiz table uses {max(per_chapter) + 1} chapters, chapter table has {len(chapters)}")
     for chapter_id in range(len(chapters)):
-        if per_chapter[chapter_id] < MIN_RIDDLES_PER_CHAPTER:
+        if per_chapter[chapter_id] != RIDDLES_PER_CHAPTER:
             faults.append(f"chapter {chapter_id}: {per_chapter[chapter_id]} riddles, "
-                          f"at least {MIN_RIDDLES_PER_CHAPTER} wanted")
+                          f"{RIDDLES_PER_CHAPTER} wanted")
     quiz = [riddle for _, riddle in quiz]
     fixed = sum(1 for riddle in quiz if riddle["Type Tebakan"] < RANDOM_LETTER_FROM)
     admin = sum(1 for riddle in quiz if riddle["Pengirim"] == ADMIN)
     if quiz and fixed in (0, len(quiz)):
         faults.append("quiz table: both fixed and random opening letters are wanted")
-    if quiz and admin in (0, len(quiz)):
-        faults.append("quiz table: both ADMIN and player senders are wanted")
+    # The built-in riddles are the game's own; players are named only in downloaded tables.
+    for riddle in quiz:
+        if riddle["Pengirim"] != ADMIN:
+            faults.append(f"quiz table: chapter {riddle['ChapterId']} stage {riddle['Id']} "
+                          f"is signed {riddle['Pengirim']!r}, not {ADMIN}")
     answers = Counter(riddle["Jawaban"] for riddle in quiz)
     for answer, count in answers.items():
         if count > 1:

@@ -14,14 +14,16 @@ void BuildGameScene(platform::Engine& engine) {
   BuildGameCore(engine);
   // The portrait canvas: 720 x 1280 units, origin at its centre, y pointing up. Later children
   // are drawn over earlier ones.
-  auto* canvas = engine.CreateObject("Canvas");
-  canvas->width = 720.0f;
-  canvas->height = 1280.0f;
-  BuildServices(engine, canvas);
-  BuildPuzzleScreen(engine, canvas);
-  BuildMenus(engine, canvas);
-  BuildCommunity(engine, canvas);
-  BuildServiceOverlays(engine, canvas);
+  GameSceneHandles handles;
+  handles.canvas = engine.CreateObject("Canvas");
+  handles.canvas->width = 720.0f;
+  handles.canvas->height = 1280.0f;
+  // Each builder hands the later ones what they need of its objects.
+  BuildServices(engine, handles.canvas);
+  BuildPuzzleScreen(engine, handles);
+  BuildMenus(engine, handles);
+  BuildCommunity(engine, handles);
+  BuildServiceOverlays(engine, handles);
 }
 
 void RegisterScenes(platform::Engine& engine) {

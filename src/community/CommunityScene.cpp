@@ -140,25 +140,23 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
 
 }  // namespace
 
-void BuildCommunity(platform::Engine& engine, platform::GameObject* canvas) {
-  auto* support = engine.CreateObject("SupportManager", canvas)->AddComponent<SupportManager>();
-  BuildThankYou(engine, canvas);
+void BuildCommunity(platform::Engine& engine, GameSceneHandles& handles) {
+  auto* support = engine.CreateObject("SupportManager", handles.canvas)->AddComponent<SupportManager>();
+  BuildThankYou(engine, handles.canvas);
 
-  // The title panel and the in-game rate panel belong to other screens; their buttons are
-  // wired here when those screens have left the places for them.
-  if (GameObject* links = engine.FindById("title/links")) {
-    BuildTitleLinks(engine, links, support);
+  // The title panel and the in-game rate panel belong to other screens, which hand on the
+  // places for these buttons.
+  if (handles.titleLinks != nullptr) {
+    BuildTitleLinks(engine, handles.titleLinks, support);
   } else {
-    platform::Log::Debug("support links: no title/links container, title buttons left out");
+    platform::Log::Error("support links: no title link row handed on; title buttons left out");
   }
   // The rate panel's answer and the review prompt's answer both lead to the store page.
-  for (const char* id : {"rate/OnRateUs", "review/OnRateUs"}) {
-    GameObject* object = engine.FindById(id);
-    if (auto* button = object != nullptr ? object->GetComponent<platform::Button>() : nullptr) {
-      button->onClick.Add(support, [support] { support->OnRateUs(); });
-    } else {
-      platform::Log::Debug(std::string("support links: no ") + id + " button to wire");
-    }
+  if (handles.storeLinkAnswers.empty()) {
+    platform::Log::Error("support links: no store-link answers handed on; the rate answers only close");
+  }
+  for (platform::Button* button : handles.storeLinkAnswers) {
+    button->onClick.Add(support, [support] { support->OnRateUs(); });
   }
 }
 

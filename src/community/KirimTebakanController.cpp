@@ -15,8 +15,9 @@ const platform::ConfigSetting kFormUri{
     "formResponse); the in-game send-a-riddle dialog posts to it"};
 // Without a limit a server that accepts and never answers (or trickles) would keep the send
 // under way for ever, and the dialog would never hear its outcome.
-const platform::ConfigSetting kSendTimeout{"community.sendTimeout", platform::SettingType::Number, "30",
-                                           "seconds a riddle post may take before it counts as failed"};
+const platform::ConfigSetting kSendTimeout{"community.sendTimeout", "30",
+                                           "seconds a riddle post may take before it counts as failed (1 to 600)",
+                                           1.0, 600.0};
 }  // namespace
 
 std::string KirimTebakanController::formUri() { return kFormUri.Text(); }
@@ -62,6 +63,9 @@ platform::Routine KirimTebakanController::SendTebakanWWW(
   request.url = std::move(url);
   request.body = FormBody(structTebakan);
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  // The send is judged by its status alone: a form that accepts the riddle with a long reply
+  // page has still accepted it.
+  request.discardBody = true;
   const double timeoutSeconds = kSendTimeout.Number();
   request.totalTimeoutMs = timeoutSeconds > 0.0 && timeoutSeconds < 3600.0 ? static_cast<long>(timeoutSeconds * 1000.0)
                                                                            : 30000L;

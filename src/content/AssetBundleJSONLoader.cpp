@@ -29,8 +29,9 @@ const platform::ConfigSetting kIosAssetUrl{"content.ios.assetUrl", platform::Set
 const platform::ConfigSetting kAssetName{"content.assetName", platform::SettingType::Text,
                                          "ttsDorimbaData.json",
                                          "name of the quiz text inside the content bundle"};
-const platform::ConfigSetting kMaxRequestTime{"content.maxRequestTime", platform::SettingType::Number, "5.0",
-                                              "seconds of game time one content request may take"};
+const platform::ConfigSetting kMaxRequestTime{"content.maxRequestTime", "5.0",
+                                              "seconds of game time one content request may take (0.25 to 600)",
+                                              0.25, 600.0};
 const platform::ConfigSetting kMaxBytes{
     "content.maxBytes", platform::SettingType::Integer, "16777216",
     "largest version reply, content bundle or inflated bundle entry accepted, in bytes"};

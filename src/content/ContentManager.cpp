@@ -1,7 +1,7 @@
 #include "content/ContentManager.h"
 
+#include "content/ProgressLoader.h"
 #include "content/TableReader.h"
-#include "core/SaveDataManager.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -23,5 +23,5 @@ void ContentManager::Awake() {
 }
 
 void ContentManager::Start() {
-  if (SaveDataManager::Instance != nullptr) SaveDataManager::Instance->LoadDataProgression();
+  if (ProgressLoader::Instance != nullptr) ProgressLoader::Instance->LoadDataProgression();
 }

@@ -4,8 +4,8 @@
 
 #include "content/AssetBundleJSONLoader.h"
 #include "content/Playability.h"
+#include "content/ProgressLoader.h"
 #include "content/TableReader.h"
-#include "core/SaveDataManager.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -92,6 +92,6 @@ void GameContentManager::LoadPuzzles() {
 }
 
 void GameContentManager::Start() {
-  if (SaveDataManager::Instance != nullptr) SaveDataManager::Instance->LoadDataProgression();
+  if (ProgressLoader::Instance != nullptr) ProgressLoader::Instance->LoadDataProgression();
   StartPuzzleScreen();
 }

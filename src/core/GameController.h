@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "core/GameTypes.h"
+#include "core/InterstitialRefresher.h"
 #include "platform/Component.h"
-
-class AdMobController;
 
 // The global state of a run: selection, counters, screen value and game mode. The state is
 // static so that it survives a rebuilt game scene; the component is the live instance that
@@ -24,9 +23,9 @@ class GameController : public platform::Component {
   static inline GAME_SCENE _curScene = GAME_SCENE::SCENE_INGAME;
   static inline GAME_MODE _curGameMode = GAME_MODE::CASUAL;
 
-  // Ad layer: the facade whose adapter receives interstitial refreshes, and the screen
-  // changes counted since the last refresh.
-  AdMobController* _AdMobController{nullptr};
+  // Ad layer: the facade that refreshes the interstitial, and the screen changes counted
+  // since the last refresh.
+  InterstitialRefresher* _AdMobController{nullptr};
   int32_t _interstitialCounter{0};
 
   GameController();

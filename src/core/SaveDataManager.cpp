@@ -47,10 +47,14 @@ constexpr std::string_view kUnlockedPrefix = "save_PuzzleUnlocked_ch_";
 constexpr std::string_view kCompletePrefix = "save_PuzzleComplete_ch_";
 }  // namespace
 
-SaveDataManager::SaveDataManager() { Instance = this; }
+SaveDataManager::SaveDataManager() {
+  Instance = this;
+  ProgressLoader::Instance = this;
+}
 
 SaveDataManager::~SaveDataManager() {
   if (Instance == this) Instance = nullptr;
+  if (ProgressLoader::Instance == this) ProgressLoader::Instance = nullptr;
 }
 
 std::string SaveDataManager::PuzzleUnlockedKey(int32_t chapterId, int32_t puzzleId) {

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "content/ProgressLoader.h"
 #include "platform/Component.h"
 
 // Keeps the player's progress in the settings store: riddle and chapter flags, solve counts,
 // and the hint and coin counters.
-class SaveDataManager : public platform::Component {
+class SaveDataManager : public platform::Component, public ProgressLoader {
  public:
   // Singleton: the puzzle screen and the chapter menu reach the live manager through it.
   static inline SaveDataManager* Instance = nullptr;
@@ -20,7 +21,7 @@ class SaveDataManager : public platform::Component {
   static void SaveHint();
   static void SavePoint();
 
-  void LoadDataProgression();
+  void LoadDataProgression() override;
   void SaveDataProgression();
   void SavePuzzleComplete(int32_t puzzleId);
   void LoadPuzzlePlayer();

@@ -1,6 +1,8 @@
 #pragma once
 
-// Reserved names of settings keys and a tag; nothing stores or reads under them yet.
+// Names of settings keys and a tag. AudioPrefs holds the sound's on/off choice (0 = off) and
+// PuzzleFinishedPrefs the count of solved riddles; the others are reserved, nothing stores or
+// reads under them yet.
 struct StringManager {
   static constexpr const char* PlayerTag = "Player";
   static constexpr const char* RatePrefs = "Rate";
@@ -14,4 +16,7 @@ struct StringManager {
   static constexpr const char* UpgradeCarTutPrefs = "UpgradeTut";
   static constexpr const char* AchievementMenuTutPrefs = "AchieveMenuTut";
   static constexpr const char* OptMenuTutPrefs = "OptMenuTut";
+  // How many riddles the player has solved in all (the puzzle screen counts, the games
+  // service reports it as the score).
+  static constexpr const char* PuzzleFinishedPrefs = "PuzzleFinished";
 };

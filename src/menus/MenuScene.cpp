@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/GameContentManager.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
 #include "menus/LevelClass.h"
 #include "menus/MiscManager.h"
 #include "menus/PurchasePrompt.h"
@@ -22,6 +22,7 @@
 #include "menus/Utillity.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/SceneKit.h"
 #include "platform/Sound.h"
@@ -46,9 +47,13 @@ using platform::kit::MakeObject;
 constexpr float kChapterWidth = 320.0f;
 constexpr float kChapterHeight = 170.0f;
 constexpr float kStageSize = 124.0f;
-// The stage picture sits in a frame that keeps it inside its button at twice its size and at
-// any of its random offsets (±100 units before the frame's scale).
-constexpr float kStagePictureFrameScale = 0.27f;
+// The stage picture sits in a frame that keeps it, at twice its size and at any of its random
+// offsets (±100 units before the frame's scale), inside the area of the tile's face that the
+// number (on the bottom edge) and the star (on the top right corner) leave free: 72 x 72
+// centred 3 below the tile's centre.
+constexpr float kStagePictureFrameScale = 0.09f;
+constexpr float kStagePictureSide = 300.0f;
+constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
@@ -234,6 +239,7 @@ struct BuiltPanel {
   GameObject* panel{nullptr};
   Button* backButton{nullptr};
   SettingsPopup* settings{nullptr};
+  GameObject* links{nullptr};  // the title screen's row for the other screens' buttons
 };
 
 BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
@@ -275,7 +281,7 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
 
   // Room for the feedback, rate and games-service buttons of the other screens, above the
   // banner strip at the bottom of the canvas.
-  MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
+  GameObject* links = MakeObject(engine, "title/links", title, 0.0f, -475.0f, 680.0f, 100.0f);
 
   menu->_purchasePrompt = BuildPurchasePrompt(engine, title, menu);
   menu->_purchasePrompt->_returnButton = back;
@@ -286,7 +292,7 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
     settings->Open();
   });
   title->SetActive(false);
-  return {title, back, settings};
+  return {title, back, settings, links};
 }
 
 platform::Prefab StageButtonTemplate() {
@@ -295,16 +301,16 @@ platform::Prefab StageButtonTemplate() {
     auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kStageSize, kStageSize);
     auto* stage = object->AddComponent<StageButton>();
     stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
-    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, 0.0f);
+    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, kStagePictureCentreY);
     frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
-    stage->_contentImage =
-        MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize, kWhite, 24.0f);
-    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -42.0f, 58.0f, 34.0f,
-                            {1.0f, 1.0f, 1.0f, 0.88f}, 17.0f);
+    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStagePictureSide,
+                                     kStagePictureSide, kWhite, 60.0f);
+    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -54.0f, 58.0f, 30.0f,
+                            {1.0f, 1.0f, 1.0f, 0.92f}, 15.0f);
     stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f,
-                                   32.0f, {26.0f, kInk, true});
+                                   28.0f, {26.0f, kInk, true});
     stage->_starImage =
-        MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
+        MakeImage(engine, name + "/star", object, "Art/icon_star", 50.0f, 50.0f, 34.0f, 34.0f);
     auto* button = object->AddComponent<Button>();
     button->action = "ButtonPressed";
     button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });
@@ -399,12 +405,14 @@ void BuildFpsCounter(Engine& engine, GameObject* menus) {
 }
 }  // namespace
 
-void BuildMenus(Engine& engine, GameObject* canvas) {
+void BuildMenus(Engine& engine, GameSceneHandles& handles) {
+  GameObject* canvas = handles.canvas;
   BuildScreenUtilities(engine, canvas);
 
   auto* menus = MakeObject(engine, "Menus", canvas, 0.0f, 0.0f);
   auto* menu = menus->AddComponent<UIGameManager>();
-  menu->_UIInGame = engine.FindById("UI_GAME");
+  menu->_UIInGame = handles.puzzleScreen;
+  if (handles.puzzleScreen == nullptr) platform::Log::Error("menus: no puzzle screen handed on; stages open nothing");
   menus->AddComponent<AndroidBackButtonHandler>();
   auto* panels = menus->AddComponent<ScreenPanels>();
 
@@ -420,6 +428,7 @@ void BuildMenus(Engine& engine, GameObject* canvas) {
   panels->_settingsPopup = title.settings;
   panels->_titleBackButton = title.backButton;
   panels->_stageBackButton = stages.backButton;
+  handles.titleLinks = title.links;
 
   BuildFpsCounter(engine, menus);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/SceneHandles.h"
+
 namespace platform {
 class Engine;
-class GameObject;
-}  // namespace platform
+}
 
 // The chapter menu, the stage selection and the screen utilities, under `canvas`; they are
-// drawn over the puzzle screen.
-void BuildMenus(platform::Engine& engine, platform::GameObject* canvas);
+// drawn over the puzzle screen (its handle is needed); hands on the title screen's link row.
+void BuildMenus(platform::Engine& engine, GameSceneHandles& handles);

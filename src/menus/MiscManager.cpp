@@ -30,9 +30,10 @@ void MiscManager::Update() {
   const float window = 1.0f / updateRate;
   if (dt > window) {
     fps = static_cast<float>(frameCount) / dt;
+    // Both counts start the next window afresh. Carrying the overshoot of the time alone would
+    // lend the next window the time of a frame it does not count: a steady 60 then read 56.25.
     frameCount = 0;
-    // The overshoot carries into the next window so the average stays honest.
-    dt -= window;
+    dt = 0.0f;
     if (fpsLabel != nullptr) fpsLabel->SetText(FormatFps(fps));
   }
 }

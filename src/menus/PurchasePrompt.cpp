@@ -1,7 +1,7 @@
 #include "menus/PurchasePrompt.h"
 
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/UIGameManager.h"
 #include "platform/GameObject.h"
 #include "platform/Widgets.h"

@@ -2,7 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/PurchasePrompt.h"
 #include "menus/SettingsPopup.h"
 #include "menus/UIChapterSelect.h"

@@ -1,7 +1,7 @@
 #include "menus/SettingsPopup.h"
 
 #include "core/PlayerSettings.h"
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "platform/GameObject.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"

@@ -15,6 +15,9 @@ struct Request {
   std::string body;           // POST body
   std::vector<std::pair<std::string, std::string>> headers;  // e.g. Content-Type
   std::size_t maxBodyBytes{16u * 1024 * 1024};  // larger replies are refused with an error
+  // The reply body is read off the connection and thrown away as it arrives: Response::body
+  // stays empty and maxBodyBytes does not apply. For callers that judge by the status alone.
+  bool discardBody{false};
   long connectTimeoutMs{10000};
   long totalTimeoutMs{0};  // 0 = none: callers apply their own game-time budget
   int maxRedirects{5};

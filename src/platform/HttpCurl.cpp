@@ -36,6 +36,7 @@ struct Client::Transfer {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     if (transfer->pending->_cancelled) return 0;
+    if (transfer->request.discardBody) return bytes;
     if (bytes > transfer->request.maxBodyBytes - transfer->response.body.size()) {
       transfer->overCap = true;
       return 0;  // aborts the transfer with a write error
@@ -142,11 +143,14 @@ std::shared_ptr<PendingRequest> Client::Send(Request request) {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(sent.maxRedirects, 0)));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(sent.connectTimeoutMs, 0L));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(sent.totalTimeoutMs, 0L));
-  // Refuses a declared oversized body before any of it arrives; OnBody covers the rest.
-  curl_easy_setopt(
-      easy, CURLOPT_MAXFILESIZE_LARGE,
-      static_cast<curl_off_t>(std::min<std::size_t>(
-          sent.maxBodyBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))));
+  // Refuses a declared oversized body before any of it arrives; OnBody covers the rest. A body
+  // that is thrown away has no size to refuse.
+  if (!sent.discardBody) {
+    curl_easy_setopt(
+        easy, CURLOPT_MAXFILESIZE_LARGE,
+        static_cast<curl_off_t>(std::min<std::size_t>(
+            sent.maxBodyBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max()))));
+  }
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "community/CommunityScene.h"
+#include "core/SceneHandles.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -12,7 +14,9 @@
 #include "platform/KeyRouter.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
+#include "play/GameClips.h"
 #include "play/InputTextClass.h"
+#include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
 #include "play/VideoHintHabisText.h"
@@ -107,16 +111,18 @@ GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::
 GameObject* PanelOf(GameObject* popup) { return popup->Children().at(0).get(); }
 
 // The two answers of a popup, side by side at the bottom of its panel.
-void AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
+// Returns the first answer's button.
+Button* AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
                 std::string yesAction, std::string yesCaption, std::function<void()> yes,
                 std::string noAction, std::string noCaption, std::function<void()> no,
                 std::string yesPicture = "Art/button_primary") {
   auto* panel = PanelOf(popup);
   const float y = -panel->height / 2.0f + 80.0f;
-  AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction, {std::move(yesPicture), std::move(yesCaption)},
-            -135.0f, y, 240.0f, 88.0f, std::move(yes));
+  Button* first = AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction,
+                            {std::move(yesPicture), std::move(yesCaption)}, -135.0f, y, 240.0f, 88.0f, std::move(yes));
   AddButton(engine, screen, panel, prefix + "/" + noAction, noAction, {"Art/button_secondary", std::move(noCaption)},
             135.0f, y, 240.0f, 88.0f, std::move(no));
+  return first;
 }
 
 // One answer, centred.
@@ -184,6 +190,7 @@ void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
   // One animator plays the mascot's states and its idle actions; the skeleton is drawn from it.
   auto* mascot = MakeObject(engine, "_dorimbaSpine", root, -235.0f, 175.0f, 200.0f, 230.0f);
   screen->_dorimbaSpine = mascot->AddComponent<platform::SkeletonAnimation>();
+  screen->_dorimbaSpine->SetRig(::mascot::Rig());
   screen->_dorimbaAnim = mascot->AddComponent<platform::Animator>();
 }
 
@@ -272,7 +279,7 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_keteranganBox = layer;
 }
 
-void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
+void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<Button*>& storeLinks) {
   auto* ads = AddPopup(engine, root, "_ShowAdsPopUp",
                        "Tonton video singkat dan dapatkan 1 huruf gratis!");
   AddAnswers(engine, screen, ads, "ads", "RequestHint", "Tonton", [screen] { screen->RequestHint(); },
@@ -309,9 +316,9 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* review = AddPopup(engine, root, "_ShowReview",
                           "Wah, kamu jago menebak! Suka main Dorimba? Beri kami nilai, ya!");
   // The rate answer opens the store page (wired by the support links); here it only closes.
-  AddAnswers(engine, screen, review, "review", "OnRateUs", "Beri nilai",
-             [review] { review->SetActive(false); }, "HideReview", "Nanti saja",
-             [screen] { screen->HideReview(); });
+  storeLinks.push_back(AddAnswers(engine, screen, review, "review", "OnRateUs", "Beri nilai",
+                                  [review] { review->SetActive(false); }, "HideReview", "Nanti saja",
+                                  [screen] { screen->HideReview(); }));
   screen->_ShowReview = review;
 
   auto* send = MakeObject(engine, "_ShowKirimTebakan", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
@@ -324,12 +331,12 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_ShowKirimTebakan = send;
 }
 
-void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root) {
+void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<Button*>& storeLinks) {
   auto* rate = AddPopup(engine, root, "_goRateUs",
                         "Suka main Dorimba? Beri kami bintang lima di toko aplikasi, ya!");
-  // Wired by the support links, which find it by its id.
-  AddAnswers(engine, screen, rate, "rate", "OnRateUs", "Beri nilai", nullptr, "ButtonBackToStageMenu",
-             "Nanti saja", [screen] { screen->ButtonBackToStageMenu(); });
+  // Wired by the support links, which are handed it.
+  storeLinks.push_back(AddAnswers(engine, screen, rate, "rate", "OnRateUs", "Beri nilai", nullptr,
+                                  "ButtonBackToStageMenu", "Nanti saja", [screen] { screen->ButtonBackToStageMenu(); }));
   screen->_goRateUs = rate;
 
   auto* exitGame = AddPopup(engine, root, "_goExitGame",
@@ -353,8 +360,9 @@ void BindPhysicalKeys(Engine& engine) {
 }
 }  // namespace
 
-void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
-  auto* root = MakeObject(engine, "UI_GAME", canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
+  GameClips::Register();
+  auto* root = MakeObject(engine, "UI_GAME", handles.canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   auto* screen = root->AddComponent<UI_GAME>();
   AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");
   BuildQuestion(engine, screen, root);
@@ -365,7 +373,8 @@ void BuildPuzzleScreen(Engine& engine, GameObject* canvas) {
   BuildExplanation(engine, screen, root);
   // Over the solved layer, so back and exit stay pressable; under the popups.
   BuildHeader(engine, screen, root);
-  BuildPopups(engine, screen, root);
-  BuildScenePanels(engine, screen, root);
+  BuildPopups(engine, screen, root, handles.storeLinkAnswers);
+  BuildScenePanels(engine, screen, root, handles.storeLinkAnswers);
   BindPhysicalKeys(engine);
+  handles.puzzleScreen = root;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/GameTypes.h"
+#include "core/StringManager.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -40,7 +41,7 @@ class UI_GAME : public platform::Component {
   static constexpr int32_t kUnfilledSlot = 999999;
   static constexpr float kFirstIdleActionSeconds = 60.0f;
   static constexpr std::string_view kPuzzlePlayedKey = "PuzzlePlayed";
-  static constexpr std::string_view kPuzzleFinishedKey = "PuzzleFinished";
+  static constexpr std::string_view kPuzzleFinishedKey = StringManager::PuzzleFinishedPrefs;
   static constexpr std::string_view kPuzzleAlreadyPlayedPrefix = "PuzzleAlreadyPlayed";
   static constexpr std::string_view kPuzzleTutorialPlayedKey = "PuzzleTutorialPlayed";
   // Where the letter rows stand, in canvas units from the screen's centre (y up): between the

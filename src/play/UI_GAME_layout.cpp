@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "play/KOSTUM_TIPE.h"
 #include "play/PuzzleLayout.h"
@@ -79,7 +80,7 @@ void UI_GAME::BeginRound(GAME_MODE mode) {
   platform::Tween::KillAll();
   if (_keteranganBox != nullptr) _keteranganBox->SetActive(false);
   if (_keyboard != nullptr) _keyboard->SetActive(true);
-  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("dorimbaIdle", 0, 0.0f);
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaIdle, 0, 0.0f);
   _useHint = 0;
   _cursor = 0;
   LoadPuzzle();

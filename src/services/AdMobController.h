@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/InterstitialRefresher.h"
 #include "platform/Component.h"
 #include "services/AdsController.h"
 #include "services/AdsProvider.h"
@@ -10,7 +11,7 @@
 // The one component through which the game reaches advertising: it owns the adapter, starts
 // the ad service, puts up the banner, keeps an interstitial and a rewarded video loading, and
 // raises onVideoAdsReadyToPlayEvent when a rewarded video has loaded.
-class AdMobController : public platform::Component {
+class AdMobController : public platform::Component, public InterstitialRefresher {
  public:
   using AdsController = com::tamuri::ads::AdsController;
 
@@ -35,8 +36,12 @@ class AdMobController : public platform::Component {
   void RequestGoogleRewardedAds();
   void RequestBanner();
   void RequestInterstitial();
+  // The game state's refresh: RequestInterstitial (nothing without an adapter).
+  void RefreshInterstitial() override { RequestInterstitial(); }
   // Handler of the adapter's OnRewardedVideoLoaded: raises onVideoAdsReadyToPlayEvent.
   void AdsControllerOnOnRewardedVideoLoaded();
+  // A full-screen ad closed: announces a rewarded video that is ready (again).
+  void AdsControllerOnFullScreenAdClosed();
 
  protected:
   void Awake() override;

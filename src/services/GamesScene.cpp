@@ -177,7 +177,8 @@ void BuildGamesService(platform::Engine& engine, platform::GameObject*) {
       ->AddComponent<GooglePlayServiceController>(std::move(service));
 }
 
-void BuildGamesServiceOverlay(platform::Engine& engine, platform::GameObject* canvas) {
+void BuildGamesServiceOverlay(platform::Engine& engine, const GameSceneHandles& handles) {
+  platform::GameObject* canvas = handles.canvas;
   auto* controller = GooglePlayServiceController::Instance;
   if (controller == nullptr) {
     Log::Error("games service: no controller in the scene; no games screens or buttons");
@@ -187,9 +188,9 @@ void BuildGamesServiceOverlay(platform::Engine& engine, platform::GameObject* ca
     GamesServiceScreens::Build(engine, canvas, std::move(local));
   }
 
-  GameObject* links = engine.FindById("title/links");
+  GameObject* links = handles.titleLinks;
   if (links == nullptr) {
-    Log::Debug("games service: no title/links container, title buttons left out");
+    Log::Error("games service: no title link row handed on; title buttons left out");
     return;
   }
   const auto buttons = BuildTitleButtons(engine, links);

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameController.h"
+#include "core/StringManager.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
-#include "play/UI_GAME.h"
 #include "services/GPGSIds.h"
 #include "services/LocalGamesService.h"
 
@@ -97,7 +97,7 @@ void GooglePlayServiceController::Login() {
 }
 
 void GooglePlayServiceController::CheckAchievement() {
-  GameController::_score = platform::Settings().GetInt(UI_GAME::kPuzzleFinishedKey, 0);
+  GameController::_score = platform::Settings().GetInt(StringManager::PuzzleFinishedPrefs, 0);
   for (const GPGSIds::Rung& rung : GPGSIds::kLadder) {
     if (GameController::_score > rung.threshold) TriggerGPGS(rung.id->Text());
   }

@@ -14,8 +14,8 @@ const platform::ConfigSetting kFill{
     "ads.house.fill", platform::SettingType::Number, "1",
     "house ads: probability (0 to 1) that a load is served"};
 const platform::ConfigSetting kLoadDelay{
-    "ads.house.loadDelaySeconds", platform::SettingType::Number, "1",
-    "house ads: game seconds a load takes before it completes"};
+    "ads.house.loadDelaySeconds", "1", "house ads: game seconds a load takes before it completes (0 to 60)", 0.0,
+    60.0};
 const platform::ConfigSetting kFailToLoad{
     "ads.house.failToLoad", platform::SettingType::Boolean, "false",
     "house ads: every load fails with an error"};

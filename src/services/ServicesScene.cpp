@@ -5,8 +5,8 @@ void BuildServices(platform::Engine& engine, platform::GameObject* canvas) {
   BuildGamesService(engine, canvas);
 }
 
-void BuildServiceOverlays(platform::Engine& engine, platform::GameObject* canvas) {
-  BuildGamesServiceOverlay(engine, canvas);
+void BuildServiceOverlays(platform::Engine& engine, const GameSceneHandles& handles) {
+  BuildGamesServiceOverlay(engine, handles);
   // The house ads cover everything, the games service's screens included.
-  BuildAdsOverlay(engine, canvas);
+  BuildAdsOverlay(engine, handles.canvas);
 }

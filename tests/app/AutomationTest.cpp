@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -115,11 +116,13 @@ TEST_F(AutomationTest, TextTypesIntoAFieldAndEndsItsEditing) {
 }
 
 namespace {
-std::string RunDriverProcess(const std::filesystem::path& saveDir, const std::string& commands) {
+std::string RunDriverProcess(const std::filesystem::path& saveDir, const std::string& commands,
+                             const std::string& extraArguments = "") {
   const auto input = saveDir / "commands.txt";
   std::ofstream(input) << commands;
   const std::string command = std::string(DORIMBA_TEST_BINARY_DIR) + "/dorimba --automation --save-dir '" +
-                              saveDir.string() + "' --seed 7 < '" + input.string() + "' 2>/dev/null";
+                              saveDir.string() + "' --seed 7 " + extraArguments + " < '" + input.string() +
+                              "' 2>/dev/null";
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return output;
@@ -129,6 +132,28 @@ std::string RunDriverProcess(const std::filesystem::path& saveDir, const std::st
   return output;
 }
 }  // namespace
+
+TEST(AutomationProcess, TheFpsCounterReadsSixtyAtSixtyFramesASecond) {
+  // Regression: from the second measuring window on, a steady 60 frames a second read 56.25.
+  const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-fps-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(saveDir);
+  std::filesystem::create_directories(saveDir);
+  std::ofstream(saveDir / "offline.json") << "{\"network.forceOffline\": true}";
+  const std::string output = RunDriverProcess(
+      saveDir, "{\"cmd\":\"frames\",\"n\":600}\n{\"cmd\":\"tree\"}\n",
+      "--fps --config '" + (saveDir / "offline.json").string() + "'");
+  std::istringstream lines(output);
+  std::vector<json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+  ASSERT_EQ(answers.size(), 2u) << output;
+  std::string label;
+  for (const json& object : answers[1]["objects"]) {
+    if (object["id"] == "fpsLabel") label = object.value("text", "");
+  }
+  ASSERT_EQ(label.rfind("FPS: ", 0), 0u) << label;
+  EXPECT_NEAR(std::atof(label.c_str() + 5), 60.0, 0.5) << label;
+  std::filesystem::remove_all(saveDir);
+}
 
 TEST(AutomationProcess, AnswersEveryLineOnStdoutAndKeepsWritesAcrossRuns) {
   const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-driver-" + std::to_string(::getpid()));

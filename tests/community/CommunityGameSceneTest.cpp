@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <ostream>
 #include <string>
 
 #include "CommunityTestSupport.h"
@@ -48,12 +50,24 @@ class CommunityGameSceneTest : public GameSceneFixture {
   }
 };
 
-TEST_F(CommunityGameSceneTest, APlayerTypesARiddleSendsItAndIsThanked) {
+struct FormReplyCase {
+  const char* name;
+  std::size_t replyBytes;  // the page the form answers with, status 200
+  friend void PrintTo(const FormReplyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FormReplyTest : public CommunityGameSceneTest, public ::testing::WithParamInterface<FormReplyCase> {};
+
+// Regression (the long reply): the HTTP client's 16 MiB cap on reply bodies turned a form that
+// accepted the riddle with a large reply page into a failed send; the reply is never read.
+TEST_P(FormReplyTest, APlayerTypesARiddleSendsItAndIsThanked) {
   LoopbackServer form;
   std::string body;
-  form.server.Post("/formResponse", [&](const httplib::Request& request, httplib::Response&) {
+  const std::string reply(GetParam().replyBytes, 'r');
+  form.server.Post("/formResponse", [&](const httplib::Request& request, httplib::Response& response) {
     ++form.hits;
     body = request.body;
+    if (!reply.empty()) response.set_content(reply, "text/html");
   });
   form.Start();
   platform::Config::Set("community.formUri", "\"" + form.Url("/formResponse") + "\"");
@@ -86,6 +100,11 @@ TEST_F(CommunityGameSceneTest, APlayerTypesARiddleSendsItAndIsThanked) {
             "&entry.1065046570=Kuda-kudaan&entry.1166974658=Karena%0Abisa+diangkat+anak+kecil");
   EXPECT_TRUE(Visible(Command(driver, {{"cmd", "tree"}}), "TerimaKasih/label"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, FormReplyTest,
+                         ::testing::Values(FormReplyCase{"Empty", 0},
+                                           FormReplyCase{"SeventeenMebibytes", std::size_t{17} << 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommunityGameSceneTest, TheSupportButtonsOfTheTitleAndTheRateAnswersOpenTheirLinks) {
   StartGameScene();

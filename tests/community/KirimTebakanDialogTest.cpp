@@ -33,7 +33,9 @@ class KirimTebakanDialogTest : public ::testing::Test {
       popup = engine.CreateObject("_ShowKirimTebakan", canvas);
       popup->SetActive(false);
       BuildKirimTebakanDialog(engine, popup);
-      BuildCommunity(engine, canvas);
+      GameSceneHandles handles;
+      handles.canvas = canvas;
+      BuildCommunity(engine, handles);
     });
     game.engine->LoadSceneImmediately(0);
     game.runner->RunFrames(1);

@@ -114,8 +114,10 @@ class SupportManagerTest : public ::testing::Test {
     engine->RegisterScene("Game", [this](platform::Engine& built) {
       built.CreateObject("GameController")->AddComponent<GameController>();
       canvas = built.CreateObject("Canvas");
-      if (withScreens) BuildOtherScreensPlaces(built);
-      BuildCommunity(built, canvas);
+      GameSceneHandles handles;
+      handles.canvas = canvas;
+      if (withScreens) BuildOtherScreensPlaces(built, handles);
+      BuildCommunity(built, handles);
       // The games service puts its own button into the same row after the support links.
       if (withGamesButton) {
         auto* games = built.CreateObject("title/links/Button_GPG", built.FindById("title/links"));
@@ -133,10 +135,12 @@ class SupportManagerTest : public ::testing::Test {
   }
 
   // What the title and puzzle screens leave for the support buttons.
-  void BuildOtherScreensPlaces(platform::Engine& built) {
+  // The places the title screen and the puzzle screen hand on.
+  void BuildOtherScreensPlaces(platform::Engine& built, GameSceneHandles& handles) {
     auto* links = built.CreateObject("title/links", canvas);
     links->width = 660.0f;
     links->height = 110.0f;
+    handles.titleLinks = links;
     auto* rateUs = built.CreateObject("_goRateUs", canvas);
     auto* rate = built.CreateObject("rate/OnRateUs", rateUs)->AddComponent<platform::Button>();
     rate->action = "OnRateUs";
@@ -144,6 +148,7 @@ class SupportManagerTest : public ::testing::Test {
     auto* reviewRate =
         built.CreateObject("review/OnRateUs", review)->AddComponent<platform::Button>();
     reviewRate->action = "OnRateUs";
+    handles.storeLinkAnswers = {rate, reviewRate};
   }
 
   void Start() {

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr std::size_t kMinChapters = 5;
-constexpr std::size_t kMinRiddlesPerChapter = 30;
+// Two pages of the stage selection per chapter.
+constexpr std::size_t kRiddlesPerChapter = 60;
 // Coins for the first solve of a stage; the completion bonus comes on top, once per chapter.
 constexpr int64_t kFirstSolveCoins = 10;
 constexpr std::string_view kAdminSender = "ADMIN";
@@ -98,7 +99,7 @@ TEST_F(BuiltinTables, EnoughChaptersEachWithEnoughRiddles) {
   for (std::size_t chapter = 0; chapter < chapters.size(); ++chapter) {
     const auto found = counts.find(static_cast<int32_t>(chapter));
     const std::size_t count = found == counts.end() ? 0 : found->second;
-    EXPECT_GE(count, kMinRiddlesPerChapter) << "chapter " << chapter;
+    EXPECT_EQ(count, kRiddlesPerChapter) << "chapter " << chapter;
   }
 }
 
@@ -120,23 +121,53 @@ TEST_F(BuiltinTables, NoAnswerRepeatsAcrossChapters) {
   }
 }
 
-TEST_F(BuiltinTables, BothKindsOfOpeningLetterAndOfSenderAppear) {
+TEST_F(BuiltinTables, BothKindsOfOpeningLetterAppear) {
   std::size_t fixedLetters = 0;
-  std::size_t adminRiddles = 0;
   for (const PuzzleTebakanClass& riddle : quiz) {
     if (riddle._type < kRandomLetterType) ++fixedLetters;
-    if (riddle._pengirim == kAdminSender) {
-      ++adminRiddles;
-    } else {
-      // Only the exact spelling hides the sender; "Admin" would be shown as a player's name.
-      EXPECT_NE(UpperCase(riddle._pengirim).find(kAdminSender), 0u)
-          << Name(riddle) << " has the sender \"" << riddle._pengirim << "\"";
-    }
   }
   EXPECT_GT(fixedLetters, 0u);
   EXPECT_LT(fixedLetters, quiz.size()) << "no riddle opens with a random letter";
-  EXPECT_GT(adminRiddles, 0u);
-  EXPECT_LT(adminRiddles, quiz.size()) << "no riddle is signed by a player";
+}
+
+// The built-in riddles are the game's own: a player's name belongs only on a riddle that
+// player sent in, through a downloaded table. "Admin" or "ADMIN " would be shown as a name.
+TEST_F(BuiltinTables, EveryBuiltInRiddleIsSignedByTheGame) {
+  for (const PuzzleTebakanClass& riddle : quiz) {
+    EXPECT_EQ(riddle._pengirim, kAdminSender) << Name(riddle);
+  }
+}
+
+// Each chapter button names its theme, so that a player sees what the next chapter holds.
+TEST_F(BuiltinTables, EveryChapterHasATheme) {
+  std::map<std::string, std::size_t> seen;
+  for (std::size_t position = 0; position < chapters.size(); ++position) {
+    const std::string& theme = chapters[position]._tema;
+    EXPECT_FALSE(theme.empty()) << "chapter at position " << position;
+    const auto [first, inserted] = seen.emplace(theme, position);
+    EXPECT_TRUE(inserted) << "chapters " << first->second << " and " << position << " share \"" << theme << "\"";
+  }
+}
+
+// Solving every stage of a chapter once pays for about one more chapter: enough for the next,
+// but not for the next two, so that a goal stays ahead.
+TEST_F(BuiltinTables, OneChapterSolvedBuysTheNextButNotTwo) {
+  const std::map<int32_t, std::size_t> counts = RiddlesPerChapter();
+  std::vector<int64_t> earned;
+  for (std::size_t position = 0; position < chapters.size(); ++position) {
+    const auto found = counts.find(static_cast<int32_t>(position));
+    const int64_t stages = found == counts.end() ? 0 : static_cast<int64_t>(found->second);
+    earned.push_back(stages * kFirstSolveCoins + chapters[position]._completeBonus);
+    // The table's own note of what a chapter pays.
+    EXPECT_EQ(chapters[position]._totalBonus, earned.back()) << "chapter at position " << position;
+  }
+  for (std::size_t position = 1; position < chapters.size(); ++position) {
+    EXPECT_LE(chapters[position]._cost, earned[position - 1]) << "chapter at position " << position;
+    if (position + 1 < chapters.size()) {
+      EXPECT_LT(earned[position - 1], int64_t{chapters[position]._cost} + chapters[position + 1]._cost)
+          << "chapter at position " << position - 1 << " pays for the next two";
+    }
+  }
 }
 
 // A chapter is bought with coins; solving every stage of the cheaper chapters must pay for

@@ -161,7 +161,11 @@ class ARiddlePostToAServerThat : public testing::TestWithParam<Fault> {
 // the request is in flight, so this is also a bound in seconds).
 constexpr int kMaxPostFrames{60 * kFramesPerSecond};
 
-TEST_P(ARiddlePostToAServerThat, ReportsFalse) {
+// A post is judged by its status alone: a server that answers 200 and then sends a huge page
+// has accepted the riddle (the page is thrown away unread); every other fault is a failure.
+bool PostAccepted(Fault fault) { return fault == Fault::kHugeBody || fault == Fault::kHugeUnannounced; }
+
+TEST_P(ARiddlePostToAServerThat, EndsWithTheOutcomeItsStatusTells) {
   FaultyEndpoint faulty(GetParam());
   ASSERT_TRUE(faulty.Ready());
   platform::Config::Set("community.formUri", "\"" + faulty.Url("/formResponse") + "\"");
@@ -180,7 +184,7 @@ TEST_P(ARiddlePostToAServerThat, ReportsFalse) {
             << std::chrono::duration<double>(Clock::now() - started).count() << " s\n";
 
   ASSERT_EQ(outcome.completions, 1) << "the post never ended";
-  EXPECT_EQ(outcome.values, std::vector<bool>{false});
+  EXPECT_EQ(outcome.values, std::vector<bool>{PostAccepted(GetParam())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ARiddlePostToAServerThat, testing::ValuesIn(kFaults),

@@ -2,8 +2,9 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/MenuFixture.h"
 #include "menus/MiscManager.h"
 #include "menus/ScreenPanels.h"
@@ -223,7 +224,26 @@ TEST_F(FrameCounterTest, SixteenFramesInAQuarterSecondWindowShowSixtyOnePointFif
   engine->Step(0.01625f);
   EXPECT_EQ(Text("fpsLabel"), "FPS: 61.54");
   EXPECT_EQ(misc->frameCount, 0);
-  EXPECT_NEAR(misc->dt, 0.01f, 1e-5f);  // the overshoot carries over
+  EXPECT_EQ(misc->dt, 0.0f);  // the next window starts afresh
+}
+
+TEST_F(FrameCounterTest, ASteadySixtyReadsSixtyInEveryWindow) {
+  // Regression: the time overshoot carried into the next window while the frame count started
+  // at 0, so from the second window on a steady 60 frames a second read 56.25.
+  platform::Config::Set("debug.showFps", "true");
+  StartSmallGame();
+  MiscManager* misc = Counter();
+  std::vector<std::string> labels;
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    engine->Step(1.0f / 60.0f);
+    if (misc->frameCount == 0) labels.push_back(Text("fpsLabel"));
+  }
+  ASSERT_GE(labels.size(), 16u);
+  for (const std::string& label : labels) {
+    SCOPED_TRACE(label);
+    ASSERT_EQ(label.rfind("FPS: ", 0), 0u);
+    EXPECT_NEAR(std::atof(label.c_str() + 5), 60.0, 0.5);
+  }
 }
 
 TEST_F(FrameCounterTest, AtSixtyFramesASecondTheLabelIsRewrittenAboutFourTimesASecondNearSixty) {
@@ -304,5 +324,23 @@ TEST_F(MenuFixture, TheSoundSwitchOnTheTitleIsKeptInTheStoreAndSilencesEffects) 
   ASSERT_TRUE(Press("ToggleSound"));
   EXPECT_EQ(platform::Settings().GetInt("Audio", -1), 1);
   EXPECT_FALSE(platform::Audio::Muted());
+  EXPECT_EQ(icon->picture, "Art/icon_sound_on");
+}
+
+// The window's Ctrl+M switched the sound in the store, but the title's sound button kept the
+// old icon until it was pressed.
+TEST_F(MenuFixture, TheSoundButtonIconFollowsASwitchMadeElsewhere) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  auto* icon = engine->FindById("ToggleSound/icon")->GetComponent<platform::Image>();
+  ASSERT_EQ(icon->picture, "Art/icon_sound_on");
+  // What Ctrl+M does: the store's sound setting and the player, nothing on screen.
+  platform::Settings().SetInt("Audio", 0);
+  platform::Audio::SetMuted(true);
+  runner->RunFrames(1);
+  EXPECT_EQ(icon->picture, "Art/icon_sound_off");
+  platform::Settings().SetInt("Audio", 1);
+  platform::Audio::SetMuted(false);
+  runner->RunFrames(1);
   EXPECT_EQ(icon->picture, "Art/icon_sound_on");
 }

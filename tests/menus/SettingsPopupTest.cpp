@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "core/PlayerSettings.h"
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "menus/MenuFixture.h"
 #include "platform/Presentation.h"
 #include "platform/SettingsStore.h"

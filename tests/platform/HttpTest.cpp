@@ -327,6 +327,7 @@ struct CapCase {
   bool chunked;  // no Content-Length: only the running count can stop it
   std::size_t cap;
   bool accepted;
+  bool discard{false};  // the caller throws the body away: no cap applies, nothing is kept
 };
 
 void PrintTo(const CapCase& testCase, std::ostream* out) { *out << testCase.label; }
@@ -357,11 +358,13 @@ TEST_P(HttpBodyCap, BodiesOverTheCapAreRefused) {
 
   Request request = Get(loopback.Url("/big"));
   request.maxBodyBytes = testCase.cap;
+  request.discardBody = testCase.discard;
   Response response = Fetch(request);
   if (testCase.accepted) {
     EXPECT_TRUE(response.transportOk);
     EXPECT_EQ(response.error, "");
-    EXPECT_EQ(response.body.size(), kBodyBytes);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body.size(), testCase.discard ? 0u : kBodyBytes);
   } else {
     EXPECT_FALSE(response.transportOk);
     EXPECT_NE(response.error.find("exceeds the limit of " + std::to_string(testCase.cap)),
@@ -375,7 +378,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpBodyCap,
                          testing::Values(CapCase{"DeclaredUnderCap", false, 200000, true},
                                          CapCase{"DeclaredOverCap", false, 199999, false},
                                          CapCase{"ChunkedUnderCap", true, 200000, true},
-                                         CapCase{"ChunkedOverCap", true, 199999, false}),
+                                         CapCase{"ChunkedOverCap", true, 199999, false},
+                                         CapCase{"DeclaredOverCapDiscarded", false, 199999, true, true},
+                                         CapCase{"ChunkedOverCapDiscarded", true, 199999, true, true}),
                          [](const testing::TestParamInfo<CapCase>& info) {
                            return info.param.label;
                          });

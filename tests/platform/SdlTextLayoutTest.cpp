@@ -94,5 +94,40 @@ TEST(TextLayout, EmptyTextHasNoVisibleLine) {
   EXPECT_FALSE(layout.truncated);
 }
 
+// A downloaded question of 2 MB took 17-40 s to lay out at every start: each size tried while
+// shrinking wrapped the whole text, and cutting a line short measured it again for every
+// character it dropped. The work must follow what the box can show, not the text's length.
+TEST(TextLayout, AHugeTextCostsWhatTheBoxShowsNotWhatTheTextHolds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool wrap;
+  };
+  std::string words;
+  while (words.size() < 2'000'000) words += "tebak tebakan lucu sekali ";
+  const Case cases[] = {
+      {"Words", words, true},
+      {"OneEndlessWord", std::string(2'000'000, 'a'), true},
+      {"ALineThatMayNotWrap", words, false},
+  };
+  for (const Case& c : cases) {
+    std::size_t measured = 0;
+    TextMeasure counting = Monospace();
+    const auto width = counting.width;
+    counting.width = [&measured, width](std::string_view text, int pixels) {
+      measured += text.size();
+      return width(text, pixels);
+    };
+    const TextLayout layout = LayoutText(c.text, {600, 200, 40, c.wrap, 16}, counting);
+    EXPECT_TRUE(layout.truncated) << c.name;
+    EXPECT_LE(layout.Height(), 200) << c.name;
+    for (const auto& line : layout.lines) EXPECT_LE(line.width, 600) << c.name;
+    // About a hundred times what the box shows, and nothing that grows with the text.
+    const std::size_t allowed = 200'000;
+    EXPECT_LE(measured, allowed) << c.name << ": " << measured << " characters measured for a text of "
+                                 << c.text.size();
+  }
+}
+
 }  // namespace
 #endif

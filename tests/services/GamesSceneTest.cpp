@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameController.h"
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"

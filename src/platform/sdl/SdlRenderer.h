@@ -21,6 +21,7 @@ class GameObject;
 class Label;
 class Image;
 class InputField;
+class PartRig;
 }  // namespace platform
 
 namespace platform::sdl {
@@ -126,8 +127,8 @@ class Renderer {
                          const Color& colour);
   // The keyboard focus: a ring around the focused button, over everything.
   void AddFocusRing(const Engine& engine);
-  // `still`: the pose the mascot rests in (less motion asked for).
-  void AddMascot(const GameObject& object, const Frame& frame, double time, bool still);
+  // A skeleton's parts as its rig places them; `still`: the resting pose (less motion asked for).
+  void AddRig(const GameObject& object, const PartRig& rig, const Frame& frame, double time, bool still);
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
                float rotation, bool flip, const Color& colour, float alpha);
 

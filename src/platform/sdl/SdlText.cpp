@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -24,107 +26,137 @@ std::size_t CharLength(std::string_view text, std::size_t index) {
   return end - index;
 }
 
-std::vector<std::string_view> SplitParagraphs(std::string_view text) {
-  std::vector<std::string_view> paragraphs;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      paragraphs.push_back(text.substr(start));
-      break;
-    }
-    paragraphs.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return paragraphs;
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::vector<std::string_view> SplitWords(std::string_view paragraph) {
-  std::vector<std::string_view> words;
-  std::size_t index = 0;
-  while (index < paragraph.size()) {
-    while (index < paragraph.size() && (paragraph[index] == ' ' || paragraph[index] == '\t' ||
-                                        paragraph[index] == '\r')) {
-      ++index;
-    }
-    const std::size_t start = index;
-    while (index < paragraph.size() && paragraph[index] != ' ' && paragraph[index] != '\t' &&
-           paragraph[index] != '\r') {
-      ++index;
-    }
-    if (index > start) words.push_back(paragraph.substr(start, index - start));
-  }
-  return words;
-}
+// No glyph is narrower than a pixel, and few characters take more than four bytes with their
+// marks, so text of more bytes than this cannot fit `width` and need not be measured.
+std::size_t MostBytesThatMayFit(int width) { return 16 * static_cast<std::size_t>(std::max(width, 0)) + 16; }
 
-// Greedy wrapping at one size. Returns false if some line is still wider than `width` (only
-// possible when a single character is wider than the box); `brokeWord` tells whether a word
-// had to be broken between characters.
+// Greedy wrapping at one size, stopping once more than `maxLines` lines are made: a text far
+// too long for the box (a downloaded question of megabytes) then costs what the box can show,
+// not what the text holds. Returns false if some line is still wider than `width` (only possible
+// when a single character is wider than the box); `brokeWord` tells whether a word had to be
+// broken between characters.
 bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextMeasure& measure,
-            std::vector<TextLine>& lines, bool& brokeWord) {
+            std::size_t maxLines, std::vector<TextLine>& lines, bool& brokeWord) {
   lines.clear();
   brokeWord = false;
   bool fits = true;
+  auto full = [&] { return lines.size() > maxLines; };
   auto push = [&](std::string line) {
+    if (width > 0 && line.size() > MostBytesThatMayFit(width)) {
+      // Far too wide for the box (a line that may not wrap): only its start can be shown.
+      std::size_t cut = MostBytesThatMayFit(width);
+      while (cut > 0 && IsContinuationByte(line[cut])) --cut;
+      line.resize(cut);
+      fits = false;
+      lines.push_back({std::move(line), width + 1});
+      return;
+    }
     const int lineWidth = measure.width(line, pixels);
     if (width > 0 && lineWidth > width) fits = false;
     lines.push_back({std::move(line), lineWidth});
   };
-  for (std::string_view paragraph : SplitParagraphs(text)) {
+  std::size_t paragraphStart = 0;
+  while (!full()) {
+    const std::size_t lineEnd = text.find('\n', paragraphStart);
+    const std::string_view paragraph =
+        text.substr(paragraphStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - paragraphStart);
     if (!wrap || width <= 0) {
-      push(std::string(paragraph));
-      continue;
-    }
-    std::string line;
-    for (std::string_view word : SplitWords(paragraph)) {
-      std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (measure.width(candidate, pixels) <= width) {
-        line = std::move(candidate);
-        continue;
-      }
-      if (!line.empty()) push(std::move(line));
-      line.clear();
-      // A word too long for a line of its own is broken between characters.
-      if (measure.width(word, pixels) > width) brokeWord = true;
+      push(std::string(paragraph.substr(0, width > 0 ? MostBytesThatMayFit(width) + 1 : paragraph.size())));
+    } else {
+      std::string line;
       std::size_t index = 0;
-      while (index < word.size()) {
-        std::size_t end = index;
-        std::size_t lastGood = index;
-        while (end < word.size()) {
-          const std::size_t next = end + CharLength(word, end);
-          if (measure.width(word.substr(index, next - index), pixels) > width) break;
-          end = next;
-          lastGood = end;
+      while (index < paragraph.size() && !full()) {
+        while (index < paragraph.size() && IsBlank(paragraph[index])) ++index;
+        const std::size_t wordStart = index;
+        while (index < paragraph.size() && !IsBlank(paragraph[index])) ++index;
+        if (index == wordStart) break;
+        const std::string_view word = paragraph.substr(wordStart, index - wordStart);
+        const std::size_t candidateBytes = line.empty() ? word.size() : line.size() + 1 + word.size();
+        std::string candidate;
+        if (candidateBytes <= MostBytesThatMayFit(width)) {
+          candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
         }
-        if (lastGood == index) lastGood = index + CharLength(word, index);  // one char at least
-        if (lastGood >= word.size()) {
-          line = std::string(word.substr(index));
-          break;
+        if (!candidate.empty() && measure.width(candidate, pixels) <= width) {
+          line = std::move(candidate);
+          continue;
         }
-        push(std::string(word.substr(index, lastGood - index)));
-        index = lastGood;
+        if (!line.empty()) push(std::move(line));
+        line.clear();
+        // A word too long for a line of its own is broken between characters.
+        if (word.size() > MostBytesThatMayFit(width) || measure.width(word, pixels) > width) brokeWord = true;
+        std::size_t at = 0;
+        while (at < word.size() && !full()) {
+          std::size_t end = at;
+          std::size_t lastGood = at;
+          while (end < word.size()) {
+            const std::size_t next = end + CharLength(word, end);
+            if (measure.width(word.substr(at, next - at), pixels) > width) break;
+            end = next;
+            lastGood = end;
+          }
+          if (lastGood == at) lastGood = at + CharLength(word, at);  // one char at least
+          if (lastGood >= word.size()) {
+            line = std::string(word.substr(at));
+            break;
+          }
+          push(std::string(word.substr(at, lastGood - at)));
+          at = lastGood;
+        }
       }
+      if (!full()) push(std::move(line));
     }
-    push(std::move(line));
+    if (lineEnd == std::string_view::npos) break;
+    paragraphStart = lineEnd + 1;
   }
   return fits;
 }
 
-// Cuts `line` until it plus an ellipsis fits `width`.
+// The longest start of `line` (whole characters, blanks at its end dropped) that fits `width`
+// with an ellipsis after it. Found by halving, so a line of megabytes costs a few measurements.
 TextLine Ellipsize(std::string_view line, int width, int pixels, const TextMeasure& measure) {
-  std::string text(line);
-  while (!text.empty()) {
-    std::string candidate = text + std::string(kEllipsis);
-    const int candidateWidth = measure.width(candidate, pixels);
-    if (width <= 0 || candidateWidth <= width) return {std::move(candidate), candidateWidth};
-    std::size_t cut = text.size() - 1;
-    while (cut > 0 && IsContinuationByte(text[cut])) --cut;
-    text.resize(cut);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (width > 0 && line.size() > MostBytesThatMayFit(width)) {
+    std::size_t cut = MostBytesThatMayFit(width);
+    while (cut > 0 && IsContinuationByte(line[cut])) --cut;
+    line = line.substr(0, cut);
   }
-  const int ellipsisWidth = measure.width(kEllipsis, pixels);
-  if (width > 0 && ellipsisWidth > width) return {};
-  return {std::string(kEllipsis), ellipsisWidth};
+  const auto withEllipsis = [&](std::size_t length) {
+    std::string_view start = line.substr(0, length);
+    while (!start.empty() && start.back() == ' ') start.remove_suffix(1);
+    return std::string(start) + std::string(kEllipsis);
+  };
+  const auto fits = [&](std::size_t length) { return width <= 0 || measure.width(withEllipsis(length), pixels) <= width; };
+  const auto characterStart = [&](std::size_t length) {
+    while (length > 0 && length < line.size() && IsContinuationByte(line[length])) --length;
+    return length;
+  };
+  if (!fits(0)) return {};
+  // The answer is in [good, bad): `good` fits, `bad` does not (or is past the end).
+  std::size_t good = 0;
+  std::size_t bad = line.size() + 1;
+  if (fits(line.size())) {
+    good = line.size();
+  } else {
+    bad = line.size();
+    while (bad - good > 1) {
+      const std::size_t middle = characterStart(good + (bad - good) / 2);
+      if (middle <= good) {
+        // Only one character between them: step to its end.
+        const std::size_t next = good + CharLength(line, good);
+        if (next < bad && fits(next)) good = next;
+        break;
+      }
+      if (fits(middle)) {
+        good = middle;
+      } else {
+        bad = middle;
+      }
+    }
+  }
+  std::string text = withEllipsis(good);
+  const int textWidth = measure.width(text, pixels);
+  return {std::move(text), textWidth};
 }
 }  // namespace
 
@@ -140,11 +172,16 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
   const int smallest = std::clamp(box.minFontPixels, 1, largest);
   std::vector<TextLine> lines;
   for (int pixels = largest;; pixels = std::max(std::min(pixels - 1, static_cast<int>(pixels * 0.94f)), smallest)) {
-    bool brokeWord = false;
-    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, lines, brokeWord);
     const int lineHeight = measure.lineHeight(pixels);
+    // Lines past what the box holds at this size prove it too small; at the smallest size one
+    // line past them says that some were left out.
+    const std::size_t maxLines = box.height <= 0 || lineHeight <= 0
+                                     ? std::numeric_limits<std::size_t>::max() - 1
+                                     : static_cast<std::size_t>(box.height / lineHeight);
+    bool brokeWord = false;
+    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, maxLines, lines, brokeWord);
     const bool heightFits =
-        box.height <= 0 || lineHeight * static_cast<int>(lines.size()) <= box.height;
+        box.height <= 0 || lineHeight * static_cast<int64_t>(lines.size()) <= box.height;
     // A smaller size that keeps every word whole reads better than a word broken in two.
     if (brokeWord && pixels != smallest && widthFits && heightFits) continue;
     if ((widthFits && heightFits) || pixels == smallest) {

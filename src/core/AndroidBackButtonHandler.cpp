@@ -1,4 +1,4 @@
-#include "menus/AndroidBackButtonHandler.h"
+#include "core/AndroidBackButtonHandler.h"
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
