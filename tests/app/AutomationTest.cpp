@@ -254,6 +254,7 @@ TEST_F(AutomationTest, InAPageFramesAreRefusedAndAScreenshotComesBackAsADataUrl)
   EXPECT_EQ(be32(20), 1280u);
   // The file-writing driver still asks for a path.
   EXPECT_EQ(Ask(R"({"cmd":"screenshot"})")["ok"], false);
+}
 
 // The keyboard navigation keys by name, and the focus and settings the state reports.
 TEST_F(AutomationTest, NavigationKeysMoveTheFocusThatTheStateReports) {
