@@ -47,9 +47,13 @@ using platform::kit::MakeObject;
 constexpr float kChapterWidth = 320.0f;
 constexpr float kChapterHeight = 170.0f;
 constexpr float kStageSize = 124.0f;
-// The stage picture sits in a frame that keeps it inside its button at twice its size and at
-// any of its random offsets (±100 units before the frame's scale).
-constexpr float kStagePictureFrameScale = 0.27f;
+// The stage picture sits in a frame that keeps it, at twice its size and at any of its random
+// offsets (±100 units before the frame's scale), inside the area of the tile's face that the
+// number (on the bottom edge) and the star (on the top right corner) leave free: 72 x 72
+// centred 3 below the tile's centre.
+constexpr float kStagePictureFrameScale = 0.09f;
+constexpr float kStagePictureSide = 300.0f;
+constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
@@ -297,16 +301,16 @@ platform::Prefab StageButtonTemplate() {
     auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kStageSize, kStageSize);
     auto* stage = object->AddComponent<StageButton>();
     stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
-    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, 0.0f);
+    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, kStagePictureCentreY);
     frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
-    stage->_contentImage =
-        MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize, kWhite, 24.0f);
-    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -42.0f, 58.0f, 34.0f,
-                            {1.0f, 1.0f, 1.0f, 0.88f}, 17.0f);
+    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStagePictureSide,
+                                     kStagePictureSide, kWhite, 60.0f);
+    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -54.0f, 58.0f, 30.0f,
+                            {1.0f, 1.0f, 1.0f, 0.92f}, 15.0f);
     stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f,
-                                   32.0f, {26.0f, kInk, true});
+                                   28.0f, {26.0f, kInk, true});
     stage->_starImage =
-        MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
+        MakeImage(engine, name + "/star", object, "Art/icon_star", 50.0f, 50.0f, 34.0f, 34.0f);
     auto* button = object->AddComponent<Button>();
     button->action = "ButtonPressed";
     button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });

@@ -1,110 +1,18 @@
 #include "platform/AnimationClips.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <map>
 
 namespace platform {
 namespace {
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
-constexpr float kBenarJumpEnd = 0.78f;
-constexpr float kSalahShakeEnd = 0.9f;
-constexpr float kWrongAnswerSeconds = 0.6f;
-constexpr float kTambahBantuanSeconds = 0.8f;
-constexpr float kIdleActionSeconds = 1.6f;
-
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
-float Lerp(float from, float to, float amount) { return from + (to - from) * amount; }
-float EaseOut(float amount) { return 1.0f - (1.0f - amount) * (1.0f - amount); }
-
-Color LerpColor(const Color& from, const Color& to, float amount) {
-  return {Lerp(from.r, to.r, amount), Lerp(from.g, to.g, amount), Lerp(from.b, to.b, amount),
-          Lerp(from.a, to.a, amount)};
+std::map<std::string, Clip, std::less<>>& Clips() {
+  static std::map<std::string, Clip, std::less<>> clips;
+  return clips;
 }
 
-Pose Breathing(float seconds) {
-  Pose pose;
-  const float phase = kTau * seconds / 2.4f;
-  pose.offsetY = 3.0f * std::sin(phase);
-  pose.scaleY = 1.0f + 0.015f * std::sin(phase + 1.2f);
-  pose.scaleX = 1.0f - 0.008f * std::sin(phase + 1.2f);
-  return pose;
-}
-
-Pose Benar(float seconds) {
-  Pose pose;
-  if (seconds < 0.12f) {  // crouch before the jump
-    const float amount = EaseOut(seconds / 0.12f);
-    pose.scaleY = Lerp(1.0f, 0.86f, amount);
-    pose.scaleX = Lerp(1.0f, 1.08f, amount);
-  } else if (seconds < 0.62f) {  // in the air
-    const float amount = (seconds - 0.12f) / 0.5f;
-    pose.offsetY = 80.0f * 4.0f * amount * (1.0f - amount);
-    pose.scaleY = Lerp(1.1f, 1.0f, amount);
-    pose.scaleX = Lerp(0.94f, 1.0f, amount);
-  } else if (seconds < kBenarJumpEnd) {  // landing squash
-    const float amount = (seconds - 0.62f) / (kBenarJumpEnd - 0.62f);
-    const float squash = std::sin(std::numbers::pi_v<float> * amount);
-    pose.scaleY = 1.0f - 0.1f * squash;
-    pose.scaleX = 1.0f + 0.06f * squash;
-  } else {  // happy sway with little hops, for as long as the state lasts
-    const float phase = kTau * (seconds - kBenarJumpEnd) / 0.9f;
-    pose.rotation = 4.0f * std::sin(phase);
-    pose.offsetY = 10.0f * std::abs(std::sin(phase));
-  }
-  return pose;
-}
-
-Pose Salah(float seconds) {
-  Pose pose;
-  if (seconds < kSalahShakeEnd) {
-    const float fade = 1.0f - seconds / kSalahShakeEnd;
-    pose.rotation = 7.0f * std::sin(kTau * seconds * 3.5f) * fade;
-    pose.offsetX = 6.0f * std::sin(kTau * seconds * 3.5f) * fade;
-  }
-  // The droop settles in during the shake and stays.
-  const float droop = EaseOut(Clamp01(seconds / kSalahShakeEnd));
-  pose.offsetY = -8.0f * droop;
-  pose.scaleY *= 1.0f - 0.05f * droop;
-  pose.scaleX *= 1.0f + 0.02f * droop;
-  return pose;
-}
-
-Pose WrongAnswer(float seconds) {
-  Pose pose;
-  if (seconds >= kWrongAnswerSeconds) return pose;
-  const float fade = 1.0f - seconds / kWrongAnswerSeconds;
-  pose.offsetX = 16.0f * std::sin(kTau * seconds * 6.0f) * fade;
-  pose.tint = LerpColor({1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.42f, 0.42f, 1.0f}, fade);
-  return pose;
-}
-
-Pose VideoAvailable(float seconds) {
-  Pose pose;
-  const float pulse = 0.5f + 0.5f * std::sin(kTau * seconds / 1.1f);
-  pose.scaleX = pose.scaleY = 1.0f + 0.07f * pulse;
-  const float cycle = std::fmod(seconds, 2.2f);
-  if (cycle < 0.45f) pose.rotation = 9.0f * std::sin(kTau * cycle * 3.0f) * (1.0f - cycle / 0.45f);
-  return pose;
-}
-
-Pose VideoIdle() {
-  Pose pose;
-  pose.tint = {0.62f, 0.62f, 0.62f, 1.0f};
-  pose.alpha = 0.9f;
-  return pose;
-}
-
-Pose TambahBantuan(float seconds) {
-  Pose pose;
-  if (seconds >= kTambahBantuanSeconds) return pose;
-  const float fade = 1.0f - seconds / kTambahBantuanSeconds;
-  const float swing = std::sin(kTau * seconds * 2.5f) * fade;
-  pose.scaleX = pose.scaleY = 1.0f + 0.35f * swing;
-  pose.offsetY = 14.0f * std::sin(std::numbers::pi_v<float> * seconds / kTambahBantuanSeconds);
-  pose.tint = LerpColor({1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.86f, 0.3f, 1.0f}, fade);
-  return pose;
+const Clip* Find(std::string_view state) {
+  auto found = Clips().find(state);
+  return found == Clips().end() ? nullptr : &found->second;
 }
 }  // namespace
 
@@ -112,50 +20,25 @@ bool Pose::IsIdentity() const { return *this == Pose{}; }
 
 namespace AnimationClips {
 
+void Register(std::string state, Clip clip) { Clips()[std::move(state)] = std::move(clip); }
+
 Pose Sample(std::string_view state, float seconds) {
-  seconds = std::max(seconds, 0.0f);
-  if (state == "dorimbaIdle") return Breathing(seconds);
-  if (state == "DorimbaBenar") return Benar(seconds);
-  if (state == "DorimbaSalah") return Salah(seconds);
-  if (state == "WrongAnswer") return WrongAnswer(seconds);
-  if (state == "videoButtonAvailable") return VideoAvailable(seconds);
-  if (state == "videoButtonIdle") return VideoIdle();
-  if (state == "AnimasiTambahBantuan") return TambahBantuan(seconds);
-  return {};
+  const Clip* clip = Find(state);
+  if (clip == nullptr || !clip->sample) return {};
+  return clip->sample(std::max(seconds, 0.0f));
 }
 
 Pose Settled(std::string_view state) {
-  if (state == "DorimbaSalah") return Salah(kSalahShakeEnd);
-  if (state == "videoButtonIdle") return VideoIdle();
-  return {};
-}
-
-Pose SampleIdleAction(int aksiLucu, float seconds) {
-  Pose pose;
-  if (seconds < 0.0f || seconds >= kIdleActionSeconds) return pose;
-  const float amount = seconds / kIdleActionSeconds;
-  if (aksiLucu == 1) {  // spin: a hop with a full turn
-    const float turn = amount * amount * (3.0f - 2.0f * amount);
-    pose.rotation = 360.0f * turn;
-    pose.offsetY = 40.0f * std::sin(std::numbers::pi_v<float> * amount);
-  } else {  // wave: the arm waves (see the rig); the body rocks along
-    pose.rotation = 3.0f * std::sin(kTau * amount * 2.0f) * (1.0f - amount);
-  }
-  return pose;
+  const Clip* clip = Find(state);
+  return clip == nullptr ? Pose{} : clip->settled;
 }
 
 float Duration(std::string_view state) {
-  if (state == "WrongAnswer") return kWrongAnswerSeconds;
-  if (state == "AnimasiTambahBantuan") return kTambahBantuanSeconds;
-  if (state == "triggerAksi") return kIdleActionSeconds;
-  return 0.0f;
+  const Clip* clip = Find(state);
+  return clip == nullptr ? 0.0f : clip->duration;
 }
 
-bool IsKnown(std::string_view state) {
-  return state == "dorimbaIdle" || state == "DorimbaBenar" || state == "DorimbaSalah" ||
-         state == "WrongAnswer" || state == "videoButtonAvailable" || state == "videoButtonIdle" ||
-         state == "AnimasiTambahBantuan" || state == "triggerAksi";
-}
+bool IsKnown(std::string_view state) { return Find(state) != nullptr; }
 
 Pose Combine(const Pose& outer, const Pose& inner) {
   Pose pose;

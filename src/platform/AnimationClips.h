@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/Math.h"
@@ -22,26 +24,24 @@ struct Pose {
   friend bool operator==(const Pose&, const Pose&) = default;
 };
 
-// The animation content of the game's animator states, as pure functions of the state and
-// the seconds since it started. Every clip ends where it began, so an object looks normal
-// before a state first plays and after a one-shot state is over.
-//
-//  "dorimbaIdle"          slow breathing bob (loops)
-//  "DorimbaBenar"         a jump with a squash on landing, then a happy sway (loops)
-//  "DorimbaSalah"         a shake, then a droop that stays while the state lasts
-//  "WrongAnswer"          a sideways shake with a red flash (0.6 s)
-//  "videoButtonAvailable" a gentle pulse with a wiggle now and then (loops)
-//  "videoButtonIdle"      greyed and still: no video to offer
-//  "AnimasiTambahBantuan" a pop with a golden flash: hints were added (0.8 s)
-//  "triggerAksi"          the mascot's idle actions, by "aksiLucu": 0 = wave, 1 = spin (1.6 s)
+// What an animator state looks like, as a pure function of the seconds since it started. A
+// clip should end where it began, so an object looks normal before a state first plays and
+// after a one-shot state is over.
+struct Clip {
+  std::function<Pose(float seconds)> sample;  // null: the state changes nothing
+  // The pose the state comes to rest in, shown instead of the motion when the player asks for
+  // less motion: what the state means stays, the movement and flashes go.
+  Pose settled;
+  float duration{0.0f};  // length of a one-shot clip; 0 for looping or holding clips
+};
+
+// The clips of the animator states, registered by name by the game; the renderer reads them.
+// States nobody registered look like no state at all.
 namespace AnimationClips {
+// Adds or replaces the clip of `state`.
+void Register(std::string state, Clip clip);
 Pose Sample(std::string_view state, float seconds);
-// The pose a state comes to rest in, shown instead of the motion when the player asks for less
-// motion: what a state means stays (the droop of "DorimbaSalah", the grey of "videoButtonIdle"),
-// the movement and flashes go.
 Pose Settled(std::string_view state);
-// The idle action started by "triggerAksi", `seconds` after it fired (identity once over).
-Pose SampleIdleAction(int aksiLucu, float seconds);
 // Length of a one-shot clip, 0 for looping or holding clips and unknown states.
 float Duration(std::string_view state);
 bool IsKnown(std::string_view state);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,14 +45,20 @@ class Animator : public Component {
   float _triggerTime{0.0f};
 };
 
-// A skeleton drawn from parts, dressed in a named skin.
+class PartRig;
+
+// A skeleton drawn from parts, dressed in a named skin. The rig (the game's) says which parts
+// there are and how they pose; without one nothing is drawn.
 class SkeletonAnimation : public Component {
  public:
   void SetSkin(std::string_view skin) { _skin = std::string(skin); }
   const std::string& Skin() const { return _skin; }
+  void SetRig(std::shared_ptr<const PartRig> rig) { _rig = std::move(rig); }
+  const PartRig* Rig() const { return _rig.get(); }
 
  private:
   std::string _skin;
+  std::shared_ptr<const PartRig> _rig;
 };
 
 }  // namespace platform

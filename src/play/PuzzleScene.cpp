@@ -14,7 +14,9 @@
 #include "platform/KeyRouter.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
+#include "play/GameClips.h"
 #include "play/InputTextClass.h"
+#include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
 #include "play/VideoHintHabisText.h"
@@ -188,6 +190,7 @@ void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
   // One animator plays the mascot's states and its idle actions; the skeleton is drawn from it.
   auto* mascot = MakeObject(engine, "_dorimbaSpine", root, -235.0f, 175.0f, 200.0f, 230.0f);
   screen->_dorimbaSpine = mascot->AddComponent<platform::SkeletonAnimation>();
+  screen->_dorimbaSpine->SetRig(::mascot::Rig());
   screen->_dorimbaAnim = mascot->AddComponent<platform::Animator>();
 }
 
@@ -356,6 +359,7 @@ void BindPhysicalKeys(Engine& engine) {
 }  // namespace
 
 void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
+  GameClips::Register();
   auto* root = MakeObject(engine, "UI_GAME", handles.canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   auto* screen = root->AddComponent<UI_GAME>();
   AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");

@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
+#include "play/GameClips.h"
 #include "play/InputTextClass.h"
 
 namespace {
@@ -129,9 +130,9 @@ void UI_GAME::CheckAnswer() {
 }
 
 void UI_GAME::WrongPath() {
-  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("DorimbaSalah", 0, 0.0f);
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaSalah, 0, 0.0f);
   platform::Audio::Play("sfxWrong");
-  if (_animWrong != nullptr) _animWrong->Play("WrongAnswer");
+  if (_animWrong != nullptr) _animWrong->Play(GameClips::kWrongAnswer);
 }
 
 void UI_GAME::CorrectPath() {
@@ -181,7 +182,7 @@ void UI_GAME::SetCorrectAnimation() {
   GameController::AddHint(kCorrectAnswerHints);
   UpdateHintText();
   CheckVideoAvailAble();
-  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play("DorimbaBenar", 0, 0.0f);
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaBenar, 0, 0.0f);
   platform::Audio::Play("sfxCorrect");
   platform::Audio::Play("sfxApplause");
   _puzzleFinishCount = WrappingAdd(_puzzleFinishCount, 1);
@@ -254,6 +255,6 @@ void UI_GAME::UpdateAksiLucu() {
   _animRnd = static_cast<float>(platform::Random::Range(20, 120));
   auto* idle = _dorimbaSpine != nullptr ? _dorimbaSpine->gameObject()->GetComponent<platform::Animator>() : nullptr;
   if (idle == nullptr) return;
-  idle->SetInteger("aksiLucu", platform::Random::Range(0, 2));
-  idle->SetTrigger("triggerAksi");
+  idle->SetInteger(GameClips::kIdleActionParameter, platform::Random::Range(0, 2));
+  idle->SetTrigger(GameClips::kIdleActionTrigger);
 }

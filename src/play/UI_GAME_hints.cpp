@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
+#include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "services/AdMobController.h"
 
@@ -119,7 +120,7 @@ void UI_GAME::RequestHint() { ShowRewardedAd(); }
 
 void UI_GAME::ShowRewardedAd() {
   const bool ready = IsRewardedVideoReady();
-  if (_videoAnim != nullptr) _videoAnim->Play("videoButtonIdle");
+  if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoIdle);
   if (!ready) {
     if (_videoHintHabisText != nullptr) _videoHintHabisText->SetActive(true);
     return;
@@ -133,7 +134,7 @@ void UI_GAME::ShowRewardedAd() {
 
 void UI_GAME::ShowCoinRewardedAd() {
   const bool ready = IsRewardedVideoReady();
-  if (_videoAnim != nullptr) _videoAnim->Play("videoButtonIdle");
+  if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoIdle);
   if (!ready) {
     if (_videoHintHabisText != nullptr) _videoHintHabisText->SetActive(true);
     return;
@@ -156,7 +157,7 @@ void UI_GAME::VideoAdsCoinComplete(bool result) {
 // The payout never runs inside the ad service's callback: three frame ends later.
 platform::Routine UI_GAME::PayHintVideo() {
   for (int frame = 0; frame < 3; ++frame) co_await platform::EndOfFrame();
-  if (_videoAnim != nullptr) _videoAnim->Play("videoButtonIdle");
+  if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoIdle);
   UseHint(kRandomHintKey);
   UpdateHintText();
   CheckVideoAvailAble();
@@ -165,7 +166,7 @@ platform::Routine UI_GAME::PayHintVideo() {
 
 platform::Routine UI_GAME::PayCoinVideo() {
   for (int frame = 0; frame < 3; ++frame) co_await platform::EndOfFrame();
-  if (_hintAnimation != nullptr) _hintAnimation->Play("AnimasiTambahBantuan", 0, 0.0f);
+  if (_hintAnimation != nullptr) _hintAnimation->Play(GameClips::kTambahBantuan, 0, 0.0f);
   platform::Audio::Play("sfxHint");
   GameController::AddHint(kCoinVideoHints);
   UpdateHintText();
@@ -175,16 +176,16 @@ platform::Routine UI_GAME::PayCoinVideo() {
 
 void UI_GAME::CheckVideoAvailAble() {
   if (IsRewardedVideoReady()) {
-    if (_videoAnim != nullptr) _videoAnim->Play("videoButtonAvailable");
+    if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoAvailable);
   } else {
-    if (_videoAnim != nullptr) _videoAnim->Play("videoButtonIdle");
+    if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoIdle);
     if (_videoHintHabisText != nullptr) _videoHintHabisText->SetActive(true);
   }
 }
 
 void UI_GAME::EventManager_OnRewardCompleteEvent() {
-  if (_videoAnim != nullptr) _videoAnim->Play("videoButtonIdle");
-  if (_hintAnimation != nullptr) _hintAnimation->Play("AnimasiTambahBantuan", 0, 0.0f);
+  if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoIdle);
+  if (_hintAnimation != nullptr) _hintAnimation->Play(GameClips::kTambahBantuan, 0, 0.0f);
   GameController::AddHint(kRewardEventHints);
   UpdateHintText();
   CheckVideoAvailAble();

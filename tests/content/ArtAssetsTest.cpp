@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/MascotRig.h"
 #include "platform/Resources.h"
+#include "play/MascotRig.h"
 
 // The pictures and sounds shipped in data/, checked as the game's drawing and sound backends
 // read them: every name the screens use exists, every SVG is well-formed with a view box of
@@ -331,13 +331,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ScreenArt, testing::ValuesIn(kScreenArt),
 // The mascot renderer looks each part up by the rig's candidate names and stretches it over
 // the part's box, so a picture drawn for another box would be squashed out of line.
 TEST(MascotArt, EveryCostumeFindsAPictureForEveryPartInThePartsBox) {
-  for (std::string_view skin : platform::mascot::kSkinNames) {
-    for (const platform::mascot::PartBox& part : platform::mascot::kParts) {
+  for (std::string_view skin : mascot::kSkinNames) {
+    for (const mascot::PartBox& part : mascot::kParts) {
       // Headwear is drawn only for the costumes whose rig has some.
-      if (part.name == "accessory" && platform::mascot::FallbackSvg(skin, part.name).empty()) continue;
+      if (part.name == "accessory" && mascot::FallbackSvg(skin, part.name).empty()) continue;
       SCOPED_TRACE(std::string(skin) + " / " + std::string(part.name));
       const std::vector<std::string> candidates =
-          platform::mascot::PictureCandidates(skin, part.name);
+          mascot::PictureCandidates(skin, part.name);
       ASSERT_FALSE(candidates.empty());
       std::optional<std::string> found;
       for (const std::string& candidate : candidates) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "hardening/ChildGame.h"
@@ -63,6 +64,23 @@ TEST(SaveFolderLock, ASecondGameOnTheSameFolderRefusesToStartUntilTheFirstIsGone
   const GameRun after = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
                             "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
   EXPECT_EQ(after.status, 0) << after.output;
+}
+
+// `--list-settings` made the save folder with a store and a log in it, though it only prints.
+TEST(SaveLocation, HelpAndTheSettingsListMakeNoFolder) {
+  TempFolder folder("listing");
+  const auto home = folder.Path() / "home";
+  std::filesystem::create_directories(home);
+  const auto saveDir = folder.Path() / "save";
+  const std::string environment = "HOME=" + Quoted(home) + " XDG_DATA_HOME=";
+  for (const std::string& arguments :
+       std::vector<std::string>{"--help", "--list-settings", "--list-settings --save-dir " + Quoted(saveDir)}) {
+    const GameRun run = RunGame(folder, environment, arguments, "");
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.output;
+    EXPECT_GT(run.output.size(), 40u) << arguments << " printed too little: " << run.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  EXPECT_FALSE(std::filesystem::exists(saveDir));
 }
 
 // `--save-dir ""` said progress was kept in memory only, and wrote ./settings.db all the same.

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/AnimationClips.h"
-#include "platform/MascotRig.h"
+#include "play/GameClips.h"
+#include "play/MascotRig.h"
 
 namespace {
 using platform::Pose;
 namespace AnimationClips = platform::AnimationClips;
-namespace mascot = platform::mascot;
+// The game's clips, as the puzzle screen registers them.
+const bool kClipsRegistered = (GameClips::Register(), true);
 
 TEST(AnimationClips, OneShotClipsMoveWhilePlayingAndEndWhereTheyBegan) {
   for (const char* state : {"WrongAnswer", "AnimasiTambahBantuan"}) {
@@ -22,8 +24,8 @@ TEST(AnimationClips, OneShotClipsMoveWhilePlayingAndEndWhereTheyBegan) {
     EXPECT_TRUE(AnimationClips::Sample(state, duration).IsIdentity()) << state;
     EXPECT_TRUE(AnimationClips::Sample(state, duration + 10.0f).IsIdentity()) << state;
   }
-  EXPECT_FALSE(AnimationClips::SampleIdleAction(1, 0.5f).IsIdentity());
-  EXPECT_TRUE(AnimationClips::SampleIdleAction(1, mascot::kIdleActionSeconds).IsIdentity());
+  EXPECT_FALSE(GameClips::SampleIdleAction(1, 0.5f).IsIdentity());
+  EXPECT_TRUE(GameClips::SampleIdleAction(1, mascot::kIdleActionSeconds).IsIdentity());
 }
 
 TEST(AnimationClips, UnknownStatesAndNothingPlayedLookNormal) {

@@ -16,11 +16,11 @@
 #include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/MascotRig.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlReview.h"
+#include "play/MascotRig.h"
 #include "play/UI_GAME.h"
 #include "support/GameSceneFixture.h"
 
@@ -294,7 +294,9 @@ TEST_F(TreeRendering, AnUnchangedLabelIsRenderedOnceAndAChangedOneAgain) {
 // Regression: drawing only what changed must give the same picture as drawing everything.
 TEST_F(TreeRendering, RedrawingOnlyWhatChangedGivesTheSamePictureAsAFullDraw) {
   auto* mascot = Box("mascot", canvas, -100.0f, 0.0f, 200.0f, 260.0f);
-  mascot->AddComponent<platform::SkeletonAnimation>()->SetSkin("dorimba_batik");
+  auto* skeleton = mascot->AddComponent<platform::SkeletonAnimation>();
+  skeleton->SetRig(::mascot::Rig());
+  skeleton->SetSkin("dorimba_batik");
   mascot->AddComponent<platform::Animator>()->Play("DorimbaBenar");
   auto* moving = Box("moving", canvas, 0.0f, -300.0f, 80.0f, 80.0f);
   moving->AddComponent<platform::Image>()->cornerRadius = 10.0f;
@@ -354,15 +356,16 @@ TEST_F(TreeRendering, WithLessMotionAWrongAnswerNeitherShakesNorFlashesButAGreye
 TEST_F(TreeRendering, EveryMascotPartIsDrawnInEveryCostume) {
   auto* mascot = Box("mascot", canvas, 0.0f, 0.0f, 400.0f, 520.0f);
   auto* skeleton = mascot->AddComponent<platform::SkeletonAnimation>();
+  skeleton->SetRig(::mascot::Rig());
   std::set<uint32_t> bellies;
-  for (std::string_view skin : platform::mascot::kSkinNames) {
+  for (std::string_view skin : mascot::kSkinNames) {
     skeleton->SetSkin(skin);
     offscreen->Render(engine);
     EXPECT_GT(offscreen->Drawer().LastFrame().items, 10u) << skin;
     bellies.insert(At(0.0f, -90.0f));  // the middle of the body shows the costume
     // The built-in shapes of every part are drawable too.
-    for (const auto& part : platform::mascot::kParts) {
-      const std::string svg = platform::mascot::FallbackSvg(skin, part.name);
+    for (const auto& part : mascot::kParts) {
+      const std::string svg = mascot::FallbackSvg(skin, part.name);
       if (svg.empty()) continue;
       SDL_RWops* stream = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
       SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, 64, 64);

@@ -19,7 +19,6 @@
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/MascotRig.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
@@ -28,6 +27,7 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlReview.h"
+#include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
 #include "content/GameContentManager.h"
@@ -179,7 +179,7 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
     auto* animator = spine->gameObject()->GetComponent<platform::Animator>();
     if (auto* lanjut = engine.FindById("button/ButtonLanjutaja")) lanjut->GetComponent<platform::Button>()->Press();
     runner.RunFrames(5);
-    for (std::string_view skin : platform::mascot::kSkinNames) {
+    for (std::string_view skin : mascot::kSkinNames) {
       spine->SetSkin(skin);
       if (animator != nullptr) animator->Play("dorimbaIdle");
       runner.RunFrames(3);

@@ -13,7 +13,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/MascotRig.h"
+#include "platform/PartRig.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlRaster.h"
@@ -211,8 +211,8 @@ void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine
   if (auto* image = object.GetComponent<Image>(); image != nullptr && image->Enabled()) {
     AddImage(object, *image, frame);
   }
-  if (skeleton != nullptr && skeleton->Enabled()) {
-    AddMascot(object, frame, engine.Time(), engine.GetPresentation().reducedMotion);
+  if (skeleton != nullptr && skeleton->Enabled() && skeleton->Rig() != nullptr) {
+    AddRig(object, *skeleton->Rig(), frame, engine.Time(), engine.GetPresentation().reducedMotion);
   }
   if (auto* field = object.GetComponent<InputField>(); field != nullptr && field->Enabled()) {
     AddInputField(*field, frame, engine.Time());
@@ -428,47 +428,35 @@ const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, f
   return texture;
 }
 
-void Renderer::AddMascot(const GameObject& object, const Frame& frame, double time, bool still) {
+void Renderer::AddRig(const GameObject& object, const PartRig& rig, const Frame& frame, double time,
+                      bool still) {
   const auto* skeleton = object.GetComponent<SkeletonAnimation>();
   const Animator* animator = nullptr;
   for (const GameObject* node = &object; node != nullptr && animator == nullptr; node = node->Parent()) {
     animator = node->GetComponent<Animator>();
   }
-  mascot::RigInput input;
-  input.skin = skeleton->Skin();
-  input.clock = static_cast<float>(time);
-  input.still = still;
-  if (animator != nullptr) {
-    input.state = animator->CurrentState();
-    input.stateTime = animator->StateTime();
-    input.trigger = animator->LastTrigger();
-    input.triggerTime = animator->TriggerCount(animator->LastTrigger()) > 0 ? animator->TriggerTime() : 1e9f;
-    input.aksiLucu = animator->GetInteger("aksiLucu");
-  } else {
-    input.stateTime = static_cast<float>(time);
-  }
   // The rig's frame fitted into the object's box (one unit per rig unit when it has none).
   float fit = 1.0f;
   if (object.width > 0.0f && object.height > 0.0f) {
-    fit = std::min(object.width / mascot::kRigWidth, object.height / mascot::kRigHeight);
+    fit = std::min(object.width / rig.Width(), object.height / rig.Height());
   }
-  const std::string skin(mascot::IsSkin(input.skin) ? input.skin : mascot::kSkinNames[0]);
-  for (const mascot::PlacedPart& part : mascot::Pose(input)) {
+  const std::string skin = rig.ResolveSkin(skeleton->Skin());
+  for (const PlacedPart& part : rig.Place(skin, animator, static_cast<float>(time), still)) {
     const float width = part.width * fit * frame.scaleX;
     const float height = part.height * fit * frame.scaleY;
     const float pixelWidth = std::abs(width) * _view.pixelsPerUnit;
     const float pixelHeight = std::abs(height) * _view.pixelsPerUnit;
     const Texture* texture = nullptr;
     _rasterPending = false;
-    for (const std::string& picture : mascot::PictureCandidates(skin, part.part)) {
+    for (const std::string& picture : rig.PictureCandidates(skin, part.part)) {
       texture = PictureTexture(picture, pixelWidth, pixelHeight, false);
       if (texture != nullptr || _rasterPending) break;
     }
     if (_rasterPending) continue;
     if (texture == nullptr) {
-      const mascot::PartBox* box = mascot::FindPart(part.part);
-      const std::string svg = mascot::FallbackSvg(skin, part.part);
-      if (box == nullptr || svg.empty()) continue;  // a part this costume does not have
+      const PartBox* box = rig.FindPart(part.part);
+      const std::string svg = rig.FallbackSvg(skin, part.part);
+      if (box == nullptr || svg.empty()) continue;  // a part this skin does not have
       texture = SvgTexture("M|" + skin + "|" + std::string(part.part), svg, box->width, box->height,
                            pixelWidth, pixelHeight, false);
     }

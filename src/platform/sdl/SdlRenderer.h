@@ -21,6 +21,7 @@ class GameObject;
 class Label;
 class Image;
 class InputField;
+class PartRig;
 }  // namespace platform
 
 namespace platform::sdl {
@@ -124,8 +125,8 @@ class Renderer {
   const Texture* AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
                          float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
                          const Color& colour);
-  // `still`: the pose the mascot rests in (less motion asked for).
-  void AddMascot(const GameObject& object, const Frame& frame, double time, bool still);
+  // A skeleton's parts as its rig places them; `still`: the resting pose (less motion asked for).
+  void AddRig(const GameObject& object, const PartRig& rig, const Frame& frame, double time, bool still);
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
                float rotation, bool flip, const Color& colour, float alpha);
 

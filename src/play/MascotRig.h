@@ -1,16 +1,20 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform::mascot {
+#include "platform/PartRig.h"
+#include "play/GameClips.h"
+
+namespace mascot {
 
 // The mascot Dorimba is a small skeleton of parts posed anew every frame from the animator's
-// state. Everything here is pure (no drawing), so poses can be checked headless; the SDL
-// renderer turns the placed parts into pictures.
+// state. Everything here is pure (no drawing), so poses can be checked headless; Rig() hands
+// it to the renderer as a platform::PartRig, which turns the placed parts into pictures.
 //
 // Rig space: a box 200 units wide and 260 tall, origin at its centre, y up. The renderer fits
 // this box into the mascot object's width x height, keeping its proportions.
@@ -26,21 +30,14 @@ inline constexpr std::array<std::string_view, 5> kSkinNames{
     "dorimba_dildo",   // sporty outfit: striped jersey, shorts, sneakers and a headband
 };
 
-// One drawable part. A part's picture fills a box of `width` x `height` rig units; the part
+// The mascot's parts (platform::PartBox). A part's picture fills a box of `width` x `height` rig units; the part
 // turns about its pivot, given as a fraction of the box from its left (x) and its BOTTOM (y).
 // Pictures are looked up as "Art/Dorimba/<skin>/<name>" for costume parts, then
 // "Art/Dorimba/<name>" (not for headwear, which belongs to a costume); when neither exists the
 // built-in shapes (FallbackSvg) are drawn.
 // Paired parts (ear, eye, arm, leg) are drawn as the one on the viewer's LEFT; the right one
 // is its mirror image.
-struct PartBox {
-  std::string_view name;
-  float width;
-  float height;
-  float pivotX;
-  float pivotY;
-  bool perSkin;  // the costume changes it
-};
+using platform::PartBox;
 
 inline constexpr std::array<PartBox, 10> kParts{{
     {"leg", 32.0f, 48.0f, 0.5f, 0.92f, true},          // hip at the top, shoe at the bottom
@@ -61,9 +58,9 @@ bool IsSkin(std::string_view skin);
 // What the rig reads from the mascot's animator.
 struct RigInput {
   std::string_view skin;   // unknown or empty = the first costume
-  std::string_view state;  // "dorimbaIdle", "DorimbaBenar", "DorimbaSalah"; other = idle
+  std::string_view state;  // GameClips::kDorimbaIdle, kDorimbaBenar, kDorimbaSalah; other = idle
   float stateTime{0.0f};   // seconds since the state started
-  std::string_view trigger;  // the last trigger fired ("triggerAksi" starts an idle action)
+  std::string_view trigger;  // the last trigger fired (kIdleActionTrigger starts an idle action)
   float triggerTime{1e9f};   // seconds since it fired
   int aksiLucu{0};           // which idle action: 0 = wave, 1 = spin
   float clock{0.0f};         // game time, for blinking
@@ -73,18 +70,10 @@ struct RigInput {
 };
 
 // A part placed in rig space for one frame.
-struct PlacedPart {
-  std::string_view part;  // a kParts name
-  float centerX{0.0f};    // centre of the part's box, rig units
-  float centerY{0.0f};
-  float width{0.0f};      // box size after the part's own squash and stretch
-  float height{0.0f};
-  float rotation{0.0f};   // degrees, counter-clockwise, about the box centre
-  bool mirrored{false};   // drawn flipped left-right
-};
+using platform::PlacedPart;
 
-// Seconds an idle action lasts after "triggerAksi".
-inline constexpr float kIdleActionSeconds = 1.6f;
+// Seconds an idle action lasts after its trigger.
+inline constexpr float kIdleActionSeconds = GameClips::kIdleActionSeconds;
 
 // The parts in drawing order (back to front) for one frame.
 std::vector<PlacedPart> Pose(const RigInput& input);
@@ -96,4 +85,7 @@ std::vector<std::string> PictureCandidates(std::string_view skin, std::string_vi
 // the part's box. Empty for a part the costume does not have (headwear of some skins).
 std::string FallbackSvg(std::string_view skin, std::string_view part);
 
-}  // namespace platform::mascot
+// The mascot as the renderer draws it: a SkeletonAnimation's rig, read from its animator.
+std::shared_ptr<const platform::PartRig> Rig();
+
+}  // namespace mascot

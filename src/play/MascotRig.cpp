@@ -1,12 +1,15 @@
-#include "platform/MascotRig.h"
+#include "play/MascotRig.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "platform/AnimationClips.h"
+#include "platform/Animator.h"
+#include "play/GameClips.h"
 
-namespace platform::mascot {
+namespace mascot {
+namespace AnimationClips = platform::AnimationClips;
 namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
@@ -101,7 +104,9 @@ struct JointAngles {
   float breath{1.0f};
 };
 
-bool IdleState(std::string_view state) { return state != "DorimbaBenar" && state != "DorimbaSalah"; }
+bool IdleState(std::string_view state) {
+  return state != GameClips::kDorimbaBenar && state != GameClips::kDorimbaSalah;
+}
 }  // namespace
 
 const PartBox* FindPart(std::string_view name) {
@@ -115,7 +120,7 @@ bool IsSkin(std::string_view skin) {
   return std::find(kSkinNames.begin(), kSkinNames.end(), skin) != kSkinNames.end();
 }
 
-bool IsHappy(std::string_view state) { return state != "DorimbaSalah"; }
+bool IsHappy(std::string_view state) { return state != GameClips::kDorimbaSalah; }
 
 std::vector<PlacedPart> Pose(const RigInput& input) {
   const float time = std::max(input.stateTime, 0.0f);
@@ -123,7 +128,7 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
   // Still: every swing stays at zero and every raise or droop is complete.
   const float swing = input.still ? 0.0f : 1.0f;
 
-  const std::string_view rootState = IdleState(input.state) ? "dorimbaIdle" : input.state;
+  const std::string_view rootState = IdleState(input.state) ? GameClips::kDorimbaIdle : input.state;
   platform::Pose root = input.still ? AnimationClips::Settled(rootState) : AnimationClips::Sample(rootState, time);
   JointAngles angles;
   angles.armLeft = -4.0f - 3.0f * swing * std::sin(breath);
@@ -133,7 +138,7 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
   angles.earRight = -angles.earLeft;
   angles.breath = 1.0f + 0.02f * swing * std::sin(breath + 1.2f);
 
-  if (input.state == "DorimbaBenar") {
+  if (input.state == GameClips::kDorimbaBenar) {
     // Both arms go up and wave; the ears fly; the legs kick in the air; a wider smile.
     const float raise = input.still ? 1.0f : Smooth(time / 0.2f);
     const float wave = 14.0f * swing * std::sin(kTau * time * 2.2f);
@@ -145,7 +150,7 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
     angles.legLeft = -14.0f * kick;
     angles.legRight = 14.0f * kick;
     angles.mouthScale = 1.2f;
-  } else if (input.state == "DorimbaSalah") {
+  } else if (input.state == GameClips::kDorimbaSalah) {
     // The head shakes "no", then hangs; arms and ears droop.
     const float shake = !input.still && time < 0.9f ? std::sin(kTau * time * 3.5f) * (1.0f - time / 0.9f) : 0.0f;
     const float droop = input.still ? 1.0f : Smooth(time / 0.9f);
@@ -156,10 +161,10 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
     angles.earLeft = 16.0f * droop;
     angles.earRight = -angles.earLeft;
     angles.mouthScale = 0.9f;
-  } else if (!input.still && input.trigger == "triggerAksi" && input.triggerTime >= 0.0f &&
+  } else if (!input.still && input.trigger == GameClips::kIdleActionTrigger && input.triggerTime >= 0.0f &&
              input.triggerTime < kIdleActionSeconds) {
     const float action = input.triggerTime;
-    root = AnimationClips::Combine(root, AnimationClips::SampleIdleAction(input.aksiLucu, action));
+    root = AnimationClips::Combine(root, GameClips::SampleIdleAction(input.aksiLucu, action));
     const float ramp = Smooth(action / 0.25f) * Smooth((kIdleActionSeconds - action) / 0.3f);
     if (input.aksiLucu == 1) {  // spin, arms out
       angles.armLeft = -50.0f * ramp;
@@ -172,7 +177,7 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
 
   // Blinks come every few seconds of game time, never during a jump.
   const float blinkPhase = std::fmod(std::max(input.clock, 0.0f), kBlinkPeriod);
-  if (blinkPhase < kBlinkSeconds && input.state != "DorimbaBenar") {
+  if (blinkPhase < kBlinkSeconds && input.state != GameClips::kDorimbaBenar) {
     angles.eyeOpen = 0.12f + 0.88f * std::abs(blinkPhase / kBlinkSeconds * 2.0f - 1.0f);
   }
 
@@ -347,4 +352,48 @@ std::string FallbackSvg(std::string_view skin, std::string_view part) {
   return {};
 }
 
-}  // namespace platform::mascot
+namespace {
+// The rig the renderer reads: the animator's state, trigger and idle action become RigInput.
+class DorimbaRig : public platform::PartRig {
+ public:
+  float Width() const override { return kRigWidth; }
+  float Height() const override { return kRigHeight; }
+  std::string ResolveSkin(std::string_view skin) const override {
+    return std::string(IsSkin(skin) ? skin : kSkinNames[0]);
+  }
+  std::vector<PlacedPart> Place(std::string_view skin, const platform::Animator* animator, float clock,
+                                bool still) const override {
+    RigInput input;
+    input.skin = skin;
+    input.clock = clock;
+    input.still = still;
+    if (animator != nullptr) {
+      input.state = animator->CurrentState();
+      input.stateTime = animator->StateTime();
+      input.trigger = animator->LastTrigger();
+      input.triggerTime = animator->TriggerCount(animator->LastTrigger()) > 0 ? animator->TriggerTime() : 1e9f;
+      input.aksiLucu = animator->GetInteger(GameClips::kIdleActionParameter);
+    } else {
+      input.stateTime = clock;
+    }
+    return Pose(input);
+  }
+  const PartBox* FindPart(std::string_view part) const override { return mascot::FindPart(part); }
+  std::vector<std::string> PictureCandidates(std::string_view skin, std::string_view part) const override {
+    return mascot::PictureCandidates(skin, part);
+  }
+  std::string FallbackSvg(std::string_view skin, std::string_view part) const override {
+    return mascot::FallbackSvg(skin, part);
+  }
+};
+}  // namespace
+
+std::shared_ptr<const platform::PartRig> Rig() {
+  static const std::shared_ptr<const platform::PartRig> rig = [] {
+    GameClips::Register();  // the rig's root motion is the mascot's clips
+    return std::make_shared<DorimbaRig>();
+  }();
+  return rig;
+}
+
+}  // namespace mascot
