@@ -66,7 +66,9 @@ bool App::Initialise(std::string* error) {
 
   _saveDir = _options.saveDir.value_or(DefaultSaveDir());
   bool folderUsable = false;
-  if (_saveDir.empty()) {
+  if (_options.listSettings) {
+    // Listing the settings reads and writes nothing of the player's: no folder is made.
+  } else if (_saveDir.empty()) {
     Log::Error("neither XDG_DATA_HOME nor HOME is set: progress is kept in memory only and lost at exit "
                "(give --save-dir DIR to keep it)");
   } else {
@@ -77,9 +79,7 @@ bool App::Initialise(std::string* error) {
                  "; progress is kept in memory only");
     } else {
       std::string lockProblem;
-      // Listing the settings reads nothing from the folder, so it may run beside a game.
-      const auto lock = _options.listSettings ? platform::SaveFolderLockResult::kNotNeeded
-                                              : platform::LockSaveFolder(_saveDir, &lockProblem);
+      const auto lock = platform::LockSaveFolder(_saveDir, &lockProblem);
       switch (lock) {
         case platform::SaveFolderLockResult::kInUse:
           *error = lockProblem;
@@ -120,6 +120,8 @@ bool App::Initialise(std::string* error) {
 
   _engine = std::make_unique<platform::Engine>();
   _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
+  // A termination signal ends even a long "frames" command between two frames.
+  _runner->SetStopRequest([] { return TerminationRequested(); });
   platform::InstallFrameServices(*_engine);
   RegisterScenes(*_engine);
   return true;

@@ -3,17 +3,21 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
+#include "platform/SaveFolder.h"
 #include "platform/headless/HeadlessRunner.h"
 #if DORIMBA_HAVE_SDL
 #include "platform/sdl/SdlOffscreen.h"
@@ -96,7 +100,13 @@ std::string AutomationDriver::Handle(std::string_view line) {
 }
 
 json AutomationDriver::Frames(uint64_t count) {
-  _runner.RunFrames(count);
+  const uint64_t run = _runner.RunFrames(count);
+  if (run < count && _runner.StopRequested()) {
+    json answer = Failure("stopped by a termination signal after " + std::to_string(run) + " of " +
+                          std::to_string(count) + " frames");
+    answer["frame"] = _engine.FrameCount();
+    return answer;
+  }
   return {{"ok", true}, {"frame", _engine.FrameCount()}, {"time", _engine.Time()}};
 }
 
@@ -158,9 +168,22 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     if (path == arguments.end() || !path->is_string() || path->get<std::string>().empty()) {
       return Failure("screenshot needs a string \"path\"");
     }
+    const std::string& file = path->get_ref<const std::string&>();
+    if (file.find('\0') != std::string::npos) return Failure("screenshot path holds a NUL character");
+    // A picture must never replace the save's own files (its database, its log).
+    if (!platform::SaveFolder().empty()) {
+      std::error_code problem;
+      auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(platform::SaveFolder(), problem), problem);
+      if (folder.filename().empty()) folder = folder.parent_path();
+      const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
+      const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+      if (!folder.empty() && folderEnd == folder.end()) {
+        return Failure("screenshot path " + file + " is inside the save folder; choose another place");
+      }
+    }
 #if DORIMBA_HAVE_SDL
     std::string error;
-    if (!platform::sdl::SaveScreenshot(_engine, path->get<std::string>(), &error)) return Failure(error);
+    if (!platform::sdl::SaveScreenshot(_engine, file, &error)) return Failure(error);
     return {{"ok", true}, {"path", path->get<std::string>()}};
 #else
     return Failure("this build has no renderer for screenshots");
@@ -210,7 +233,8 @@ json AutomationDriver::Key(const json& arguments) {
   if (name == arguments.end() || !name->is_string()) return Failure("key needs a string \"key\"");
   const auto key = platform::Input::KeyFromName(name->get<std::string>());
   if (key == platform::Key::Unknown) {
-    return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
+    return Failure("unknown key '" + name->get<std::string>() +
+                   "' (A-Z, Backspace, Escape, Return, Space, Tab, Shift+Tab, Left, Right, Up, Down)");
   }
   // As on the desktop: the key goes down in the next frame, and the button the screen bound it
   // to (a letter's on-screen key, say) is pressed now.
@@ -250,6 +274,8 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
   state["stageSelect"] = GameController::_StageSelect;
   state["puzzleSelectId"] = GameController::_puzzleSelectId;
   state["frame"] = engine.FrameCount();
+  const platform::GameObject* focused = engine.Focus().Focused();
+  state["focus"] = focused != nullptr ? focused->Id() : std::string();
   state["settings"] = {{"sound", PlayerSettings::SoundOn()},
                        {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
                        {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};

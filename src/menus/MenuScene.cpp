@@ -9,6 +9,7 @@
 #include "content/GameContentManager.h"
 #include "core/AndroidBackButtonHandler.h"
 #include "core/GameController.h"
+#include "menus/InstallPrompt.h"
 #include "menus/LevelClass.h"
 #include "menus/MiscManager.h"
 #include "menus/PurchasePrompt.h"
@@ -48,9 +49,13 @@ using platform::kit::MakeObject;
 constexpr float kChapterWidth = 320.0f;
 constexpr float kChapterHeight = 170.0f;
 constexpr float kStageSize = 124.0f;
-// The stage picture sits in a frame that keeps it inside its button at twice its size and at
-// any of its random offsets (±100 units before the frame's scale).
-constexpr float kStagePictureFrameScale = 0.27f;
+// The stage picture sits in a frame that keeps it, at twice its size and at any of its random
+// offsets (±100 units before the frame's scale), inside the area of the tile's face that the
+// number (on the bottom edge) and the star (on the top right corner) leave free: 72 x 72
+// centred 3 below the tile's centre.
+constexpr float kStagePictureFrameScale = 0.09f;
+constexpr float kStagePictureSide = 300.0f;
+constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
@@ -186,6 +191,18 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   return prompt;
 }
 
+// The browser's offer to install the game, in the subtitle's place while the browser makes it.
+void BuildInstallPrompt(Engine& engine, GameObject* title, GameObject* subtitle) {
+  auto* holder = MakeObject(engine, "title/install", title, 0.0f, 352.0f);
+  auto* prompt = holder->AddComponent<InstallPrompt>();
+  auto* button = MakeButton(engine, "InstallApp", holder, "Art/button_secondary", 0.0f, 0.0f, 460.0f, 72.0f);
+  AddCaption(engine, button, InstallPrompt::kCaption, 32.0f);
+  button->onClick.Add(prompt, [prompt] { prompt->InstallApp(); });
+  button->gameObject()->SetActive(false);
+  prompt->_button = button->gameObject();
+  prompt->_subtitle = subtitle;
+}
+
 // One row of the settings popup: its name over a pair of choices.
 SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const std::string& name, std::string title,
                                      float y, std::string firstAction, std::string firstCaption,
@@ -259,8 +276,9 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
 
   MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f, {120.0f, kSunset, true});
-  MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f, 64.0f,
-            {42.0f, kBrown, true});
+  auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f,
+                             64.0f, {42.0f, kBrown, true});
+  BuildInstallPrompt(engine, title, subtitle->gameObject());
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
@@ -298,16 +316,16 @@ platform::Prefab StageButtonTemplate() {
     auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kStageSize, kStageSize);
     auto* stage = object->AddComponent<StageButton>();
     stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
-    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, 0.0f);
+    auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, kStagePictureCentreY);
     frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
-    stage->_contentImage =
-        MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStageSize, kStageSize, kWhite, 24.0f);
-    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -42.0f, 58.0f, 34.0f,
-                            {1.0f, 1.0f, 1.0f, 0.88f}, 17.0f);
+    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStagePictureSide,
+                                     kStagePictureSide, kWhite, 60.0f);
+    auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -54.0f, 58.0f, 30.0f,
+                            {1.0f, 1.0f, 1.0f, 0.92f}, 15.0f);
     stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f,
-                                   32.0f, {26.0f, kInk, true});
+                                   28.0f, {26.0f, kInk, true});
     stage->_starImage =
-        MakeImage(engine, name + "/star", object, "Art/icon_star", 42.0f, 42.0f, 46.0f, 46.0f);
+        MakeImage(engine, name + "/star", object, "Art/icon_star", 50.0f, 50.0f, 34.0f, 34.0f);
     auto* button = object->AddComponent<Button>();
     button->action = "ButtonPressed";
     button->onClick.Add(stage, [stage] { UIChapterSelect::PlayStage(*stage); });

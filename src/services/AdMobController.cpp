@@ -53,6 +53,12 @@ void AdMobController::AdsControllerOnOnRewardedVideoLoaded() {
   EventManager::VideoAdsReadyToPlayMethod();
 }
 
+void AdMobController::AdsControllerOnFullScreenAdClosed() {
+  // While an ad is on screen no video can be shown, so the screens saw none; a video held
+  // all along is ready again once the ad closes, and no load will announce it.
+  if (isRewardedAdsReady()) EventManager::VideoAdsReadyToPlayMethod();
+}
+
 void AdMobController::Awake() {
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
     state["rewardedReady"] = isRewardedAdsReady();
@@ -64,12 +70,16 @@ void AdMobController::OnEnable() {
   if (!_adsController) return;
   _adsController->OnRewardedVideoLoaded.Subscribe(
       RewardedVideoLoaded::Bind<&AdMobController::AdsControllerOnOnRewardedVideoLoaded>(this));
+  _adsController->OnFullScreenAdClosed.Subscribe(
+      RewardedVideoLoaded::Bind<&AdMobController::AdsControllerOnFullScreenAdClosed>(this));
 }
 
 void AdMobController::OnDisable() {
   if (!_adsController) return;
   _adsController->OnRewardedVideoLoaded.Remove(
       RewardedVideoLoaded::Bind<&AdMobController::AdsControllerOnOnRewardedVideoLoaded>(this));
+  _adsController->OnFullScreenAdClosed.Remove(
+      RewardedVideoLoaded::Bind<&AdMobController::AdsControllerOnFullScreenAdClosed>(this));
 }
 
 void AdMobController::Start() {

@@ -40,6 +40,8 @@ class AdMobController : public platform::Component, public InterstitialRefresher
   void RefreshInterstitial() override { RequestInterstitial(); }
   // Handler of the adapter's OnRewardedVideoLoaded: raises onVideoAdsReadyToPlayEvent.
   void AdsControllerOnOnRewardedVideoLoaded();
+  // A full-screen ad closed: announces a rewarded video that is ready (again).
+  void AdsControllerOnFullScreenAdClosed();
 
  protected:
   void Awake() override;

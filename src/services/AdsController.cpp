@@ -126,6 +126,7 @@ void AdsController::ShowInterstitial(std::function<void()> callback) {
       adapter->RequestInterstitial();
     }
     if (record->callback) record->callback();
+    if (auto* adapter = Live(record->adapter)) adapter->OnFullScreenAdClosed.Raise();
   });
   _interstitial->OnAdFullScreenContentFailed([record](const mobileads::AdError& error) {
     platform::Log::Debug("ads: interstitial failed to show: " + error.message);
@@ -179,6 +180,7 @@ void AdsController::ShowRewardedVideo(std::function<void()> callback) {
     if (auto* adapter = Live(record->adapter)) {
       adapter->ReleaseRewardedOnScreen();
       adapter->RequestRewardedVideo();
+      adapter->OnFullScreenAdClosed.Raise();
     }
   });
   if (_rewardBasedVideo->CanShowAd()) {

@@ -38,6 +38,9 @@ class AdsController {
   // with compare-and-swap, so it is safe from any thread.
   platform::Event<> OnInterstitialLoaded;
   platform::Event<> OnRewardedVideoLoaded;
+  // Raised after a full-screen ad (interstitial or rewarded video) has closed, once the next
+  // one has started loading: a video held all along can be offered again.
+  platform::Event<> OnFullScreenAdClosed;
 
   // Chooses the Android identifiers, configures the test device in development builds and
   // initialises the service; the end of initialisation requests one more interstitial.

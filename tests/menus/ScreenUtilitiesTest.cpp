@@ -326,3 +326,21 @@ TEST_F(MenuFixture, TheSoundSwitchOnTheTitleIsKeptInTheStoreAndSilencesEffects) 
   EXPECT_FALSE(platform::Audio::Muted());
   EXPECT_EQ(icon->picture, "Art/icon_sound_on");
 }
+
+// The window's Ctrl+M switched the sound in the store, but the title's sound button kept the
+// old icon until it was pressed.
+TEST_F(MenuFixture, TheSoundButtonIconFollowsASwitchMadeElsewhere) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  auto* icon = engine->FindById("ToggleSound/icon")->GetComponent<platform::Image>();
+  ASSERT_EQ(icon->picture, "Art/icon_sound_on");
+  // What Ctrl+M does: the store's sound setting and the player, nothing on screen.
+  platform::Settings().SetInt("Audio", 0);
+  platform::Audio::SetMuted(true);
+  runner->RunFrames(1);
+  EXPECT_EQ(icon->picture, "Art/icon_sound_off");
+  platform::Settings().SetInt("Audio", 1);
+  platform::Audio::SetMuted(false);
+  runner->RunFrames(1);
+  EXPECT_EQ(icon->picture, "Art/icon_sound_on");
+}

@@ -29,7 +29,9 @@ class StageSelectionTest : public MenuFixture {
   void Solve() {
     const UI_GAME& screen = *UI_GAME::Instance;
     for (std::size_t k = 0; k < screen._answer.size(); ++k) {
-      if (screen._indexKeys[k] == 0) ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
+      if (screen._indexKeys[k] == 0) {
+        ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
+      }
     }
     ASSERT_TRUE(screen._benar);
   }
@@ -454,3 +456,33 @@ TEST_F(ResourceDictionaryTest, AskingForAnotherKindThanWasLoadedFails) {
 }
 
 }  // namespace
+
+// The stage picture, at twice its size and a random offset, slid under the stage number and
+// the star of a solved stage, which cut pieces out of it. Wherever it lands it now stays on the
+// tile and clear of both.
+TEST_F(StageSelectionTest, TheStagePictureStaysClearOfTheNumberAndTheStarAtEveryOffset) {
+  UseTables(SmallQuiz(), SmallChapters());
+  AddPicture("kucing");
+  StartGameScene();
+  OpenChapter(0);
+  StageButton* button = Stage(0);
+  ASSERT_NE(button, nullptr);
+  auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  const platform::Rect tile = platform::CanvasRect(*button->gameObject());
+  const platform::Rect number = platform::CanvasRect(*button->_stageLabel->gameObject()->Parent());
+  const platform::Rect star = platform::CanvasRect(*button->_starImage->gameObject());
+  for (int fill = 0; fill < 400; ++fill) {
+    button->SetContent(0, 1, 0, 1, 1, "kucing.png");
+    const platform::Rect picture = platform::CanvasRect(*button->_contentImage->gameObject());
+    ASSERT_FALSE(overlap(picture, number)) << "fill " << fill;
+    ASSERT_FALSE(overlap(picture, star)) << "fill " << fill;
+    ASSERT_GE(picture.x, tile.x);
+    ASSERT_LE(picture.x + picture.width, tile.x + tile.width);
+    ASSERT_GE(picture.y, tile.y);
+    ASSERT_LE(picture.y + picture.height, tile.y + tile.height);
+    // Big enough to tell the dogs apart.
+    ASSERT_GE(picture.width, 50.0f);
+  }
+}

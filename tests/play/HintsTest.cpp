@@ -287,3 +287,27 @@ TEST_F(HintsTest, AnnouncedVideoLightsTheVideoButtonAndTheRewardEventAddsFiveHin
   EXPECT_EQ(GameController::_hint, 55);
 }
 }  // namespace
+
+// After an interstitial closed, the video button stayed grey until the next key press although
+// a video was ready all along: the check at the skip ran while the ad was on screen, when no
+// video can be shown, and nothing asked again when it closed.
+TEST_F(HintsTest, TheVideoButtonLightsAgainWhenAnAdCloses) {
+  StartWith({Riddle(0, 1, "ABC", 1), Riddle(0, 2, "DEF", 1)});
+  for (uint64_t frame = 0; frame < kFrameLimit && !State()["rewardedReady"].get<bool>(); ++frame) RunFrames(1);
+  ASSERT_TRUE(State()["rewardedReady"].get<bool>());
+  ASSERT_TRUE(State()["interstitialLoaded"].get<bool>());
+  Screen().CheckVideoAvailAble();
+  ASSERT_EQ(Screen()._videoAnim->CurrentState(), "videoButtonAvailable");
+  // A skip shows the interstitial, then loads the next riddle under it.
+  Screen().ShowInterstitialAds();
+  Screen().ResetGame();
+  ASSERT_EQ(State()["ad"], "interstitial");
+  EXPECT_EQ(Screen()._videoAnim->CurrentState(), "videoButtonIdle");
+  auto* close = Find("ad/close")->GetComponent<platform::Button>();
+  for (uint64_t frame = 0; frame < kFrameLimit && State()["ad"] != "none"; ++frame) {
+    RunFrames(1);
+    close->Press();
+  }
+  ASSERT_EQ(State()["ad"], "none");
+  EXPECT_EQ(Screen()._videoAnim->CurrentState(), "videoButtonAvailable");
+}
