@@ -9,6 +9,7 @@
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
@@ -210,7 +211,8 @@ json AutomationDriver::Key(const json& arguments) {
   if (name == arguments.end() || !name->is_string()) return Failure("key needs a string \"key\"");
   const auto key = platform::Input::KeyFromName(name->get<std::string>());
   if (key == platform::Key::Unknown) {
-    return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
+    return Failure("unknown key '" + name->get<std::string>() +
+                   "' (A-Z, Backspace, Escape, Return, Space, Tab, Shift+Tab, Left, Right, Up, Down)");
   }
   // As on the desktop: the key goes down in the next frame, and the button the screen bound it
   // to (a letter's on-screen key, say) is pressed now.
@@ -250,6 +252,8 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
   state["stageSelect"] = GameController::_StageSelect;
   state["puzzleSelectId"] = GameController::_puzzleSelectId;
   state["frame"] = engine.FrameCount();
+  const platform::GameObject* focused = engine.Focus().Focused();
+  state["focus"] = focused != nullptr ? focused->Id() : std::string();
   state["settings"] = {{"sound", PlayerSettings::SoundOn()},
                        {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
                        {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};

@@ -9,6 +9,7 @@
 #include "content/GameContentManager.h"
 #include "core/AndroidBackButtonHandler.h"
 #include "core/GameController.h"
+#include "menus/InstallPrompt.h"
 #include "menus/LevelClass.h"
 #include "menus/MiscManager.h"
 #include "menus/PurchasePrompt.h"
@@ -189,6 +190,18 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   return prompt;
 }
 
+// The browser's offer to install the game, in the subtitle's place while the browser makes it.
+void BuildInstallPrompt(Engine& engine, GameObject* title, GameObject* subtitle) {
+  auto* holder = MakeObject(engine, "title/install", title, 0.0f, 352.0f);
+  auto* prompt = holder->AddComponent<InstallPrompt>();
+  auto* button = MakeButton(engine, "InstallApp", holder, "Art/button_secondary", 0.0f, 0.0f, 460.0f, 72.0f);
+  AddCaption(engine, button, InstallPrompt::kCaption, 32.0f);
+  button->onClick.Add(prompt, [prompt] { prompt->InstallApp(); });
+  button->gameObject()->SetActive(false);
+  prompt->_button = button->gameObject();
+  prompt->_subtitle = subtitle;
+}
+
 // One row of the settings popup: its name over a pair of choices.
 SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const std::string& name, std::string title,
                                      float y, std::string firstAction, std::string firstCaption,
@@ -262,8 +275,9 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
 
   MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f, {120.0f, kSunset, true});
-  MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f, 64.0f,
-            {42.0f, kBrown, true});
+  auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f,
+                             64.0f, {42.0f, kBrown, true});
+  BuildInstallPrompt(engine, title, subtitle->gameObject());
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);

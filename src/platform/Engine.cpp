@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
@@ -26,10 +27,16 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine::Engine() : _tweens(std::make_unique<TweenManager>()), _keys(std::make_unique<KeyRouter>(*this)) {
+Engine::Engine()
+    : _tweens(std::make_unique<TweenManager>()),
+      _keys(std::make_unique<KeyRouter>(*this)),
+      _focus(std::make_unique<FocusNavigator>(*this)) {
   if (gCurrent != nullptr) throw std::logic_error("only one engine may exist at a time");
   gCurrent = this;
   Input::Reset();
+  // The focus sees every key first; it takes only the navigation keys (and Return or Space
+  // while a button is focused).
+  _keys->AddHandler([this](Key key) { return _focus->HandleKey(key); });
 }
 
 Engine::~Engine() {
@@ -292,6 +299,7 @@ void Engine::LoadSceneNow(std::size_t buildIndex) {
     if (i < _roots.size() && !_roots[i]->_survivesSceneLoad) DestroyNow(*_roots[i]);
   }
   _keys->ClearBindings();  // the new scene's builders bind its keys
+  _focus->Clear();
   _activeScene = _scenes[buildIndex].name;
   Log::Debug("scene '" + _activeScene + "' loaded");
   const SceneBuilder builder = _scenes[buildIndex].builder;
@@ -455,6 +463,7 @@ void Engine::Step(float deltaSeconds) {
 
   RunRoutines(false);
   _tweens->Update(deltaSeconds);
+  _focus->Refresh();  // a popup opened or closed in this frame takes or gives back the focus
   if (_renderer) _renderer(*this);
 
   _inEndOfFrame = true;

@@ -16,6 +16,7 @@
 namespace platform {
 
 class KeyRouter;
+class FocusNavigator;
 class TweenManager;
 
 // Builds a scene's object tree: the scene content of one engine scene.
@@ -87,6 +88,9 @@ class Engine {
   TweenManager& Tweens() { return *_tweens; }
   // What physical keys press; the scene's builders bind them.
   KeyRouter& Keys() { return *_keys; }
+  // Keyboard navigation over the pressable buttons (Tab, arrows, Return and Space).
+  FocusNavigator& Focus() { return *_focus; }
+  const FocusNavigator& Focus() const { return *_focus; }
 
   // How the screen reads and moves (text size, reduced motion). Turning reduced motion on
   // finishes the running tweens at once.
@@ -141,6 +145,7 @@ class Engine {
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<KeyRouter> _keys;
+  std::unique_ptr<FocusNavigator> _focus;
   Presentation _presentation;
 
   uint64_t _frame{0};

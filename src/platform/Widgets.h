@@ -82,6 +82,9 @@ class Button : public Component {
   Listeners<> onClick;
   bool interactable{true};
   std::string action;
+  // Whether keyboard navigation stops here; the on-screen letter keys leave it to the
+  // physical keys.
+  bool focusable{true};
 
   // A press as a player makes it: refused when the button is hidden, not interactable, or
   // covered by a popup or panel drawn over it.

@@ -248,10 +248,12 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
                             [screen, letter] { screen->KeyDown(letter); });
       // The keys keep their size, and so do their letters.
       key->gameObject()->Children().back()->GetComponent<Label>()->followsTextSize = false;
+      key->focusable = false;  // the physical keys type; Tab does not walk through 26 letters
     }
   }
   AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,
-            130.0f, kKeyHeight, [screen] { screen->KeyDownDelete(); });
+            130.0f, kKeyHeight, [screen] { screen->KeyDownDelete(); })
+      ->focusable = false;  // Backspace
 }
 
 void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {

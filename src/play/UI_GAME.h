@@ -44,6 +44,10 @@ class UI_GAME : public platform::Component {
   static constexpr std::string_view kPuzzleFinishedKey = StringManager::PuzzleFinishedPrefs;
   static constexpr std::string_view kPuzzleAlreadyPlayedPrefix = "PuzzleAlreadyPlayed";
   static constexpr std::string_view kPuzzleTutorialPlayedKey = "PuzzleTutorialPlayed";
+  // The seed the random order is made from, and the table size it was drawn for: the stored
+  // position ("PuzzlePlayed") walks that one order across launches.
+  static constexpr std::string_view kPuzzleSequenceSeedKey = "PuzzleSequenceSeed";
+  static constexpr std::string_view kPuzzleSequenceSizeKey = "PuzzleSequenceSize";
   // Where the letter rows stand, in canvas units from the screen's centre (y up): between the
   // mascot and the keyboard. The widest row fills 90 % of the width; no box is drawn wider
   // than 88 (a little more than a key), and the rows stay within 236.
@@ -227,6 +231,11 @@ class UI_GAME : public platform::Component {
   void WrongPath();
   void HideAllPopups();
   void AdvanceSequencePosition();
+  // Makes _puzzleSequence the stored seed's order for `count` riddles; draws a new seed first
+  // when none is stored or it was drawn for another table size.
+  void PrepareSequence(int32_t count);
+  // A new seed from the random source, stored with the table size, and its order.
+  void DrawSequence(int32_t count);
   const PuzzleTebakanClass* ShownPuzzle() const;
   void Describe(nlohmann::json& state) const;
   static bool IsRewardedVideoReady();

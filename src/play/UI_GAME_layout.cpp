@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <string>
 
 #include "content/GameContentManager.h"
@@ -16,6 +17,7 @@
 #include "play/InputTextClass.h"
 #include "play/KOSTUM_TIPE.h"
 #include "play/PuzzleLayout.h"
+#include "play/PuzzleOrder.h"
 
 namespace {
 constexpr const char* kNoPuzzleText = "Belum ada tebakan yang bisa dimainkan. Coba lagi nanti, ya!";
@@ -64,8 +66,32 @@ std::vector<int32_t> UI_GAME::PopulatePuzzleByRedraw(int32_t puzzleLength) {
 }
 
 void UI_GAME::StartGame() {
-  _puzzleSequence = PopulatePuzzle(PuzzleCount());
+  PrepareSequence(PuzzleCount());
   ResetGame();
+}
+
+void UI_GAME::PrepareSequence(int32_t count) {
+  // An empty table (a failed load) keeps the stored walk for the table that comes back.
+  if (count <= 0) {
+    _puzzleSequence.clear();
+    return;
+  }
+  const auto& store = platform::Settings();
+  if (!store.HasKey(kPuzzleSequenceSeedKey) || store.GetInt(kPuzzleSequenceSizeKey, -1) != count) {
+    DrawSequence(count);
+    return;
+  }
+  _puzzleSequence = SeededPuzzleOrder(count, store.GetInt(kPuzzleSequenceSeedKey, 0));
+}
+
+void UI_GAME::DrawSequence(int32_t count) {
+  const int32_t seed = platform::Random::Range(std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max());
+  auto& store = platform::Settings();
+  store.SetInt(kPuzzleSequenceSeedKey, seed);
+  store.SetInt(kPuzzleSequenceSizeKey, count);
+  store.Flush();
+  _puzzleSequence = SeededPuzzleOrder(count, seed);
 }
 
 void UI_GAME::ResetGame() { BeginRound(GAME_MODE::RANDOM); }
@@ -109,20 +135,35 @@ void UI_GAME::SavePuzzleDataSave() {
 }
 
 void UI_GAME::AdvanceSequencePosition() {
-  // Wrapped at once, so the stored position always names a riddle of the table.
   const int32_t count = PuzzleCount();
-  _pz = count <= 0 || _pz < 0 || _pz + 1 >= count ? 0 : _pz + 1;
+  if (count <= 0 || _pz < 0) {
+    _pz = 0;
+  } else if (_pz + 1 >= count) {
+    // Every riddle of the order has been shown: the next walk follows a new order. Wrapped at
+    // once, so the stored position always names a riddle of the table.
+    _pz = 0;
+    DrawSequence(count);
+  } else {
+    _pz += 1;
+  }
 }
 
 void UI_GAME::LoadPuzzle() {
   _isCorrect = false;
   if (_tAnswer != nullptr) _tAnswer->SetText("");
+  const int32_t count = PuzzleCount();
+  // The table can change under the screen (a content reload); the order follows it.
+  if (count > 0 && (_puzzleSequence.size() != static_cast<std::size_t>(count) ||
+                    platform::Settings().GetInt(kPuzzleSequenceSizeKey, -1) != count)) {
+    PrepareSequence(count);
+  }
   _pz = loadPuzzleDataSave();
   _puzzleFinishCount = platform::Settings().GetInt(kPuzzleFinishedKey, 0);
-  const int32_t count = PuzzleCount();
   if (_pz >= count || _pz < 0) {
+    // Past the end of the order: it starts over, as a new order.
     _pz = 0;
     platform::Settings().SetInt(kPuzzlePlayedKey, 0);
+    if (count > 0) DrawSequence(count);
     platform::Settings().Flush();
   }
   if (count == 0) {
@@ -130,8 +171,6 @@ void UI_GAME::LoadPuzzle() {
     ShowUnplayable(kNoPuzzleText);
     return;
   }
-  // The table can change under the screen (a content reload); the order follows it.
-  if (_puzzleSequence.size() != static_cast<std::size_t>(count)) _puzzleSequence = PopulatePuzzle(count);
   _lpz = _puzzleSequence[static_cast<std::size_t>(_pz)];
   int32_t shown = _lpz;
   if (_buttonSkip != nullptr) _buttonSkip->SetActive(true);

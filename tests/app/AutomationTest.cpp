@@ -204,3 +204,29 @@ TEST_F(AutomationTest, TreeGivesEveryObjectItsCanvasRectAfterEveryScale) {
   // The puzzle screen covers the whole canvas.
   EXPECT_EQ(rects["UI_GAME"], json({0.0, 0.0, 720.0, 1280.0}));
 }
+
+// The keyboard navigation keys by name, and the focus and settings the state reports.
+TEST_F(AutomationTest, NavigationKeysMoveTheFocusThatTheStateReports) {
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "");
+  json answer = Ask("{\"cmd\":\"key\",\"key\":\"Tab\"}");
+  EXPECT_EQ(answer["pressed"], true);
+  const std::string first = Ask("{\"cmd\":\"state\"}")["focus"];
+  EXPECT_EQ(first, "button/ButtonBackToStageMenu");
+  Ask("{\"cmd\":\"key\",\"key\":\"Right\"}");
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "button/ShowExitDialog");
+  Ask("{\"cmd\":\"key\",\"key\":\"Down\"}");
+  const std::string below = Ask("{\"cmd\":\"state\"}")["focus"];
+  EXPECT_NE(below, "button/ShowExitDialog");
+  Ask("{\"cmd\":\"key\",\"key\":\"Up\"}");
+  Ask("{\"cmd\":\"key\",\"key\":\"Left\"}");
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], first);
+  Ask("{\"cmd\":\"key\",\"key\":\"Shift+Tab\"}");
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "_buttonSkip");
+  // Space presses it: the skip loads the next riddle.
+  const std::string question = Ask("{\"cmd\":\"state\"}")["puzzle"]["question"];
+  EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"Space\"}")["pressed"], true);
+  EXPECT_NE(Ask("{\"cmd\":\"state\"}")["puzzle"]["question"], question);
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["settings"],
+            (json{{"sound", true}, {"textSize", "Normal"}, {"motion", "Normal"}}));
+  EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"Shift\"}")["ok"], false);
+}

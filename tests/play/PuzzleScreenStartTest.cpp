@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/Random.h"
 #include "play/KOSTUM_TIPE.h"
+#include "play/PuzzleOrder.h"
 #include "play/PuzzleScreenFixture.h"
 
 namespace {
@@ -36,7 +38,104 @@ TEST(PuzzleSequence, EveryOrderOfThreeRiddlesIsAboutEquallyLikely) {
   }
 }
 
-class PuzzleScreenStartTest : public PuzzleScreenFixture {};
+TEST(PuzzleSequence, ASeedAloneMakesItsOrderAndEveryOrderIsAboutEquallyLikely) {
+  for (int32_t length : {0, 1, 2, 7, 1000}) {
+    auto order = SeededPuzzleOrder(length, -12345);
+    EXPECT_EQ(order, SeededPuzzleOrder(length, -12345));
+    std::sort(order.begin(), order.end());
+    for (int32_t i = 0; i < length; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+  }
+  EXPECT_TRUE(SeededPuzzleOrder(-4, 1).empty());
+  EXPECT_NE(SeededPuzzleOrder(180, 1), SeededPuzzleOrder(180, 2));
+  // Saved games carry the seed, not the order: a change of the algorithm would move every
+  // player's walk to another order. This pins it (SplitMix64 from the seed as an unsigned
+  // 32-bit value, rejection of the biased tail, Fisher-Yates from the end), as worked out by an
+  // independent script.
+  EXPECT_EQ(SeededPuzzleOrder(6, 7), (std::vector<int32_t>{1, 5, 0, 2, 4, 3}));
+  EXPECT_EQ(SeededPuzzleOrder(6, -12345), (std::vector<int32_t>{0, 3, 2, 4, 5, 1}));
+  std::map<std::vector<int32_t>, int> counts;
+  for (int32_t seed = 0; seed < 6000; ++seed) ++counts[SeededPuzzleOrder(3, seed)];
+  ASSERT_EQ(counts.size(), 6u);
+  for (const auto& [order, count] : counts) {
+    EXPECT_GT(count, 850);
+    EXPECT_LT(count, 1150);
+  }
+}
+
+class PuzzleScreenStartTest : public PuzzleScreenFixture {
+ protected:
+  // The game scene built again on the same store, as a new launch of the game finds it.
+  void Relaunch(uint64_t randomSeed) {
+    platform::Random::Seed(randomSeed);
+    engine->LoadSceneImmediately(0);
+    RunFrames(1);
+  }
+  static std::vector<std::string> Riddles(int count) {
+    std::vector<std::string> riddles;
+    for (int stage = 1; stage <= count; ++stage) {
+      riddles.push_back(Riddle(0, stage, std::string("KAT") + static_cast<char>('A' + stage % 26), 1));
+    }
+    return riddles;
+  }
+};
+
+// Regression: the order was shuffled anew at every start while the position survived, so after
+// a restart the position pointed into another order.
+TEST_F(PuzzleScreenStartTest, TheStoredPositionWalksOneOrderAcrossLaunches) {
+  StartWith(Riddles(5));
+  ASSERT_TRUE(Store().HasKey("PuzzleSequenceSeed"));
+  EXPECT_EQ(Store().GetInt("PuzzleSequenceSize", 0), 5);
+  const int32_t seed = Store().GetInt("PuzzleSequenceSeed", 0);
+  const std::vector<int32_t> order = Screen()._puzzleSequence;
+  EXPECT_EQ(order, SeededPuzzleOrder(5, seed));
+  std::vector<int32_t> shown{Screen()._lpz};
+  Press("_buttonSkip");
+  shown.push_back(Screen()._lpz);
+  for (const uint64_t launch : {11u, 12u, 13u}) {
+    SCOPED_TRACE(launch);
+    Relaunch(launch);
+    EXPECT_EQ(Screen()._puzzleSequence, order);
+    EXPECT_EQ(Screen()._lpz, order[shown.size() - 1]);
+    if (shown.size() < 5) {
+      Press("_buttonSkip");
+      shown.push_back(Screen()._lpz);
+    }
+  }
+  EXPECT_EQ(Store().GetInt("PuzzleSequenceSeed", 0), seed);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown, order);  // the whole order, each riddle once
+
+  // Past the end a new order begins: a seed drawn again, the position back at its head.
+  Press("_buttonSkip");
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", -1), 0);
+  const int32_t next = Store().GetInt("PuzzleSequenceSeed", 0);
+  EXPECT_NE(next, seed);
+  EXPECT_EQ(Screen()._puzzleSequence, SeededPuzzleOrder(5, next));
+  EXPECT_EQ(Screen()._lpz, Screen()._puzzleSequence[0]);
+}
+
+TEST_F(PuzzleScreenStartTest, AnotherTableSizeDrawsANewOrderAndTheSameSeedRepeatsARun) {
+  platform::Random::Seed(5);
+  StartWith(Riddles(5));
+  const int32_t seed = Store().GetInt("PuzzleSequenceSeed", 0);
+  Press("_buttonSkip");
+  // A download adds a riddle: the old order does not cover it.
+  UseTables(JoinArray(Riddles(6)), JoinArray({Chapter(1, 0)}));
+  Relaunch(6);
+  EXPECT_EQ(Store().GetInt("PuzzleSequenceSize", 0), 6);
+  const int32_t redrawn = Store().GetInt("PuzzleSequenceSeed", 0);
+  EXPECT_NE(redrawn, seed);
+  EXPECT_EQ(Screen()._puzzleSequence, SeededPuzzleOrder(6, redrawn));
+  EXPECT_EQ(Screen()._pz, 1);  // the position is kept, in the new order
+
+  // The same random seed on a fresh save draws the same order seed: a run can be repeated.
+  Store().DeleteKey("PuzzleSequenceSeed");
+  Relaunch(5);
+  const int32_t again = Store().GetInt("PuzzleSequenceSeed", 0);
+  Store().DeleteKey("PuzzleSequenceSeed");
+  Relaunch(5);
+  EXPECT_EQ(Store().GetInt("PuzzleSequenceSeed", 0), again);
+}
 
 TEST_F(PuzzleScreenStartTest, TheGameStartsWithTheRiddleAtTheStoredPosition) {
   UseTables(JoinArray({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")}),

@@ -136,6 +136,7 @@ void InputRouter::KeyDown(Key key) {
         break;
       case Key::Escape:
       case Key::Tab:
+      case Key::ShiftTab:
         field->EndEdit();
         _focused = {};
         break;
@@ -187,6 +188,10 @@ void InputRouter::HandleEvent(const SDL_Event& event, const CanvasView& view, fl
       if (event.key.repeat != 0 && event.key.keysym.sym != SDLK_BACKSPACE) return;
       // Shortcuts with Ctrl, Alt or the system key are not typing.
       if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
+      if (event.key.keysym.sym == SDLK_TAB && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
+        KeyDown(Key::ShiftTab);  // back through the focus
+        break;
+      }
       KeyDown(KeyFromSdl(event.key.keysym.sym));
       break;
     case SDL_TEXTINPUT:
@@ -212,6 +217,14 @@ Key KeyFromSdl(int keycode) {
       return Key::Space;
     case SDLK_TAB:
       return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
     case SDLK_F11:
       return Key::F11;
     default:

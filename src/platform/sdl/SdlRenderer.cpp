@@ -12,6 +12,7 @@
 #include "platform/AnimationClips.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Log.h"
 #include "platform/PartRig.h"
 #include "platform/Resources.h"
@@ -163,12 +164,37 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
     _items.clear();
     for (const auto& object : engine.Roots()) Visit(*object, root, engine);
   }
+  AddFocusRing(engine);
   Execute(view);
   _previous.swap(_items);
   _previousView = view;
   _hasPrevious = true;
   Evict();
   _stats.texturesCached = _textures.size();
+}
+
+void Renderer::AddFocusRing(const Engine& engine) {
+  const GameObject* focused = engine.Focus().Focused();
+  const Texture* solid = SolidTexture();
+  if (focused == nullptr || solid == nullptr) return;
+  const Placement placement = PlacementOf(*focused);
+  // Over everything, a dark band with a bright one inside it, so the ring shows on light and
+  // dark buttons alike.
+  constexpr float kMargin = 5.0f;
+  constexpr struct Band {
+    float outset;
+    float thickness;
+    Color colour;
+  } kBands[] = {{kMargin + 8.0f, 11.0f, {0.16f, 0.10f, 0.06f, 1.0f}}, {kMargin + 5.0f, 5.0f, {1.0f, 0.80f, 0.10f, 1.0f}}};
+  for (const Band& band : kBands) {
+    const float width = std::abs(placement.width) + 2.0f * band.outset;
+    const float height = std::abs(placement.height) + 2.0f * band.outset;
+    const float half = band.thickness * 0.5f;
+    AddQuad(*solid, placement.x, placement.y + height * 0.5f - half, width, band.thickness, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x, placement.y - height * 0.5f + half, width, band.thickness, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x - width * 0.5f + half, placement.y, band.thickness, height, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x + width * 0.5f - half, placement.y, band.thickness, height, 0.0f, false, band.colour, 1.0f);
+  }
 }
 
 void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine& engine) {
