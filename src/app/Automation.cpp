@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 #include "core/GameController.h"
@@ -15,6 +17,7 @@
 #include "platform/Inspector.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
+#include "platform/SaveFolder.h"
 #include "platform/headless/HeadlessRunner.h"
 #if DORIMBA_HAVE_SDL
 #include "platform/sdl/SdlOffscreen.h"
@@ -97,7 +100,13 @@ std::string AutomationDriver::Handle(std::string_view line) {
 }
 
 json AutomationDriver::Frames(uint64_t count) {
-  _runner.RunFrames(count);
+  const uint64_t run = _runner.RunFrames(count);
+  if (run < count && _runner.StopRequested()) {
+    json answer = Failure("stopped by a termination signal after " + std::to_string(run) + " of " +
+                          std::to_string(count) + " frames");
+    answer["frame"] = _engine.FrameCount();
+    return answer;
+  }
   return {{"ok", true}, {"frame", _engine.FrameCount()}, {"time", _engine.Time()}};
 }
 
@@ -159,9 +168,22 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     if (path == arguments.end() || !path->is_string() || path->get<std::string>().empty()) {
       return Failure("screenshot needs a string \"path\"");
     }
+    const std::string& file = path->get_ref<const std::string&>();
+    if (file.find('\0') != std::string::npos) return Failure("screenshot path holds a NUL character");
+    // A picture must never replace the save's own files (its database, its log).
+    if (!platform::SaveFolder().empty()) {
+      std::error_code problem;
+      auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(platform::SaveFolder(), problem), problem);
+      if (folder.filename().empty()) folder = folder.parent_path();
+      const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
+      const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+      if (!folder.empty() && folderEnd == folder.end()) {
+        return Failure("screenshot path " + file + " is inside the save folder; choose another place");
+      }
+    }
 #if DORIMBA_HAVE_SDL
     std::string error;
-    if (!platform::sdl::SaveScreenshot(_engine, path->get<std::string>(), &error)) return Failure(error);
+    if (!platform::sdl::SaveScreenshot(_engine, file, &error)) return Failure(error);
     return {{"ok", true}, {"path", path->get<std::string>()}};
 #else
     return Failure("this build has no renderer for screenshots");
