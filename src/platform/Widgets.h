@@ -13,6 +13,11 @@ namespace platform {
 
 enum class TextAlign { Left, Center, Right };
 
+// Characters (UTF-8 code points) in `text`; a stray byte counts as one.
+std::size_t CharacterCount(std::string_view text);
+// `text` cut after its first `maxCharacters` characters, never inside one.
+std::string LimitCharacters(std::string text, std::size_t maxCharacters);
+
 // A text label. The backend draws it inside the object's width and height, wrapping long
 // text and shrinking it to fit.
 class Label : public Component {
@@ -101,8 +106,10 @@ class Button : public Component {
 class InputField : public Component {
  public:
   const std::string& Text() const { return _text; }
-  // Sets the text without ending the edit (the way typing does).
-  void SetText(std::string text) { _text = std::move(text); }
+  // Sets the text without ending the edit (the way typing does), cut to maxLength characters.
+  void SetText(std::string text) { _text = maxLength > 0 ? LimitCharacters(std::move(text), maxLength) : std::move(text); }
+  // Whether the text has as many characters as the field takes.
+  bool AtLimit() const { return maxLength > 0 && CharacterCount(_text) >= maxLength; }
   // Ends the edit: the end-of-editing listeners receive the text.
   void EndEdit() {
     _focused = false;
@@ -115,6 +122,8 @@ class InputField : public Component {
   bool multiline{false};
   bool interactable{true};
   float fontSize{28.0f};
+  // Characters (UTF-8 code points) the field takes; 0 = no limit.
+  std::size_t maxLength{0};
 
  private:
   std::string _text;
