@@ -90,8 +90,10 @@ void GameContentManager::LoadPuzzles() {
     _items = LoadBuiltInQuiz();
     fromDownload = false;
   }
-  // Without a chapter table no riddle has a chapter; leaving them all out would help nobody.
-  if (!_chapterItems.empty()) LeaveOutUnplayable(fromDownload ? "downloaded" : "built-in");
+  // The built-in table is checked by the lint before it ships; a downloaded one can hold
+  // anything. Without a chapter table no riddle has a chapter, and leaving them all out would
+  // help nobody.
+  if (fromDownload && !_chapterItems.empty()) LeaveOutUnplayable("downloaded");
 }
 
 void GameContentManager::LeaveOutUnplayable(std::string_view origin) {

@@ -28,7 +28,7 @@ class GameContentManager : public platform::Component {
   // otherwise the built-in one.
   void LoadPuzzles();
   // Drops the riddles the game cannot play from `_items`, with one error line naming them.
-  void LeaveOutUnplayable(std::string_view origin);
+  void LeaveOutUnplayable(std::string_view origin);  // origin: "downloaded", for the log
 
  protected:
   void Awake() override;
