@@ -10,6 +10,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool valgrind libx11-dev
+  # The web page (tools/web.sh): the WebAssembly toolchain, the tools that fetch and unpack
+  # Debian's sources of the libraries it links, and the browser that tests it.
+  emscripten dpkg-dev tcl xz-utils chromium python3 python3-websocket
 )
 
 missing=()

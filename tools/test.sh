@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest: the plain build,
-# the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, one riddle played in a
-# real window under Xvfb, a playthrough under valgrind, and a short smoke run of every fuzz target.
+# the web page played in headless Chromium, the same suites under AddressSanitizer and
+# UndefinedBehaviorSanitizer, one riddle played in a real window under Xvfb, a playthrough under
+# valgrind, and a short smoke run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
@@ -10,6 +11,12 @@ jobs="$(nproc)"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+# The web page: built with emscripten (its libraries from Debian's sources on a first run) and
+# played in headless Chromium. A failure here fails the run: the page is never skipped.
+DORIMBA_WEB_JOBS="$jobs" bash "$root/tools/web.sh" build
+bash "$root/tools/web.sh" test --content-tool "$root/build/tools/content/dorimba-content" \
+  --screenshot "$root/build-web/review/web-phone.png"
 
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIMBA_SANITIZE=ON \
   -DDORIMBA_BUILD_BENCH=OFF >/dev/null

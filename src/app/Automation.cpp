@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
@@ -61,7 +63,9 @@ std::optional<AutomationCommand> ParseAutomationCommand(std::string_view line, s
 }
 
 AutomationDriver::AutomationDriver(platform::Engine& engine, platform::HeadlessRunner& runner)
-    : _engine(engine), _runner(runner) {}
+    : _engine(engine), _runner(&runner) {}
+
+AutomationDriver::AutomationDriver(platform::Engine& engine) : _engine(engine) {}
 
 int AutomationDriver::Run(std::istream& input, std::ostream& output,
                           const std::function<bool()>& stop) {
@@ -100,8 +104,11 @@ std::string AutomationDriver::Handle(std::string_view line) {
 }
 
 json AutomationDriver::Frames(uint64_t count) {
-  const uint64_t run = _runner.RunFrames(count);
-  if (run < count && _runner.StopRequested()) {
+  if (_runner == nullptr) {
+    return Failure("frames run in real time here: poll \"state\" until what you wait for shows");
+  }
+  const uint64_t run = _runner->RunFrames(count);
+  if (run < count && _runner->StopRequested()) {
     json answer = Failure("stopped by a termination signal after " + std::to_string(run) + " of " +
                           std::to_string(count) + " frames");
     answer["frame"] = _engine.FrameCount();
@@ -163,32 +170,7 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     platform::Settings().Flush();
     return {{"ok", true}};
   }
-  if (name == "screenshot") {
-    auto path = arguments.find("path");
-    if (path == arguments.end() || !path->is_string() || path->get<std::string>().empty()) {
-      return Failure("screenshot needs a string \"path\"");
-    }
-    const std::string& file = path->get_ref<const std::string&>();
-    if (file.find('\0') != std::string::npos) return Failure("screenshot path holds a NUL character");
-    // A picture must never replace the save's own files (its database, its log).
-    if (!platform::SaveFolder().empty()) {
-      std::error_code problem;
-      auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(platform::SaveFolder(), problem), problem);
-      if (folder.filename().empty()) folder = folder.parent_path();
-      const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
-      const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
-      if (!folder.empty() && folderEnd == folder.end()) {
-        return Failure("screenshot path " + file + " is inside the save folder; choose another place");
-      }
-    }
-#if DORIMBA_HAVE_SDL
-    std::string error;
-    if (!platform::sdl::SaveScreenshot(_engine, file, &error)) return Failure(error);
-    return {{"ok", true}, {"path", path->get<std::string>()}};
-#else
-    return Failure("this build has no renderer for screenshots");
-#endif
-  }
+  if (name == "screenshot") return Screenshot(arguments);
   if (name == "quit") {
     _quit = true;
     platform::Settings().Flush();
@@ -239,9 +221,68 @@ json AutomationDriver::Key(const json& arguments) {
   // As on the desktop: the key goes down in the next frame, and the button the screen bound it
   // to (a letter's on-screen key, say) is pressed now.
   const bool pressed = _engine.Keys().KeyDown(key);
-  json answer = Frames(1);
+  // In real time the page's next frame takes the key.
+  json answer = _runner != nullptr ? Frames(1) : json{{"ok", true}, {"frame", _engine.FrameCount()}};
   answer["pressed"] = pressed;
   return answer;
+}
+
+namespace {
+std::string Base64(const std::string& bytes) {
+  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t index = 0; index < bytes.size(); index += 3) {
+    const std::size_t left = bytes.size() - index;
+    uint32_t group = static_cast<uint8_t>(bytes[index]) << 16;
+    if (left > 1) group |= static_cast<uint8_t>(bytes[index + 1]) << 8;
+    if (left > 2) group |= static_cast<uint8_t>(bytes[index + 2]);
+    text.push_back(kDigits[(group >> 18) & 63]);
+    text.push_back(kDigits[(group >> 12) & 63]);
+    text.push_back(left > 1 ? kDigits[(group >> 6) & 63] : '=');
+    text.push_back(left > 2 ? kDigits[group & 63] : '=');
+  }
+  return text;
+}
+}  // namespace
+
+json AutomationDriver::Screenshot(const json& arguments) {
+#if DORIMBA_HAVE_SDL
+  std::string error;
+  if (_runner == nullptr) {
+    // The page has no file to hand over: the picture travels in the answer.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dorimba-screenshot.png";
+    if (!platform::sdl::SaveScreenshot(_engine, file.string(), &error)) return Failure(error);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (bytes.empty()) return Failure("the screenshot could not be read back");
+    return {{"ok", true}, {"dataUrl", "data:image/png;base64," + Base64(bytes)}};
+  }
+  auto path = arguments.find("path");
+  if (path == arguments.end() || !path->is_string() || path->get<std::string>().empty()) {
+    return Failure("screenshot needs a string \"path\"");
+  }
+  const std::string& file = path->get_ref<const std::string&>();
+  if (file.find('\0') != std::string::npos) return Failure("screenshot path holds a NUL character");
+  // A picture must never replace the save's own files (its database, its log).
+  if (!platform::SaveFolder().empty()) {
+    std::error_code problem;
+    auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(platform::SaveFolder(), problem), problem);
+    if (folder.filename().empty()) folder = folder.parent_path();
+    const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
+    const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    if (!folder.empty() && folderEnd == folder.end()) {
+      return Failure("screenshot path " + file + " is inside the save folder; choose another place");
+    }
+  }
+  if (!platform::sdl::SaveScreenshot(_engine, file, &error)) return Failure(error);
+  return {{"ok", true}, {"path", file}};
+#else
+  (void)arguments;
+  return Failure("this build has no renderer for screenshots");
+#endif
 }
 
 json AutomationDriver::Text(const json& arguments) {

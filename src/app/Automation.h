@@ -25,6 +25,10 @@ std::optional<AutomationCommand> ParseAutomationCommand(std::string_view line, s
 class AutomationDriver {
  public:
   AutomationDriver(platform::Engine& engine, platform::HeadlessRunner& runner);
+  // For a game whose frames run in real time (the web page): "frames" and "wait" answer with
+  // an error, "key" answers without stepping a frame, and "screenshot" answers with the PNG as a
+  // data URL instead of writing a file.
+  explicit AutomationDriver(platform::Engine& engine);
   // Reads commands until end of input, `quit`, or `stop()`; returns the exit code.
   int Run(std::istream& input, std::ostream& output, const std::function<bool()>& stop);
   // Runs one command line and returns its answer (without the line end).
@@ -42,8 +46,9 @@ class AutomationDriver {
   nlohmann::json Key(const nlohmann::json& arguments);
   nlohmann::json Text(const nlohmann::json& arguments);
   nlohmann::json Frames(uint64_t count);
+  nlohmann::json Screenshot(const nlohmann::json& arguments);
 
   platform::Engine& _engine;
-  platform::HeadlessRunner& _runner;
+  platform::HeadlessRunner* _runner{nullptr};  // null while frames run in real time
   bool _quit{false};
 };

@@ -8,6 +8,7 @@
 #include "content/TableReader.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/SingleInstance.h"
 
 namespace Log = platform::Log;
 
@@ -46,7 +47,7 @@ bool HoldsPlayableRiddle(const std::vector<PuzzleTebakanClass>& items, std::size
 }
 }  // namespace
 
-GameContentManager::GameContentManager() { Instance = this; }
+GameContentManager::GameContentManager() { platform::ClaimInstance(Instance, this, "GameContentManager"); }
 
 GameContentManager::~GameContentManager() {
   if (Instance == this) Instance = nullptr;

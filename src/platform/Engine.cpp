@@ -306,9 +306,31 @@ void Engine::LoadSceneNow(std::size_t buildIndex) {
   RunBuild([&] { builder(*this); });
 }
 
-void Engine::AddFrameHook(std::function<void()> hook) { _frameHooks.push_back(std::move(hook)); }
-void Engine::AddEndOfFrameHook(std::function<void()> hook) {
-  _endOfFrameHooks.push_back(std::move(hook));
+Engine::HookToken Engine::AddFrameHook(std::function<void()> hook) {
+  _frameHooks.push_back({_nextHook, std::move(hook)});
+  return _nextHook++;
+}
+
+Engine::HookToken Engine::AddEndOfFrameHook(std::function<void()> hook) {
+  _endOfFrameHooks.push_back({_nextHook, std::move(hook)});
+  return _nextHook++;
+}
+
+void Engine::RemoveHook(HookToken token) {
+  // Emptied, not erased: the hooks may be running right now; RunHooks drops empty ones.
+  for (auto* hooks : {&_frameHooks, &_endOfFrameHooks}) {
+    for (Hook& hook : *hooks) {
+      if (hook.token == token) hook.run = nullptr;
+    }
+  }
+}
+
+void Engine::RunHooks(std::vector<Hook>& hooks) {
+  // By index and from a copy: a hook may add or remove hooks while it runs.
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    if (const std::function<void()> run = hooks[i].run) run();
+  }
+  std::erase_if(hooks, [](const Hook& hook) { return !hook.run; });
 }
 
 RoutineHandle Engine::StartRoutine(Component* owner, Routine routine, std::string tag) {
@@ -445,7 +467,7 @@ void Engine::Step(float deltaSeconds) {
   _time += deltaSeconds;
   Input::BeginFrame();
 
-  for (auto& hook : _frameHooks) hook();
+  RunHooks(_frameHooks);
 
   // Start every component enabled since the last frame before any Update runs.
   const std::size_t count = _components.size();
@@ -470,7 +492,7 @@ void Engine::Step(float deltaSeconds) {
   RunRoutines(true);
   _inEndOfFrame = false;
 
-  for (auto& hook : _endOfFrameHooks) hook();
+  RunHooks(_endOfFrameHooks);
 
   while (!_destroyQueue.empty()) {
     GameObject* object = _destroyQueue.front();

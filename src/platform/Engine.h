@@ -74,9 +74,12 @@ class Engine {
   uint64_t FrameCount() const { return _frame; }
 
   // Hooks of the platform services (HTTP polling at the start of the frame, the settings
-  // commit at its end) and the renderer.
-  void AddFrameHook(std::function<void()> hook);
-  void AddEndOfFrameHook(std::function<void()> hook);
+  // commit at its end) and of the scenes, and the renderer. Adding returns a token that
+  // removes the hook again (a scene's hook goes with the scene).
+  using HookToken = uint64_t;
+  HookToken AddFrameHook(std::function<void()> hook);
+  HookToken AddEndOfFrameHook(std::function<void()> hook);
+  void RemoveHook(HookToken token);
   void SetRenderer(std::function<void(Engine&)> renderer) { _renderer = std::move(renderer); }
 
   // Routines; `owner` may be null for routines that belong to no component.
@@ -140,8 +143,14 @@ class Engine {
   std::vector<std::unique_ptr<RunningRoutine>> _routines;
   RunningRoutine* _resuming{nullptr};
 
-  std::vector<std::function<void()>> _frameHooks;
-  std::vector<std::function<void()>> _endOfFrameHooks;
+  struct Hook {
+    HookToken token;
+    std::function<void()> run;  // empty once removed while the hooks ran
+  };
+  static void RunHooks(std::vector<Hook>& hooks);
+  std::vector<Hook> _frameHooks;
+  std::vector<Hook> _endOfFrameHooks;
+  HookToken _nextHook{1};
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<KeyRouter> _keys;

@@ -268,8 +268,9 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   // itself is clear, so the solved rows and the cheering mascot stay in sight.
   auto* layer = MakeObject(engine, "_keteranganBox", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   layer->blocksInputBelow = true;
-  // The tool buttons fade under it, so they do not look pressable.
-  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX, kToolsCentreY - 27.0f, 470.0f, 164.0f), "",
+  // The tool buttons fade under it, so they do not look pressable; it reaches below their
+  // two-line captions, also while the video button pulses.
+  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX, kToolsCentreY - 37.0f, 470.0f, 184.0f), "",
            {1.0f, 0.96f, 0.88f, 0.7f}, 20.0f);
   // In the keyboard's place (the keyboard hides), between the rows and the banner.
   auto* box = MakeObject(engine, "_keteranganBox/panel", layer, 0.0f, UI_GAME::kExplanationCentreY, 704.0f,

@@ -13,6 +13,7 @@
 #include "platform/Input.h"
 #include "platform/Inspector.h"
 #include "platform/Random.h"
+#include "platform/SingleInstance.h"
 #include "platform/Widgets.h"
 #include "play/InputTextClass.h"
 
@@ -37,7 +38,7 @@ void SetVisible(platform::GameObject* object, bool visible) {
 }
 }  // namespace
 
-UI_GAME::UI_GAME() { Instance = this; }
+UI_GAME::UI_GAME() { platform::ClaimInstance(Instance, this, "UI_GAME"); }
 
 UI_GAME::~UI_GAME() {
   platform::Inspector::Unregister(this);

@@ -265,6 +265,4 @@ class UI_GAME : public platform::Component {
 
   std::unique_ptr<platform::ObjectPool> _inputBoxPool;
   std::unique_ptr<platform::ObjectPool> _inputHintBoxPool;
-  // Completions of the ad service may arrive after the screen is gone; they hold this weakly.
-  std::shared_ptr<bool> _alive{std::make_shared<bool>(true)};
 };

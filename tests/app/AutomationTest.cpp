@@ -244,6 +244,57 @@ TEST_F(AutomationTest, TreeGivesEveryObjectItsCanvasRectAfterEveryScale) {
   EXPECT_EQ(rects["UI_GAME"], json({0.0, 0.0, 720.0, 1280.0}));
 }
 
+// The driver of the web page, whose frames run in real time: a command that would step frames
+// must say so instead of silently doing nothing, a physical key must not step a frame (the page
+// runs it), and a screenshot has no file to go to, so it travels in the answer as a PNG.
+TEST_F(AutomationTest, InAPageFramesAreRefusedAndAScreenshotComesBackAsADataUrl) {
+  AutomationDriver page(*engine);
+  auto ask = [&](const std::string& line) { return json::parse(page.Handle(line)); };
+  for (const char* line : {R"({"cmd":"frames","n":1})", R"({"cmd":"wait","seconds":0.5})"}) {
+    const json answer = ask(line);
+    EXPECT_EQ(answer["ok"], false) << line;
+    EXPECT_NE(answer["error"].get<std::string>().find("real time"), std::string::npos) << line;
+  }
+  const auto frame = engine->FrameCount();
+  json answer = ask(R"({"cmd":"key","key":"A"})");
+  EXPECT_EQ(answer["ok"], true);
+  EXPECT_EQ(answer["pressed"], true);
+  EXPECT_EQ(engine->FrameCount(), frame) << "the page's own frame takes the key";
+  EXPECT_EQ(ask(R"({"cmd":"state"})")["ok"], true);
+
+  answer = ask(R"({"cmd":"screenshot"})");
+  ASSERT_EQ(answer["ok"], true) << answer.dump();
+  const std::string url = answer["dataUrl"].get<std::string>();
+  const std::string prefix = "data:image/png;base64,";
+  ASSERT_EQ(url.rfind(prefix, 0), 0u);
+  // Decodes the base64 and checks the PNG signature and the picture's size in its header.
+  std::string bytes;
+  int bits = 0;
+  unsigned value = 0;
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (char character : url.substr(prefix.size())) {
+    if (character == '=') break;
+    const auto digit = digits.find(character);
+    ASSERT_NE(digit, std::string::npos) << "not base64: " << character;
+    value = (value << 6) | static_cast<unsigned>(digit);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<char>((value >> bits) & 0xFF));
+    }
+  }
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 720u);
+  EXPECT_EQ(be32(20), 1280u);
+  // The file-writing driver still asks for a path.
+  EXPECT_EQ(Ask(R"({"cmd":"screenshot"})")["ok"], false);
+}
+
 // The keyboard navigation keys by name, and the focus and settings the state reports.
 TEST_F(AutomationTest, NavigationKeysMoveTheFocusThatTheStateReports) {
   EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "");

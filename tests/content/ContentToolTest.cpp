@@ -376,5 +376,31 @@ TEST_F(ContentToolTest, AServedBundleReachesTheGameThroughTheLoadingScreen) {
   EXPECT_EQ(served.Stop(), 0);
 }
 
+TEST_F(ContentToolTest, TheServerAllowsAPageOfAnotherOriginToReadTheBundle) {
+  // Without these headers the browser keeps the replies from the game in a web page, which is
+  // served from another origin than the bundle: the page would always play the built-in table.
+  const auto out = root / "site";
+  ASSERT_EQ(
+      Tool({"bundle", Write("quiz.json", DownloadedQuiz(3, "kors")).string(), "-o", out.string()}).status, 0);
+  ServedFolder served(out);
+  ASSERT_FALSE(served.Base().empty()) << "the server named no address";
+  httplib::Client client("127.0.0.1", served.Port());
+  const httplib::Headers fromPage{{"Origin", "http://127.0.0.1:8000"}};
+  for (const char* path : {"/version.txt", "/quiz.zip"}) {
+    const auto reply = client.Get(path, fromPage);
+    ASSERT_TRUE(reply) << path;
+    EXPECT_EQ(reply->status, 200) << path;
+    EXPECT_EQ(reply->get_header_value("Access-Control-Allow-Origin"), "*") << path;
+  }
+  // A preflight (a browser asks before a request it does not count as simple) is answered too.
+  const auto preflight = client.Options("/quiz.zip", {{"Origin", "http://127.0.0.1:8000"},
+                                                      {"Access-Control-Request-Method", "GET"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_LT(preflight->status, 300);
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("GET"), std::string::npos);
+  EXPECT_EQ(served.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace loading_test

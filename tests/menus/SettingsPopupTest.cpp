@@ -8,6 +8,7 @@
 #include "core/PlayerSettings.h"
 #include "core/AndroidBackButtonHandler.h"
 #include "menus/MenuFixture.h"
+#include "platform/FrameServices.h"
 #include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
@@ -59,6 +60,7 @@ TEST_F(SettingsPopupTest, EachChoiceIsStoredAppliedAtOnceAndHoldsAfterARestart) 
   EventManager::ClearAllForTesting();
   engine = std::make_unique<platform::Engine>();
   runner = std::make_unique<platform::HeadlessRunner>(*engine);
+  platform::InstallFrameServices(*engine);
   engine->RegisterScene("Game", BuildGameScene);
   EXPECT_FALSE(engine->GetPresentation().reducedMotion);
   StartGameScene();

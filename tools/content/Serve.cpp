@@ -33,6 +33,15 @@ int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& error
     error << "dorimba-content: cannot serve " << options.folder.string() << "\n";
     return kExitUsage;
   }
+  // A bundle is public, and the game in a web page fetches it from another origin than the
+  // page's: the browser hands the reply to the page only when the server allows that (CORS).
+  server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  server.Options(".*", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
+    response.set_header("Access-Control-Allow-Headers", "*");
+    response.set_header("Access-Control-Max-Age", "86400");
+    response.status = 204;
+  });
   server.set_logger([&out](const httplib::Request& request, const httplib::Response& response) {
     out << request.method << " " << request.path << " " << response.status << "\n" << std::flush;
   });

@@ -28,8 +28,17 @@ done_already() { [ -f "$stamps/$1" ]; }
 mark_done() { date -u +%FT%TZ >"$stamps/$1"; }
 timed() {
   local name="$1"; shift
-  local start=$SECONDS
-  "$@" >"$deps/$name.log" 2>&1 || { log "$name failed; its log: $deps/$name.log"; tail -20 "$deps/$name.log"; exit 1; }
+  local start=$SECONDS status=0
+  # In a subshell of its own, outside any condition, so that its first failing command ends it.
+  set +e
+  ( set -e; "$@" ) >"$deps/$name.log" 2>&1
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
+    log "$name failed; its log: $deps/$name.log"
+    tail -20 "$deps/$name.log"
+    exit 1
+  fi
   log "$name built in $((SECONDS - start)) s"
 }
 
@@ -103,7 +112,9 @@ compile_library() {
   for file in "$@"; do
     # One object per source, named after its path so equal file names do not collide.
     printf '%s\0%s\0' "$file" "$objects/$(printf '%s' "$file" | tr '/' '_').o"
-  done | xargs -0 -n 2 -P "$jobs" sh -c 'exec emcc "$@" -c "$0" -o "$1"' "${flags[@]}"
+  done | xargs -0 -n 2 -P "$jobs" bash -c \
+    'source="${@: -2:1}"; object="${@: -1}"; exec emcc "${@:1:$#-2}" -c "$source" -o "$object"' \
+    compile "${flags[@]}"
   rm -f "$library"
   emar rcs "$library" "$objects"/*.o
 }
@@ -162,9 +173,10 @@ build_sdl2_image() {
 build_sdl2_mixer() {
   # The game's sounds are WAV files.
   local dir="$sources/libsdl2-mixer/src"
-  compile_library "$prefix/lib/libSDL2_mixer.a" "${optimise[@]}" "-I$prefix/include/SDL2" -DMUSIC_WAV \
-    "-I$dir" "-I$dir/codecs" -- "$dir"/*.c "$dir/codecs/music_wav.c" "$dir/codecs/load_aiff.c" \
-    "$dir/codecs/load_voc.c"
+  # Its own header first: emscripten's system headers hold an SDL 1 SDL_mixer.h.
+  compile_library "$prefix/lib/libSDL2_mixer.a" "${optimise[@]}" "-I$sources/libsdl2-mixer/include" \
+    "-I$prefix/include/SDL2" -DMUSIC_WAV "-I$dir" "-I$dir/codecs" -- "$dir"/*.c "$dir/codecs/music_wav.c" "$dir/codecs/load_aiff.c" \
+    "$dir/codecs/load_voc.c" "$dir/codecs/mp3utils.c"
   cp "$sources/libsdl2-mixer/include/SDL_mixer.h" "$prefix/include/SDL2/"
 }
 

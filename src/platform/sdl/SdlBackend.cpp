@@ -175,7 +175,7 @@ void WindowBackend::Present() {
   // the first riddle. While a request is in flight they keep to the display's rate.
   const bool startingUp =
       _options.startingUp && _options.startingUp() && !http::Client::Instance().AnyInFlight();
-  if ((!_visible || !_window->Vsync()) && !startingUp) {
+  if (_options.paceToDisplay && (!_visible || !_window->Vsync()) && !startingUp) {
     // No vsync to wait on (or nothing shown): keep to the display's rate without spinning.
     using Clock = std::chrono::steady_clock;
     const auto frame = std::chrono::duration<double>(_visible ? 1.0 / _window->RefreshRate() : 0.05);

@@ -32,6 +32,9 @@ struct WindowOptions {
   // right after a frame went to the screen; for the start-up benchmark and the window checks.
   std::function<void()> beforeShow;
   std::function<void()> afterShow;
+  // Whether Present waits out the rest of a display frame when there is no vsync to wait on.
+  // Off where the caller's loop already keeps to the display (a page's animation frames).
+  bool paceToDisplay{true};
 };
 
 // The desktop window as a backend: SDL's events in (input, window changes, F11 for full

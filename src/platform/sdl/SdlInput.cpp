@@ -49,25 +49,13 @@ HitResult HitTest(const Engine& engine, float canvasX, float canvasY) {
   return hit;
 }
 
-InputRouter::Ref InputRouter::RefTo(const GameObject* object) {
-  if (object == nullptr) return {};
-  return {object->Id(), object->InstanceId()};
-}
-
-GameObject* InputRouter::Resolve(const Ref& ref) const {
-  if (ref.instance == 0) return nullptr;
-  GameObject* object = _engine.FindById(ref.id);
-  if (object == nullptr || object->InstanceId() != ref.instance || object->IsMarkedForDestroy()) return nullptr;
-  return object;
-}
-
 const GameObject* InputRouter::Held() const {
-  GameObject* object = _over ? Resolve(_pressed) : nullptr;
+  GameObject* object = _over ? _pressed.Get() : nullptr;
   return object != nullptr && object->ActiveInHierarchy() ? object : nullptr;
 }
 
 InputField* InputRouter::FocusedField() const {
-  GameObject* object = Resolve(_focused);
+  GameObject* object = _focused.Get();
   if (object == nullptr || !object->ActiveInHierarchy()) return nullptr;
   auto* field = object->GetComponent<InputField>();
   return field != nullptr && field->Focused() && field->interactable ? field : nullptr;
@@ -80,7 +68,7 @@ void InputRouter::Focus(InputField* field) {
   _focused = {};
   if (field != nullptr && field->interactable) {
     field->Focus();
-    _focused = RefTo(field->gameObject());
+    _focused = ObjectRef(field->gameObject());
   }
 }
 
@@ -90,20 +78,20 @@ void InputRouter::PointerDown(float x, float y) {
   _pressed = {};
   _over = false;
   if (hit.button != nullptr && hit.button->interactable) {
-    _pressed = RefTo(hit.button->gameObject());
+    _pressed = ObjectRef(hit.button->gameObject());
     _over = true;
   }
 }
 
 void InputRouter::PointerMove(float x, float y) {
-  GameObject* pressed = Resolve(_pressed);
+  GameObject* pressed = _pressed.Get();
   if (pressed == nullptr) return;
   const HitResult hit = HitTest(_engine, x, y);
   _over = hit.button != nullptr && hit.button->gameObject() == pressed;
 }
 
 void InputRouter::PointerUp(float x, float y) {
-  GameObject* pressed = Resolve(_pressed);
+  GameObject* pressed = _pressed.Get();
   _pressed = {};
   _over = false;
   if (pressed == nullptr) return;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Input.h"
+#include "platform/ObjectRef.h"
 #include "platform/sdl/SdlCanvas.h"
 
 union SDL_Event;
@@ -58,19 +59,12 @@ class InputRouter {
   bool WantsTextInput() const { return FocusedField() != nullptr; }
 
  private:
-  // An object remembered across frames: it may be destroyed in between.
-  struct Ref {
-    std::string id;
-    uint64_t instance{0};
-  };
-  static Ref RefTo(const GameObject* object);
-  GameObject* Resolve(const Ref& ref) const;
   void Focus(InputField* field);
 
   Engine& _engine;
-  Ref _pressed;         // the button a pointer went down on
+  ObjectRef _pressed;   // the button a pointer went down on
   bool _over{false};    // whether the pointer is still over it
-  Ref _focused;         // the input field being edited
+  ObjectRef _focused;   // the input field being edited
 };
 
 // The key of an SDL key code, Unknown for keys the game does not use.

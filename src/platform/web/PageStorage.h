@@ -1,0 +1,24 @@
+#pragma once
+
+namespace platform::web {
+
+// The page's lasting storage: the save folder lives in memory and is copied to IndexedDB
+// (emscripten's IDBFS) after every commit of the settings store and when the page is hidden or
+// left, so a reload or a closed tab keeps every solve.
+namespace PageStorage {
+
+// The folder the page's script mounts and reads back before the program starts.
+inline constexpr const char* kSaveFolder = "/save";
+
+// Copies the save folder to the browser's storage soon; a copy asked for while one runs
+// starts when it ends. A failed copy is logged in one line and play goes on.
+void RequestSync();
+// Commits the store and starts a copy when the page is hidden (visibilitychange) or left
+// (pagehide), as the browser may end the page without another frame.
+void InstallPageHooks();
+// Copies finished and failed so far; for the page's own checks.
+int CompletedSyncs();
+int FailedSyncs();
+
+}  // namespace PageStorage
+}  // namespace platform::web
