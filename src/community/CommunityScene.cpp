@@ -106,13 +106,13 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
   // The holder stays active so that its hide timer runs; only the panel shows and hides.
   GameObject* holder = engine.CreateObject("TerimaKasih", canvas);
   auto* view = holder->AddComponent<View_TerimaKasih>();
-  // In the gap between the answer boxes and the keyboard, covering neither.
-  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -180.0f, 680.0f, 84.0f);
+  // On the line between the letter rows and the keyboard, covering neither.
+  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -205.0f, 680.0f, 44.0f);
   auto* background = panel->AddComponent<platform::Image>();
   background->color = {0.12f, 0.10f, 0.09f, 0.88f};
-  background->cornerRadius = 24.0f;
+  background->cornerRadius = 22.0f;
   view->_label = AddLabel(engine, "TerimaKasih/label", panel, View_TerimaKasih::kText, 0.0f, 0.0f,
-                          650.0f, 72.0f, 26.0f, kWhite, platform::TextAlign::Center, true);
+                          650.0f, 40.0f, 26.0f, kWhite, platform::TextAlign::Center, true);
   view->_panel = panel;
   panel->SetActive(false);
 }

@@ -83,6 +83,8 @@ void UI_GAME::OnDisable() {
 void UI_GAME::Start() { RandomCostume(); }
 
 void UI_GAME::Update() {
+  // Coins also change on other screens (a chapter bought in the menu).
+  UpdateCoinText();
   if (_moveOnAfterReview && (_ShowReview == nullptr || !_ShowReview->ActiveSelf())) {
     _moveOnAfterReview = false;
     MoveOnInChapter();

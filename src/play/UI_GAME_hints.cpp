@@ -107,6 +107,7 @@ void UI_GAME::UseCoinForHint() {
     platform::Audio::Play("sfxConfirm");
     SaveDataManager::SaveHint();
     UpdateHintText();
+    FlyCost("-" + std::to_string(kHintCost), _tHint);
     UseHint(kRandomHintKey);
     CheckAnswer();
     if (_ShowUseCoinPopUp != nullptr) _ShowUseCoinPopUp->SetActive(false);

@@ -16,6 +16,7 @@
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "play/KOSTUM_TIPE.h"
+#include "play/PuzzleNotice.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleOrder.h"
 
@@ -96,8 +97,10 @@ void UI_GAME::BeginRound(GAME_MODE mode) {
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaIdle, 0, 0.0f);
   _useHint = 0;
   _cursor = 0;
+  if (_wrongNotice != nullptr) _wrongNotice->HideNow();
   LoadPuzzle();
   UpdateHintText();
+  UpdateCoinText();
   CheckVideoAvailAble();
   RefreshCursor();
 }

@@ -317,6 +317,10 @@ TEST_F(LoadingScreenTest, ADevelopmentBuildLogsTheVersionAndTheBundleOutcome) {
                            "Soal unduhan nomor 0?", "ttsDorimbaData.json was loaded successfully"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
+  // Regression: the whole downloaded table went into the log at every start (15, 30, 45 MB);
+  // its start and its length are enough.
+  EXPECT_EQ(log.find("Soal unduhan nomor 9?"), std::string::npos) << log;
+  EXPECT_NE(log.find(" bytes in all)"), std::string::npos) << log;
 }
 
 TEST_F(LoadingScreenTest, AReleaseBuildKeepsTheDevelopmentLinesOut) {

@@ -132,6 +132,14 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
   engine.LoadSceneImmediately(0);
   runner.RunFrames(2);
   review.Shoot("scene_0_permission");
+  // A desktop asks for no permissions and passes on at once; the disclaimer a phone shows first
+  // is drawn on a simulated phone that has granted nothing yet.
+  platform::Config::Set("permissions.bridge", "\"simulated\"");
+  platform::Config::Set("permissions.simulated.granted", "[]");
+  engine.LoadSceneImmediately(0);
+  runner.RunFrames(2);
+  review.Shoot("scene_0_permission_disclaimer");
+  platform::Config::Set("permissions.bridge", "\"desktop\"");
   engine.LoadSceneImmediately(1);
   runner.RunFrames(2);
   review.Shoot("scene_1_loading");
