@@ -141,7 +141,13 @@ class Browser:
     def wait_for(self, expression, timeout, what):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as error:
+                # A page being replaced (a reload, a navigation) answers nothing yet: ask again.
+                if "navigated or closed" not in str(error) and "context" not in str(error):
+                    raise
+                value = None
             if value:
                 return value
             time.sleep(0.05)
