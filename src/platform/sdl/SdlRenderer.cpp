@@ -349,7 +349,7 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   const float boxHeight = std::max(object.height - kInputPaddingUnits, 1.0f);
   const Color colour = empty ? Color{0.45f, 0.47f, 0.52f, 1.0f} : Color{0.12f, 0.12f, 0.14f, 1.0f};
   const int vertical = field.multiline ? 1 : 0;
-  const Texture* text = AddText(shown, false, field.fontSize, boxWidth, boxHeight, field.multiline,
+  const Texture* text = AddText(shown, false, DrawnFontSize(field), boxWidth, boxHeight, field.multiline,
                                 static_cast<int>(TextAlign::Left), vertical, frame, colour);
   if (!field.Focused() || std::fmod(time, 1.0) >= 0.55) return;
   // The caret sits after the typed text (its last line), or at the start of an empty field.
@@ -357,7 +357,7 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   if (solid == nullptr) return;
   float caretX = -boxWidth * 0.5f;
   float caretY = 0.0f;
-  float lineUnits = field.fontSize * 1.2f;
+  float lineUnits = DrawnFontSize(field) * 1.2f;
   if (!empty && text != nullptr) {
     const float unitX = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleX), 0.01f);
     const float unitY = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleY), 0.01f);
