@@ -10,7 +10,7 @@ game="$build/dorimba"
 seed=7
 # Canvas points (720 x 1280, from the top left) of the buttons clicked, as the puzzle screen
 # lays them out: "Lanjut" on the explanation box and the skip tool button.
-continue_x=360 continue_y=800
+continue_x=360 continue_y=1122
 skip_x=660 skip_y=440
 
 fail() { echo "ci-window-run: $*" >&2; exit 1; }

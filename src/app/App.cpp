@@ -120,6 +120,8 @@ bool App::Initialise(std::string* error) {
 
   _engine = std::make_unique<platform::Engine>();
   _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
+  // A termination signal ends even a long "frames" command between two frames.
+  _runner->SetStopRequest([] { return TerminationRequested(); });
   platform::InstallFrameServices(*_engine);
   RegisterScenes(*_engine);
   return true;

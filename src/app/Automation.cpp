@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,13 @@
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
+#include "platform/SaveFolder.h"
 #include "platform/headless/HeadlessRunner.h"
 #if DORIMBA_HAVE_SDL
 #include "platform/sdl/SdlOffscreen.h"
@@ -104,7 +107,13 @@ json AutomationDriver::Frames(uint64_t count) {
   if (_runner == nullptr) {
     return Failure("frames run in real time here: poll \"state\" until what you wait for shows");
   }
-  _runner->RunFrames(count);
+  const uint64_t run = _runner->RunFrames(count);
+  if (run < count && _runner->StopRequested()) {
+    json answer = Failure("stopped by a termination signal after " + std::to_string(run) + " of " +
+                          std::to_string(count) + " frames");
+    answer["frame"] = _engine.FrameCount();
+    return answer;
+  }
   return {{"ok", true}, {"frame", _engine.FrameCount()}, {"time", _engine.Time()}};
 }
 
@@ -206,7 +215,8 @@ json AutomationDriver::Key(const json& arguments) {
   if (name == arguments.end() || !name->is_string()) return Failure("key needs a string \"key\"");
   const auto key = platform::Input::KeyFromName(name->get<std::string>());
   if (key == platform::Key::Unknown) {
-    return Failure("unknown key '" + name->get<std::string>() + "' (A-Z, Backspace, Escape, Return)");
+    return Failure("unknown key '" + name->get<std::string>() +
+                   "' (A-Z, Backspace, Escape, Return, Space, Tab, Shift+Tab, Left, Right, Up, Down)");
   }
   // As on the desktop: the key goes down in the next frame, and the button the screen bound it
   // to (a letter's on-screen key, say) is pressed now.
@@ -254,8 +264,21 @@ json AutomationDriver::Screenshot(const json& arguments) {
   if (path == arguments.end() || !path->is_string() || path->get<std::string>().empty()) {
     return Failure("screenshot needs a string \"path\"");
   }
-  if (!platform::sdl::SaveScreenshot(_engine, path->get<std::string>(), &error)) return Failure(error);
-  return {{"ok", true}, {"path", path->get<std::string>()}};
+  const std::string& file = path->get_ref<const std::string&>();
+  if (file.find('\0') != std::string::npos) return Failure("screenshot path holds a NUL character");
+  // A picture must never replace the save's own files (its database, its log).
+  if (!platform::SaveFolder().empty()) {
+    std::error_code problem;
+    auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(platform::SaveFolder(), problem), problem);
+    if (folder.filename().empty()) folder = folder.parent_path();
+    const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
+    const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    if (!folder.empty() && folderEnd == folder.end()) {
+      return Failure("screenshot path " + file + " is inside the save folder; choose another place");
+    }
+  }
+  if (!platform::sdl::SaveScreenshot(_engine, file, &error)) return Failure(error);
+  return {{"ok", true}, {"path", file}};
 #else
   (void)arguments;
   return Failure("this build has no renderer for screenshots");
@@ -292,6 +315,8 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
   state["stageSelect"] = GameController::_StageSelect;
   state["puzzleSelectId"] = GameController::_puzzleSelectId;
   state["frame"] = engine.FrameCount();
+  const platform::GameObject* focused = engine.Focus().Focused();
+  state["focus"] = focused != nullptr ? focused->Id() : std::string();
   state["settings"] = {{"sound", PlayerSettings::SoundOn()},
                        {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
                        {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};

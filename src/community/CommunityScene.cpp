@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "community/KirimTebakanController.h"
 #include "community/LinkRow.h"
 #include "community/SupportManager.h"
 #include "community/View_KirimTebakan.h"
@@ -18,14 +19,14 @@ using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 
-constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kDialogWidth = 640.0f;
 constexpr float kDialogHeight = 1040.0f;
 constexpr float kFieldWidth = 560.0f;
 constexpr float kCaptionHeight = 36.0f;
 constexpr float kSingleLineHeight = 64.0f;
-constexpr float kMultiLineHeight = 190.0f;
+constexpr float kMultiLineHeight = 160.0f;
 constexpr float kCaptionGap = 6.0f;
 constexpr float kRowGap = 18.0f;
 
@@ -40,26 +41,36 @@ platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* p
   return platform::kit::MakeLabel(engine, name, parent, text, x, y, width, height, {fontSize, color, bold, align});
 }
 
+constexpr Color kWarningInk{0.80f, 0.16f, 0.10f, 1.0f};
+
 struct FieldRow {
   const char* name;         // object name: kirim/<name>
   const char* caption;      // what the player reads above the field
   const char* placeholder;  // shown while the field is empty
   bool multiline;
+  std::size_t maxLength;    // characters the field takes
 };
 
 constexpr FieldRow kRows[] = {
-    {"Nama", "Nama kamu", "Tulis namamu", false},
-    {"Soal", "Tebakanmu", "Tulis tebakanmu di sini", true},
-    {"Jawaban", "Jawabannya", "Tulis jawabannya", false},
-    {"Alasan", "Kenapa jawabannya begitu?", "Jelaskan kenapa jawabannya begitu", true},
+    {"Nama", "Nama kamu", "Tulis namamu", false, KirimTebakanController::kMaxNamaLength},
+    {"Soal", "Tebakanmu", "Tulis tebakanmu di sini", true, KirimTebakanController::kMaxSoalLength},
+    {"Jawaban", "Jawabannya", "Tulis jawabannya", false, KirimTebakanController::kMaxJawabanLength},
+    {"Alasan", "Kenapa jawabannya begitu?", "Jelaskan kenapa jawabannya begitu", true,
+     KirimTebakanController::kMaxAlasanLength},
 };
 
-// One labelled text field; `top` is the row's upper edge and moves down past the row.
-platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const FieldRow& row,
-                                  float& top) {
+// One labelled text field; `top` is the row's upper edge and moves down past the row. The
+// caption row also holds the field's limit ("60/60"), shown once the field is full.
+platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const FieldRow& row, float& top,
+                                  platform::GameObject** limitNote) {
   const std::string name = std::string("kirim/") + row.name;
   AddLabel(engine, name + "/label", parent, row.caption, 0.0f, top - kCaptionHeight / 2.0f,
            kFieldWidth, kCaptionHeight, 26.0f, kInk, platform::TextAlign::Left, true);
+  const std::string limit = std::to_string(row.maxLength);
+  auto* note = AddLabel(engine, name + "/limit", parent, limit + "/" + limit, 0.0f, top - kCaptionHeight / 2.0f,
+                        kFieldWidth, kCaptionHeight, 26.0f, kWarningInk, platform::TextAlign::Right, true);
+  note->gameObject()->SetActive(false);
+  *limitNote = note->gameObject();
   top -= kCaptionHeight + kCaptionGap;
   const float height = row.multiline ? kMultiLineHeight : kSingleLineHeight;
   GameObject* object =
@@ -71,6 +82,7 @@ platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const Fiel
   field->placeholder = row.placeholder;
   field->multiline = row.multiline;
   field->fontSize = 26.0f;
+  field->maxLength = row.maxLength;
   top -= height + kRowGap;
   return field;
 }
@@ -94,13 +106,13 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
   // The holder stays active so that its hide timer runs; only the panel shows and hides.
   GameObject* holder = engine.CreateObject("TerimaKasih", canvas);
   auto* view = holder->AddComponent<View_TerimaKasih>();
-  // In the gap between the answer boxes and the keyboard, covering neither.
-  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -180.0f, 680.0f, 84.0f);
+  // On the line between the letter rows and the keyboard, covering neither.
+  GameObject* panel = CreateBox(engine, "TerimaKasih/panel", holder, 0.0f, -205.0f, 680.0f, 44.0f);
   auto* background = panel->AddComponent<platform::Image>();
   background->color = {0.12f, 0.10f, 0.09f, 0.88f};
-  background->cornerRadius = 24.0f;
+  background->cornerRadius = 22.0f;
   view->_label = AddLabel(engine, "TerimaKasih/label", panel, View_TerimaKasih::kText, 0.0f, 0.0f,
-                          650.0f, 72.0f, 26.0f, kWhite, platform::TextAlign::Center, true);
+                          650.0f, 40.0f, 26.0f, kWhite, platform::TextAlign::Center, true);
   view->_panel = panel;
   panel->SetActive(false);
 }
@@ -179,13 +191,20 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   top -= 60.0f + kRowGap;
 
   auto* view = popup->AddComponent<View_KirimTebakan>();
-  view->Nama = AddFieldRow(engine, content, kRows[0], top);
-  view->Soal = AddFieldRow(engine, content, kRows[1], top);
-  view->Jawaban = AddFieldRow(engine, content, kRows[2], top);
-  view->Alasan = AddFieldRow(engine, content, kRows[3], top);
+  view->Nama = AddFieldRow(engine, content, kRows[0], top, &view->_limitNotes[0]);
+  view->Soal = AddFieldRow(engine, content, kRows[1], top, &view->_limitNotes[1]);
+  view->Jawaban = AddFieldRow(engine, content, kRows[2], top, &view->_limitNotes[2]);
+  view->Alasan = AddFieldRow(engine, content, kRows[3], top, &view->_limitNotes[3]);
 
   constexpr float kButtonHeight = 90.0f;
-  top -= 6.0f;
+  // Above the send button: why the last send did not go through.
+  constexpr float kFailureHeight = 40.0f;
+  auto* failure = AddLabel(engine, "kirim/gagal", content, View_KirimTebakan::kFailureText, 0.0f,
+                           top - kFailureHeight / 2.0f + 8.0f, kFieldWidth + 20.0f, kFailureHeight, 24.0f,
+                           kWarningInk, platform::TextAlign::Center, true);
+  failure->gameObject()->SetActive(false);
+  view->_failureLine = failure->gameObject();
+  top -= kFailureHeight;
   auto* send = AddTextButton(engine, "Button_KirimTebakan", content, "Kirim Tebakan",
                              "Art/button_primary", "Art/icon_send", 0.0f,
                              top - kButtonHeight / 2.0f, 380.0f, kButtonHeight, 32.0f);

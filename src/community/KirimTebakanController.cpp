@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/Widgets.h"
 
 namespace {
 const platform::ConfigSetting kFormUri{
@@ -31,8 +32,23 @@ std::string KirimTebakanController::FormBody(const StructTebakanKiriman& structT
   });
 }
 
+StructTebakanKiriman KirimTebakanController::WithinFieldLimits(StructTebakanKiriman structTebakan) {
+  bool cut = false;
+  for (auto [text, limit] : {std::pair{&structTebakan.NamaPengirim, kMaxNamaLength},
+                             std::pair{&structTebakan.SoalTebakan, kMaxSoalLength},
+                             std::pair{&structTebakan.JawabanTebakan, kMaxJawabanLength},
+                             std::pair{&structTebakan.AlasanJawaban, kMaxAlasanLength}}) {
+    const std::size_t bytes = text->size();
+    *text = platform::LimitCharacters(std::move(*text), limit);
+    cut = cut || text->size() != bytes;
+  }
+  if (cut) platform::Log::Debug("riddle: a text longer than its field takes was cut before sending");
+  return structTebakan;
+}
+
 platform::Deferred<bool> KirimTebakanController::TrySendTebakan(
     StructTebakanKiriman structTebakan) {
+  structTebakan = WithinFieldLimits(std::move(structTebakan));
   return platform::Deferred<bool>(
       [structTebakan = std::move(structTebakan)](platform::DeferredObserver<bool> observer,
                                                  platform::CancellationToken token) {

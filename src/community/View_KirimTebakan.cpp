@@ -6,6 +6,7 @@
 
 #include "community/KirimTebakanController.h"
 #include "community/StructTebakanKiriman.h"
+#include "platform/GameObject.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
 
@@ -57,6 +58,28 @@ void View_KirimTebakan::OnEnable() {
   }
   Button_KirimTebakan->onClick.Add(this, [this] { OnButtonKirimClicked(); });
   ClearAllField();
+  if (_failureLine != nullptr) _failureLine->SetActive(false);
+  Update();
+}
+
+void View_KirimTebakan::Update() {
+  if (!HasSceneReferences()) return;
+  const std::array<platform::InputField*, 4> fields{Nama, Soal, Jawaban, Alasan};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (_limitNotes[k] != nullptr && _limitNotes[k]->ActiveSelf() != fields[k]->AtLimit()) {
+      _limitNotes[k]->SetActive(fields[k]->AtLimit());
+    }
+  }
+  // A button that cannot be pressed looks it: greyed, its caption faded.
+  const bool pressable = Button_KirimTebakan->interactable;
+  platform::GameObject* button = Button_KirimTebakan->gameObject();
+  if (auto* image = button->GetComponent<platform::Image>()) {
+    image->color = pressable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.6f, 0.6f, 0.6f, 0.8f};
+  }
+  for (const auto& child : button->Children()) {
+    if (auto* label = child->GetComponent<platform::Label>()) label->color.a = pressable ? 1.0f : 0.6f;
+    if (auto* icon = child->GetComponent<platform::Image>()) icon->color.a = pressable ? 1.0f : 0.6f;
+  }
 }
 
 void View_KirimTebakan::OnDisable() {
@@ -75,6 +98,7 @@ void View_KirimTebakan::OnButtonKirimClicked() {
 void View_KirimTebakan::SendTebakan() {
   if (isSendingTebakan || !HasSceneReferences()) return;
   isSendingTebakan = true;
+  if (_failureLine != nullptr) _failureLine->SetActive(false);
   StructTebakanKiriman tebakan(Nama->Text(), Soal->Text(), Jawaban->Text(), Alasan->Text());
   _sending = KirimTebakanController::TrySendTebakan(std::move(tebakan))
                  .Subscribe([this](const bool& terkirim) { OnTebakanTerkirim(terkirim); });
@@ -84,6 +108,8 @@ void View_KirimTebakan::OnTebakanTerkirim(bool terkirim) {
   isSendingTebakan = false;
   if (!terkirim) {
     platform::Log::Debug("Tebakan Gagal Dikirim");
+    // The fields stay filled; the player sees why nothing happened and can try again.
+    if (_failureLine != nullptr) _failureLine->SetActive(true);
     return;
   }
   platform::Log::Debug("Tebakan Berhasil Dikirim");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/Component.h"
 #include "platform/Deferred.h"
 #include "platform/Widgets.h"
@@ -18,6 +20,12 @@ class View_KirimTebakan : public platform::Component {
   platform::InputField* Jawaban{nullptr};
   platform::InputField* Alasan{nullptr};
   platform::Button* Button_KirimTebakan{nullptr};
+  // The notes "60/60" … beside the four fields' captions, shown while a field is full.
+  std::array<platform::GameObject*, 4> _limitNotes{};
+  // The line saying the last send failed.
+  platform::GameObject* _failureLine{nullptr};
+
+  static constexpr const char* kFailureText = "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.";
 
   // Each flag: whether its field's text was empty at its last end of editing or clearing.
   bool isNamaEmpty{true};
@@ -42,6 +50,8 @@ class View_KirimTebakan : public platform::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // The limit notes and the send button's look follow the fields and the button.
+  void Update() override;
 
  private:
   void OnTebakanTerkirim(bool terkirim);

@@ -41,6 +41,16 @@ const platform::ConfigSetting kForceOffline{
 
 constexpr std::size_t kSmallestMaxBytes{1024};
 
+// Downloaded texts can be megabytes: the log shows their start and their length, never the
+// whole text (a development build would add the whole table at every start).
+std::string Shortened(const std::string& text) {
+  constexpr std::size_t kShownBytes = 200;
+  if (text.size() <= kShownBytes) return text;
+  std::size_t cut = kShownBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
+  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
 void DevelopmentLog(const std::string& line) {
   if (platform::IsDevelopmentBuild()) Log::Debug(line);
 }
@@ -143,7 +153,7 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
   if (_bundle) {
     DevelopmentLog("Caching From URL");
     QuizData = _bundle->LoadText(assetName);
-    if (QuizData) DevelopmentLog(*QuizData);
+    if (QuizData) DevelopmentLog(Shortened(*QuizData));
     DevelopmentLog(assetName + (QuizData ? " was" : " was not") + " loaded successfully");
     if (!QuizData) Log::Debug("content update: the bundle holds no \"" + assetName + "\"");
   } else {
@@ -180,8 +190,8 @@ platform::Routine AssetBundleJSONLoader::VersionRoutine() {
   }
 
   const std::string& text = pending->Result().body;
-  DevelopmentLog("Found Version ==> " + text + " <==");
-  DevelopmentLog(" >" + text + "< Length: " + std::to_string(text.size()));
+  DevelopmentLog("Found Version ==> " + Shortened(text) + " <==");
+  DevelopmentLog(" >" + Shortened(text) + "< Length: " + std::to_string(text.size()));
   const VersionReading reading = ReadContentVersion(text);
   DevelopmentLog("CRC Version ==> " + reading.window + " <==");
   if (reading.version) {

@@ -4,8 +4,9 @@
 #include "content/TableReader.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/SingleInstance.h"
 
-ContentManager::ContentManager() { Instance = this; }
+ContentManager::ContentManager() { platform::ClaimInstance(Instance, this, "ContentManager"); }
 
 ContentManager::~ContentManager() {
   if (Instance == this) Instance = nullptr;

@@ -8,6 +8,7 @@
 #include "content/TableReader.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/SingleInstance.h"
 
 namespace Log = platform::Log;
 
@@ -46,7 +47,7 @@ bool HoldsPlayableRiddle(const std::vector<PuzzleTebakanClass>& items, std::size
 }
 }  // namespace
 
-GameContentManager::GameContentManager() { Instance = this; }
+GameContentManager::GameContentManager() { platform::ClaimInstance(Instance, this, "GameContentManager"); }
 
 GameContentManager::~GameContentManager() {
   if (Instance == this) Instance = nullptr;
@@ -88,7 +89,39 @@ void GameContentManager::LoadPuzzles() {
   if (fromDownload && !HoldsPlayableRiddle(_items, _chapterItems.size())) {
     Log::Error("downloaded quiz table holds no playable riddle; using the built-in one");
     _items = LoadBuiltInQuiz();
+    fromDownload = false;
   }
+  // The built-in table is checked by the lint before it ships; a downloaded one can hold
+  // anything. Without a chapter table no riddle has a chapter, and leaving them all out would
+  // help nobody.
+  if (fromDownload && !_chapterItems.empty()) LeaveOutUnplayable("downloaded");
+}
+
+void GameContentManager::LeaveOutUnplayable(std::string_view origin) {
+  // Riddles the game cannot show (a letter the keyboard lacks, an answer or question too long
+  // for the screen) are left out of the order and the stage lists; the rest of the table plays.
+  constexpr std::size_t kNamedRiddles = 3;
+  const std::size_t chapters = _chapterItems.size();
+  if (std::all_of(_items.begin(), _items.end(),
+                  [chapters](const PuzzleTebakanClass& puzzle) { return IsPlayableRiddle(puzzle, chapters); })) {
+    return;
+  }
+  std::vector<PuzzleTebakanClass> playable;
+  playable.reserve(_items.size());
+  std::string named;
+  std::size_t left = 0;
+  for (std::size_t index = 0; index < _items.size(); ++index) {
+    std::string reason = UnplayableReason(_items[index], index, chapters);
+    if (reason.empty()) {
+      playable.push_back(std::move(_items[index]));
+      continue;
+    }
+    if (++left <= kNamedRiddles) named += (named.empty() ? "" : "; ") + reason;
+  }
+  if (left > kNamedRiddles) named += "; and " + std::to_string(left - kNamedRiddles) + " more";
+  Log::Error(std::string(origin) + " quiz table: " + std::to_string(left) + " of " + std::to_string(_items.size()) +
+             " riddles cannot be played and are left out (" + named + ")");
+  _items = std::move(playable);
 }
 
 void GameContentManager::Start() {

@@ -27,6 +27,8 @@ class GameContentManager : public platform::Component {
   // Builds both tables: the downloaded quiz text when there is one and it is usable,
   // otherwise the built-in one.
   void LoadPuzzles();
+  // Drops the riddles the game cannot play from `_items`, with one error line naming them.
+  void LeaveOutUnplayable(std::string_view origin);  // origin: "downloaded", for the log
 
  protected:
   void Awake() override;

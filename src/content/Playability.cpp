@@ -37,6 +37,27 @@ std::string ShowCharacter(std::string_view text, std::size_t position) {
   return "'" + std::string(text.substr(position, end - position)) + "'";
 }
 
+std::size_t CountCharacters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
+}
+
+// Texts longer than the screen shows: the same rule for the game and the lint.
+std::vector<std::string> LengthProblems(const PuzzleTebakanClass& puzzle) {
+  std::vector<std::string> problems;
+  const auto check = [&problems](std::string_view text, int32_t limit, const char* what) {
+    const std::size_t characters = CountCharacters(text);
+    if (characters > static_cast<std::size_t>(limit)) {
+      problems.push_back(std::string(what) + " has " + std::to_string(characters) + " characters; at most " +
+                         std::to_string(limit) + " fit on the screen");
+    }
+  };
+  check(puzzle._answer, kMaxAnswerCharacters, "the answer");
+  check(puzzle._question, kMaxQuestionCharacters, "the question (\"Pertanyaan\")");
+  check(puzzle._keterangan, kMaxExplanationCharacters, "the explanation (\"Keterangan\")");
+  return problems;
+}
+
 std::vector<std::string> AnswerProblems(std::string_view answer) {
   std::vector<std::string> problems;
   if (answer.empty()) {
@@ -124,6 +145,7 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     };
 
     for (const std::string& problem : AnswerProblems(puzzle._answer)) report(problem);
+    for (const std::string& problem : LengthProblems(puzzle)) report(problem);
 
     // The game gives away the letter at this 1-based position of the answer without blanks.
     const auto letterCount = static_cast<int64_t>(
@@ -178,8 +200,28 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
 }
 
 bool IsPlayableRiddle(const PuzzleTebakanClass& puzzle, std::size_t chapterCount) {
-  return !IsBlankText(puzzle._question) && AnswerProblems(puzzle._answer).empty() && puzzle._chapterId >= 0 &&
+  return !IsBlankText(puzzle._question) && AnswerProblems(puzzle._answer).empty() &&
+         LengthProblems(puzzle).empty() && puzzle._chapterId >= 0 &&
          static_cast<uint64_t>(puzzle._chapterId) < chapterCount;
+}
+
+std::string UnplayableReason(const PuzzleTebakanClass& puzzle, std::size_t index, std::size_t chapterCount) {
+  std::vector<std::string> problems = AnswerProblems(puzzle._answer);
+  for (std::string& problem : LengthProblems(puzzle)) problems.push_back(std::move(problem));
+  if (IsBlankText(puzzle._question)) problems.emplace_back("the question (\"Pertanyaan\") is empty");
+  if (puzzle._chapterId < 0 || static_cast<uint64_t>(puzzle._chapterId) >= chapterCount) {
+    problems.push_back("the chapter id " + std::to_string(puzzle._chapterId) + " is outside the chapter table");
+  }
+  if (problems.empty()) return {};
+  std::string reason = RiddleName(puzzle, index) + problems.front();
+  // A riddle of megabytes must not put megabytes into the log.
+  constexpr std::size_t kLongestReason = 200;
+  if (reason.size() > kLongestReason) {
+    std::size_t cut = kLongestReason;
+    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0u) == 0x80u) --cut;
+    reason = reason.substr(0, cut) + "...";
+  }
+  return reason;
 }
 
 std::vector<PlayabilityFault> CheckChapterTable(const std::vector<ChapterDataClass>& chapters) {

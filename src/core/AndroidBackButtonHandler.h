@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/ObjectRef.h"
 
 namespace platform {
 class Button;
@@ -12,7 +13,7 @@ class AndroidBackButtonHandler : public platform::Component {
  public:
   // Process-wide: the button the back key presses; none at start. A button that has been
   // destroyed stops counting (it reads as none).
-  static inline platform::Button* ActionButton = nullptr;
+  static platform::Button* ActionButton();
 
   // Makes `btn` the registered button, replacing any earlier one.
   static void RegisterActionButton(platform::Button* btn);
@@ -22,4 +23,7 @@ class AndroidBackButtonHandler : public platform::Component {
 
  protected:
   void Update() override;
+
+ private:
+  static inline platform::ObjectRef _actionButton;
 };

@@ -11,7 +11,9 @@
 // screen changes go through.
 class GameController : public platform::Component {
  public:
-  // Singleton: screens reach the live game state through it; the newest component wins.
+  // Singleton: screens reach the live game state through it. Unlike the other controllers the
+  // newest component wins: the state itself is static and outlives the scene, so a second
+  // controller (a test's, a rebuilt scene's made before the old one is gone) takes over.
   static inline GameController* Instance = nullptr;
 
   static inline int32_t _chapterSelect = 1;

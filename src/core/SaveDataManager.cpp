@@ -8,6 +8,7 @@
 #include "core/GameController.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
 
 using platform::Settings;
 
@@ -48,8 +49,7 @@ constexpr std::string_view kCompletePrefix = "save_PuzzleComplete_ch_";
 }  // namespace
 
 SaveDataManager::SaveDataManager() {
-  Instance = this;
-  ProgressLoader::Instance = this;
+  if (platform::ClaimInstance(Instance, this, "SaveDataManager")) ProgressLoader::Instance = this;
 }
 
 SaveDataManager::~SaveDataManager() {

@@ -24,6 +24,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ObjectRef.h"
 #include "platform/Screen.h"
 #include "platform/SceneKit.h"
 #include "platform/Sound.h"
@@ -57,7 +58,7 @@ constexpr float kStagePictureSide = 300.0f;
 constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr Color kSunset{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kBrown{0.45f, 0.22f, 0.06f, 1.0f};
@@ -371,23 +372,29 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
 
 // The buttons punched by a press, until their animation is over. Another screen may stop every
 // animation half way (the puzzle screen does when it loads a riddle); such a button is put back
-// at rest instead of staying swollen.
-struct PunchedButtons {
-  struct Ref {
-    std::string id;
-    uint64_t instance{0};
-  };
-  std::vector<Ref> refs;
+// at rest instead of staying swollen. Lives on the canvas, so its end-of-frame check goes
+// with the scene.
+class PunchedButtons : public platform::Component {
+ public:
+  explicit PunchedButtons(Engine& engine)
+      : _engine(engine), _hook(engine.AddEndOfFrameHook([this] { SettleStopped(); })) {}
+  ~PunchedButtons() override { _engine.RemoveHook(_hook); }
 
-  void SettleStopped(Engine& engine) {
-    std::erase_if(refs, [&engine](const Ref& ref) {
-      GameObject* object = engine.FindById(ref.id);
-      if (object == nullptr || object->InstanceId() != ref.instance) return true;
-      if (engine.Tweens().ActiveCount(object) > 0) return false;
+  std::vector<platform::ObjectRef> refs;
+
+ private:
+  void SettleStopped() {
+    std::erase_if(refs, [this](const platform::ObjectRef& ref) {
+      GameObject* object = ref.Get();
+      if (object == nullptr) return true;
+      if (_engine.Tweens().ActiveCount(object) > 0) return false;
       object->localScale = {1.0f, 1.0f, 1.0f};
       return true;
     });
   }
+
+  Engine& _engine;
+  Engine::HookToken _hook;
 };
 
 void BuildScreenUtilities(Engine& engine, GameObject* canvas) {
@@ -396,14 +403,13 @@ void BuildScreenUtilities(Engine& engine, GameObject* canvas) {
   if (camera == nullptr) camera = canvas->AddComponent<platform::Camera>();
   canvas->AddComponent<SetCameraBounds>()->viewCamera = camera;
 
-  // Every press a player makes punches the pressed button. The feedback outlives the engine,
-  // so it reaches the list of punched buttons only while the engine holds it.
-  auto punched = std::make_shared<PunchedButtons>();
-  engine.AddEndOfFrameHook([&engine, punched] { punched->SettleStopped(engine); });
-  Button::SetPressFeedback([weak = std::weak_ptr<PunchedButtons>(punched)](Button& button) {
+  // Every press a player makes punches the pressed button. The feedback outlives the scene and
+  // the engine, so it reaches the list of punched buttons only while the canvas holds it.
+  canvas->AddComponent<PunchedButtons>(engine);
+  Button::SetPressFeedback([list = platform::ObjectRef(canvas)](Button& button) {
     GameObject* object = button.gameObject();
     Utillity::Punch(object);
-    if (auto list = weak.lock()) list->refs.push_back({object->Id(), object->InstanceId()});
+    if (auto* punched = list.Get<PunchedButtons>()) punched->refs.emplace_back(object);
   });
 }
 

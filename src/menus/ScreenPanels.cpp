@@ -8,6 +8,7 @@
 #include "menus/UIChapterSelect.h"
 #include "menus/UIGameManager.h"
 #include "platform/GameObject.h"
+#include "platform/SingleInstance.h"
 
 MenuPanel PanelFor(GAME_SCENE scene) {
   switch (scene) {
@@ -24,7 +25,7 @@ bool MenusCoverPuzzleScreen() {
   return ScreenPanels::Instance != nullptr && ScreenPanels::Instance->Current() != MenuPanel::None;
 }
 
-ScreenPanels::ScreenPanels() { Instance = this; }
+ScreenPanels::ScreenPanels() { platform::ClaimInstance(Instance, this, "ScreenPanels"); }
 
 ScreenPanels::~ScreenPanels() {
   if (Instance == this) Instance = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
+#include "platform/SingleInstance.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 
@@ -48,7 +49,7 @@ void ShowProgress(LevelClass& button, const GameContentManager& content) {
 int32_t Negated(int32_t value) { return static_cast<int32_t>(0u - static_cast<uint32_t>(value)); }
 }  // namespace
 
-UIGameManager::UIGameManager() { Instance = this; }
+UIGameManager::UIGameManager() { platform::ClaimInstance(Instance, this, "UIGameManager"); }
 
 UIGameManager::~UIGameManager() {
   platform::Inspector::Unregister(this);

@@ -153,9 +153,26 @@ void BundleCache::Finish(Download& download) {
   if (_ready) Store(download.url, download.version, response.body);
 }
 
+std::optional<std::uintmax_t> BundleCache::FreeBytes() const {
+  if (_freeBytesForTesting) return _freeBytesForTesting();
+  std::error_code error;
+  const std::filesystem::space_info space = std::filesystem::space(_folder, error);
+  if (error || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+  return space.available;
+}
+
 bool BundleCache::Store(const std::string& url, uint32_t version, const std::string& bytes) {
   const std::string name = StoredFileName(url, version);
   const std::filesystem::path path = _folder / name;
+  // A bundle that would take the disk's last room would leave the saved progress unable to
+  // commit: it is played from memory this time and downloaded again at the next start.
+  if (const std::optional<std::uintmax_t> free = FreeBytes();
+      free && *free < bytes.size() + kStoreReserveBytes) {
+    Log::Error("bundle cache: only " + std::to_string(*free / 1024) + " KiB free beside " + _folder.string() +
+               "; the download (" + std::to_string(bytes.size() / 1024) +
+               " KiB) is played from memory and not stored, to keep room for the saved progress");
+    return false;
+  }
   // Written beside the stored copy and renamed over it only once complete and synced, so a
   // crash or full disk never leaves a partial file under the stored name.
   const std::filesystem::path temporary =

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,12 @@ class BundleCache {
   void Poll();
   bool AnyPending() const { return !_downloads.empty(); }
 
+  // Room left on the folder's disk after a bundle is stored: the saved progress needs it to
+  // commit, and a bundle is only worth a second download, not the player's progress.
+  static constexpr std::uintmax_t kStoreReserveBytes{4u * 1024 * 1024};
+  // Test hook: what the disk reports as free, in place of the real figure.
+  void SetFreeSpaceForTesting(std::function<std::uintmax_t()> freeBytes) { _freeBytesForTesting = std::move(freeBytes); }
+
   // File name of the stored copy of (url, version) inside the folder.
   static std::string StoredFileName(std::string_view url, uint32_t version);
 
@@ -77,6 +85,9 @@ class BundleCache {
   void Finish(Download& download);
   bool Store(const std::string& url, uint32_t version, const std::string& bytes);
   void RemoveOtherVersions(const std::string& url, const std::string& keptName);
+  // Free bytes on the folder's disk; nullopt when the disk does not say.
+  std::optional<std::uintmax_t> FreeBytes() const;
+  std::function<std::uintmax_t()> _freeBytesForTesting;
   void RemoveLeftoverTemporaries();
 
   std::filesystem::path _folder;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
@@ -26,10 +27,16 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine::Engine() : _tweens(std::make_unique<TweenManager>()), _keys(std::make_unique<KeyRouter>(*this)) {
+Engine::Engine()
+    : _tweens(std::make_unique<TweenManager>()),
+      _keys(std::make_unique<KeyRouter>(*this)),
+      _focus(std::make_unique<FocusNavigator>(*this)) {
   if (gCurrent != nullptr) throw std::logic_error("only one engine may exist at a time");
   gCurrent = this;
   Input::Reset();
+  // The focus sees every key first; it takes only the navigation keys (and Return or Space
+  // while a button is focused).
+  _keys->AddHandler([this](Key key) { return _focus->HandleKey(key); });
 }
 
 Engine::~Engine() {
@@ -292,15 +299,38 @@ void Engine::LoadSceneNow(std::size_t buildIndex) {
     if (i < _roots.size() && !_roots[i]->_survivesSceneLoad) DestroyNow(*_roots[i]);
   }
   _keys->ClearBindings();  // the new scene's builders bind its keys
+  _focus->Clear();
   _activeScene = _scenes[buildIndex].name;
   Log::Debug("scene '" + _activeScene + "' loaded");
   const SceneBuilder builder = _scenes[buildIndex].builder;
   RunBuild([&] { builder(*this); });
 }
 
-void Engine::AddFrameHook(std::function<void()> hook) { _frameHooks.push_back(std::move(hook)); }
-void Engine::AddEndOfFrameHook(std::function<void()> hook) {
-  _endOfFrameHooks.push_back(std::move(hook));
+Engine::HookToken Engine::AddFrameHook(std::function<void()> hook) {
+  _frameHooks.push_back({_nextHook, std::move(hook)});
+  return _nextHook++;
+}
+
+Engine::HookToken Engine::AddEndOfFrameHook(std::function<void()> hook) {
+  _endOfFrameHooks.push_back({_nextHook, std::move(hook)});
+  return _nextHook++;
+}
+
+void Engine::RemoveHook(HookToken token) {
+  // Emptied, not erased: the hooks may be running right now; RunHooks drops empty ones.
+  for (auto* hooks : {&_frameHooks, &_endOfFrameHooks}) {
+    for (Hook& hook : *hooks) {
+      if (hook.token == token) hook.run = nullptr;
+    }
+  }
+}
+
+void Engine::RunHooks(std::vector<Hook>& hooks) {
+  // By index and from a copy: a hook may add or remove hooks while it runs.
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    if (const std::function<void()> run = hooks[i].run) run();
+  }
+  std::erase_if(hooks, [](const Hook& hook) { return !hook.run; });
 }
 
 RoutineHandle Engine::StartRoutine(Component* owner, Routine routine, std::string tag) {
@@ -437,7 +467,7 @@ void Engine::Step(float deltaSeconds) {
   _time += deltaSeconds;
   Input::BeginFrame();
 
-  for (auto& hook : _frameHooks) hook();
+  RunHooks(_frameHooks);
 
   // Start every component enabled since the last frame before any Update runs.
   const std::size_t count = _components.size();
@@ -455,13 +485,14 @@ void Engine::Step(float deltaSeconds) {
 
   RunRoutines(false);
   _tweens->Update(deltaSeconds);
+  _focus->Refresh();  // a popup opened or closed in this frame takes or gives back the focus
   if (_renderer) _renderer(*this);
 
   _inEndOfFrame = true;
   RunRoutines(true);
   _inEndOfFrame = false;
 
-  for (auto& hook : _endOfFrameHooks) hook();
+  RunHooks(_endOfFrameHooks);
 
   while (!_destroyQueue.empty()) {
     GameObject* object = _destroyQueue.front();

@@ -16,6 +16,7 @@
 namespace platform {
 
 class KeyRouter;
+class FocusNavigator;
 class TweenManager;
 
 // Builds a scene's object tree: the scene content of one engine scene.
@@ -73,9 +74,12 @@ class Engine {
   uint64_t FrameCount() const { return _frame; }
 
   // Hooks of the platform services (HTTP polling at the start of the frame, the settings
-  // commit at its end) and the renderer.
-  void AddFrameHook(std::function<void()> hook);
-  void AddEndOfFrameHook(std::function<void()> hook);
+  // commit at its end) and of the scenes, and the renderer. Adding returns a token that
+  // removes the hook again (a scene's hook goes with the scene).
+  using HookToken = uint64_t;
+  HookToken AddFrameHook(std::function<void()> hook);
+  HookToken AddEndOfFrameHook(std::function<void()> hook);
+  void RemoveHook(HookToken token);
   void SetRenderer(std::function<void(Engine&)> renderer) { _renderer = std::move(renderer); }
 
   // Routines; `owner` may be null for routines that belong to no component.
@@ -87,6 +91,9 @@ class Engine {
   TweenManager& Tweens() { return *_tweens; }
   // What physical keys press; the scene's builders bind them.
   KeyRouter& Keys() { return *_keys; }
+  // Keyboard navigation over the pressable buttons (Tab, arrows, Return and Space).
+  FocusNavigator& Focus() { return *_focus; }
+  const FocusNavigator& Focus() const { return *_focus; }
 
   // How the screen reads and moves (text size, reduced motion). Turning reduced motion on
   // finishes the running tweens at once.
@@ -136,11 +143,18 @@ class Engine {
   std::vector<std::unique_ptr<RunningRoutine>> _routines;
   RunningRoutine* _resuming{nullptr};
 
-  std::vector<std::function<void()>> _frameHooks;
-  std::vector<std::function<void()>> _endOfFrameHooks;
+  struct Hook {
+    HookToken token;
+    std::function<void()> run;  // empty once removed while the hooks ran
+  };
+  static void RunHooks(std::vector<Hook>& hooks);
+  std::vector<Hook> _frameHooks;
+  std::vector<Hook> _endOfFrameHooks;
+  HookToken _nextHook{1};
   std::function<void(Engine&)> _renderer;
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<KeyRouter> _keys;
+  std::unique_ptr<FocusNavigator> _focus;
   Presentation _presentation;
 
   uint64_t _frame{0};

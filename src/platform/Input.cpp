@@ -15,8 +15,10 @@ InputState& State() {
   static InputState state;
   return state;
 }
-constexpr std::array<std::string_view, 7> kSpecialNames{"Backspace", "Escape", "Return", "Space",
-                                                        "Tab",       "F11",    "Unknown"};
+// In the order of the Key members from Backspace on.
+constexpr std::array<std::string_view, 12> kSpecialNames{"Backspace", "Escape", "Return", "Space",
+                                                         "Tab",       "Shift+Tab", "Left", "Right",
+                                                         "Up",        "Down",   "F11",    "Unknown"};
 }  // namespace
 
 bool GetKeyDown(Key key) {

@@ -8,7 +8,7 @@ namespace platform {
 
 enum class Key {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Backspace, Escape, Return, Space, Tab, F11, Unknown
+  Backspace, Escape, Return, Space, Tab, ShiftTab, Left, Right, Up, Down, F11, Unknown
 };
 
 // Key presses of the current frame. Backends queue what arrives between two frames; the
@@ -23,7 +23,8 @@ void QueueKeyDown(Key key);
 void QueueText(std::string_view utf8);
 void BeginFrame();
 void Reset();
-// "A" … "Z", "Backspace", "Escape", "Return"; Unknown for any other name.
+// "A" … "Z", "Backspace", "Escape", "Return", "Space", "Tab", "Shift+Tab", "Left", "Right",
+// "Up", "Down", "F11"; Unknown for any other name.
 Key KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
 }  // namespace Input

@@ -1,7 +1,9 @@
 #include "platform/Log.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -9,9 +11,17 @@
 namespace platform {
 namespace {
 
+// The log file is kept under this size: past it the file becomes "<name>.1" (replacing the one
+// before) and a new one starts, so the log never grows without limit.
+constexpr long kFileBytes = 1024 * 1024;
+// Longer lines are cut: a line is for a person to read, not for whole tables.
+constexpr std::size_t kLineBytes = 4096;
+
 struct LogState {
   std::mutex mutex;
   std::FILE* file{nullptr};
+  std::filesystem::path path;
+  long fileBytes{0};
   bool quiet{false};
   bool development{false};
 };
@@ -21,9 +31,26 @@ LogState& State() {
   return state;
 }
 
+// With the lock held: moves the full file aside and starts a new one.
+void Rotate(LogState& state) {
+  if (state.file != nullptr) std::fclose(state.file);
+  std::error_code error;
+  std::filesystem::rename(state.path, state.path.string() + ".1", error);
+  if (error) std::filesystem::remove(state.path, error);
+  state.file = std::fopen(state.path.c_str(), "a");
+  state.fileBytes = 0;
+}
+
 void Write(const char* level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
+  std::string cut;
+  if (message.size() > kLineBytes) {
+    std::size_t end = kLineBytes;
+    while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0u) == 0x80u) --end;
+    cut = std::string(message.substr(0, end)) + "... (" + std::to_string(message.size() - end) + " bytes more)";
+    message = cut;
+  }
   if (!state.quiet) {
     std::fprintf(stderr, "[%s] %.*s\n", level, static_cast<int>(message.size()), message.data());
   }
@@ -33,9 +60,13 @@ void Write(const char* level, std::string_view message) {
     std::tm parts{};
     localtime_r(&now, &parts);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+    const long lineBytes = static_cast<long>(std::strlen(stamp) + std::strlen(level) + message.size() + 5);
+    if (state.fileBytes > 0 && state.fileBytes + lineBytes > kFileBytes) Rotate(state);
+    if (state.file == nullptr) return;
     std::fprintf(state.file, "%s [%s] %.*s\n", stamp, level, static_cast<int>(message.size()),
                  message.data());
     std::fflush(state.file);
+    state.fileBytes += lineBytes;
   }
 }
 
@@ -52,11 +83,18 @@ void SetFile(const std::filesystem::path& file) {
     std::fclose(state.file);
     state.file = nullptr;
   }
+  state.path = file;
+  state.fileBytes = 0;
   if (file.empty()) return;
   state.file = std::fopen(file.c_str(), "a");
   if (state.file == nullptr) {
     std::fprintf(stderr, "[error] cannot open log file %s\n", file.c_str());
+    return;
   }
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  state.fileBytes = error ? 0 : static_cast<long>(std::min<std::uintmax_t>(size, kFileBytes * 4L));
+  if (state.fileBytes >= kFileBytes) Rotate(state);
 }
 
 void SetQuiet(bool quiet) {

@@ -12,6 +12,8 @@ void Debug(std::string_view message);
 // Writes one line to the error log.
 void Error(std::string_view message);
 // Starts appending every line to `file` as well; failures to open are reported on stderr only.
+// The file is kept under 1 MiB: a full one becomes "<file>.1" (replacing the previous one) and a
+// new one starts. Lines longer than 4 KiB are cut, saying how much was left out.
 void SetFile(const std::filesystem::path& file);
 // Silences stderr output (the file still receives lines); used by benchmarks.
 void SetQuiet(bool quiet);

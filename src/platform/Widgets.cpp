@@ -21,6 +21,36 @@ struct PressCommit {
 };
 }  // namespace
 
+namespace {
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
+}  // namespace
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char byte : text) {
+    if (!IsContinuationByte(byte)) ++count;
+  }
+  return count;
+}
+
+std::string LimitCharacters(std::string text, std::size_t maxCharacters) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (IsContinuationByte(text[at])) continue;
+    if (characters == maxCharacters) {
+      text.resize(at);
+      break;
+    }
+    ++characters;
+  }
+  return text;
+}
+
+float DrawnFontSize(const InputField& field) {
+  const Engine* engine = Engine::Current();
+  return engine == nullptr ? field.fontSize : field.fontSize * engine->GetPresentation().textScale;
+}
+
 float DrawnFontSize(const Label& label) {
   const Engine* engine = Engine::Current();
   if (!label.followsTextSize || engine == nullptr) return label.fontSize;

@@ -13,6 +13,11 @@ namespace platform {
 
 enum class TextAlign { Left, Center, Right };
 
+// Characters (UTF-8 code points) in `text`; a stray byte counts as one.
+std::size_t CharacterCount(std::string_view text);
+// `text` cut after its first `maxCharacters` characters, never inside one.
+std::string LimitCharacters(std::string text, std::size_t maxCharacters);
+
 // A text label. The backend draws it inside the object's width and height, wrapping long
 // text and shrinking it to fit.
 class Label : public Component {
@@ -42,6 +47,9 @@ class Label : public Component {
 
 // The size `label` is drawn at: its own, times the player's text size when it follows it.
 float DrawnFontSize(const Label& label);
+class InputField;
+// The size a field's text is drawn at: its own, times the player's text size.
+float DrawnFontSize(const InputField& field);
 
 // A picture or a plain rectangle, tinted by `color`. Disabling the component hides it.
 class Image : public Component {
@@ -82,6 +90,9 @@ class Button : public Component {
   Listeners<> onClick;
   bool interactable{true};
   std::string action;
+  // Whether keyboard navigation stops here; the on-screen letter keys leave it to the
+  // physical keys.
+  bool focusable{true};
 
   // A press as a player makes it: refused when the button is hidden, not interactable, or
   // covered by a popup or panel drawn over it.
@@ -98,8 +109,10 @@ class Button : public Component {
 class InputField : public Component {
  public:
   const std::string& Text() const { return _text; }
-  // Sets the text without ending the edit (the way typing does).
-  void SetText(std::string text) { _text = std::move(text); }
+  // Sets the text without ending the edit (the way typing does), cut to maxLength characters.
+  void SetText(std::string text) { _text = maxLength > 0 ? LimitCharacters(std::move(text), maxLength) : std::move(text); }
+  // Whether the text has as many characters as the field takes.
+  bool AtLimit() const { return maxLength > 0 && CharacterCount(_text) >= maxLength; }
   // Ends the edit: the end-of-editing listeners receive the text.
   void EndEdit() {
     _focused = false;
@@ -112,6 +125,8 @@ class InputField : public Component {
   bool multiline{false};
   bool interactable{true};
   float fontSize{28.0f};
+  // Characters (UTF-8 code points) the field takes; 0 = no limit.
+  std::size_t maxLength{0};
 
  private:
   std::string _text;

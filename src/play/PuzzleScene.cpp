@@ -18,6 +18,7 @@
 #include "play/InputTextClass.h"
 #include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
+#include "play/PuzzleNotice.h"
 #include "play/UI_GAME.h"
 #include "play/VideoHintHabisText.h"
 
@@ -46,7 +47,7 @@ constexpr float kToolsCentreY = 190.0f;
 constexpr float kPopupPanelHeight = 440.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kInk{0.16f, 0.13f, 0.24f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kMutedInk{0.38f, 0.36f, 0.46f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
@@ -164,14 +165,19 @@ void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_contentHeaders = header;
   AddButton(engine, screen, header, "button/ButtonBackToStageMenu", "ButtonBackToStageMenu",
             {"Art/icon_back", ""}, -305.0f, 0.0f, 76.0f, 76.0f, [screen] { screen->ButtonBackToStageMenu(); });
-  screen->_tstage = AddLabel(engine, header, "_tstage", "RANDOM MODE", -70.0f, 0.0f, 330.0f, 60.0f,
-                             {34.0f, kWhite, true});
-  // The counter pops when hints are added.
-  auto* counter = MakeObject(engine, "_hintAnimation", header, 190.0f, 0.0f, 150.0f, 60.0f);
+  screen->_tstage = AddLabel(engine, header, "_tstage", "RANDOM MODE", -128.0f, 0.0f, 250.0f, 60.0f,
+                             {30.0f, kWhite, true});
+  // Hints and coins side by side; each counter pops when something arrives.
+  auto* counter = MakeObject(engine, "_hintAnimation", header, 64.0f, 0.0f, 130.0f, 60.0f);
   screen->_hintAnimation = counter->AddComponent<platform::Animator>();
-  AddImage(MakeObject(engine, "hintCounter/icon", counter, -40.0f, 0.0f, 52.0f, 52.0f), "Art/icon_hint");
-  screen->_tHint = AddLabel(engine, counter, "_tHint", "0", 30.0f, 0.0f, 90.0f, 56.0f,
-                            {34.0f, kWhite, true, TextAlign::Left});
+  AddImage(MakeObject(engine, "hintCounter/icon", counter, -38.0f, 0.0f, 48.0f, 48.0f), "Art/icon_hint");
+  screen->_tHint = AddLabel(engine, counter, "_tHint", "0", 28.0f, 0.0f, 80.0f, 56.0f,
+                            {32.0f, kWhite, true, TextAlign::Left});
+  auto* coins = MakeObject(engine, "_coinAnimation", header, 202.0f, 0.0f, 130.0f, 60.0f);
+  screen->_coinAnimation = coins->AddComponent<platform::Animator>();
+  AddImage(MakeObject(engine, "coinCounter/icon", coins, -38.0f, 0.0f, 44.0f, 44.0f), "Art/icon_coin");
+  screen->_tCoin = AddLabel(engine, coins, "_tCoin", "0", 28.0f, 0.0f, 80.0f, 56.0f,
+                            {32.0f, kWhite, true, TextAlign::Left});
   AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
             310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
 }
@@ -248,10 +254,12 @@ void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
                             [screen, letter] { screen->KeyDown(letter); });
       // The keys keep their size, and so do their letters.
       key->gameObject()->Children().back()->GetComponent<Label>()->followsTextSize = false;
+      key->focusable = false;  // the physical keys type; Tab does not walk through 26 letters
     }
   }
   AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,
-            130.0f, kKeyHeight, [screen] { screen->KeyDownDelete(); });
+            130.0f, kKeyHeight, [screen] { screen->KeyDownDelete(); })
+      ->focusable = false;  // Backspace
 }
 
 void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -260,8 +268,9 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   // itself is clear, so the solved rows and the cheering mascot stay in sight.
   auto* layer = MakeObject(engine, "_keteranganBox", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   layer->blocksInputBelow = true;
-  // The tool buttons fade under it, so they do not look pressable.
-  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX, kToolsCentreY - 27.0f, 470.0f, 164.0f), "",
+  // The tool buttons fade under it, so they do not look pressable; it reaches below their
+  // two-line captions, also while the video button pulses.
+  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX, kToolsCentreY - 37.0f, 470.0f, 184.0f), "",
            {1.0f, 0.96f, 0.88f, 0.7f}, 20.0f);
   // In the keyboard's place (the keyboard hides), between the rows and the banner.
   auto* box = MakeObject(engine, "_keteranganBox/panel", layer, 0.0f, UI_GAME::kExplanationCentreY, 704.0f,
@@ -275,6 +284,26 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
             0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
   layer->SetActive(false);
   screen->_keteranganBox = layer;
+}
+
+PuzzleNotice* AddNotice(Engine& engine, GameObject* parent, std::string name, float x, float y, float width,
+                        float height) {
+  auto* notice = MakeObject(engine, name, parent, x, y, width, height);
+  AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.9f}, height / 2.0f);
+  auto* component = notice->AddComponent<PuzzleNotice>();
+  component->_label = AddLabel(engine, notice, name + "/label", "", 0.0f, 0.0f, width - 28.0f, height - 8.0f,
+                               {26.0f, kWhite, true});
+  notice->SetActive(false);
+  return component;
+}
+
+void BuildNotices(Engine& engine, UI_GAME* screen, GameObject* root) {
+  // Under the rows, over the entered text, clear of the keyboard.
+  screen->_wrongNotice = AddNotice(engine, root, "_wrongNotice", 0.0f, -205.0f, 420.0f, 44.0f);
+  // Over the faded tool buttons of a solved riddle.
+  screen->_rewardNotice = AddNotice(engine, root, "_rewardNotice", kToolsCentreX - 10.0f, 232.0f, 470.0f, 76.0f);
+  // Gains and costs fly over everything but the popups.
+  screen->_flights = MakeObject(engine, "_flights", root, 0.0f, 0.0f);
 }
 
 void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<Button*>& storeLinks) {
@@ -371,6 +400,7 @@ void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   BuildExplanation(engine, screen, root);
   // Over the solved layer, so back and exit stay pressable; under the popups.
   BuildHeader(engine, screen, root);
+  BuildNotices(engine, screen, root);
   BuildPopups(engine, screen, root, handles.storeLinkAnswers);
   BuildScenePanels(engine, screen, root, handles.storeLinkAnswers);
   BindPhysicalKeys(engine);

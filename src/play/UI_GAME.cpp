@@ -13,6 +13,7 @@
 #include "platform/Input.h"
 #include "platform/Inspector.h"
 #include "platform/Random.h"
+#include "platform/SingleInstance.h"
 #include "platform/Widgets.h"
 #include "play/InputTextClass.h"
 
@@ -37,7 +38,7 @@ void SetVisible(platform::GameObject* object, bool visible) {
 }
 }  // namespace
 
-UI_GAME::UI_GAME() { Instance = this; }
+UI_GAME::UI_GAME() { platform::ClaimInstance(Instance, this, "UI_GAME"); }
 
 UI_GAME::~UI_GAME() {
   platform::Inspector::Unregister(this);
@@ -82,6 +83,8 @@ void UI_GAME::OnDisable() {
 void UI_GAME::Start() { RandomCostume(); }
 
 void UI_GAME::Update() {
+  // Coins also change on other screens (a chapter bought in the menu).
+  UpdateCoinText();
   if (_moveOnAfterReview && (_ShowReview == nullptr || !_ShowReview->ActiveSelf())) {
     _moveOnAfterReview = false;
     MoveOnInChapter();

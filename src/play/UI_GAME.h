@@ -12,6 +12,7 @@
 #include "core/StringManager.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Math.h"
 #include "platform/ObjectPool.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ class SkeletonAnimation;
 }  // namespace platform
 
 class InputTextClass;
+class PuzzleNotice;
 struct PuzzleTebakanClass;
 
 // The in-game puzzle screen: picks the next riddle from a shuffled order, lays out its letter
@@ -38,7 +40,6 @@ class UI_GAME : public platform::Component {
   static constexpr int32_t kRandomLetterType = 10000;
   static constexpr int32_t kReviewAfterCorrectAnswers = 6;
   static constexpr int32_t kChapterBonusPlayedAbove = 24;
-  static constexpr int32_t kUnfilledSlot = 999999;
   static constexpr float kFirstIdleActionSeconds = 60.0f;
   static constexpr std::string_view kPuzzlePlayedKey = "PuzzlePlayed";
   static constexpr std::string_view kPuzzleFinishedKey = StringManager::PuzzleFinishedPrefs;
@@ -59,12 +60,23 @@ class UI_GAME : public platform::Component {
   // above the banner.
   static constexpr float kExplanationCentreY = -380.0f;
   static constexpr float kExplanationHeight = 316.0f;
+  static constexpr const char* kWrongText = "Belum tepat, coba lagi!";
+  static constexpr float kWrongNoticeSeconds = 2.0f;
 
   // Scene references.
   platform::SkeletonAnimation* _dorimbaSpine{nullptr};
   platform::Animator* _dorimbaAnim{nullptr};
   platform::Label* _tAnswer{nullptr};
   platform::Label* _tHint{nullptr};
+  // The coin counter beside the hints, and its pop when coins arrive.
+  platform::Label* _tCoin{nullptr};
+  platform::Animator* _coinAnimation{nullptr};
+  // "Belum tepat, coba lagi!" under the rows after a full wrong entry.
+  PuzzleNotice* _wrongNotice{nullptr};
+  // A chapter bonus or a new achievement, over the tool buttons.
+  PuzzleNotice* _rewardNotice{nullptr};
+  // Where gains and costs fly between the riddle and the counters.
+  platform::GameObject* _flights{nullptr};
   platform::Label* _tJumlahHint{nullptr};
   platform::Label* _tPertanyaan{nullptr};
   platform::Label* _tKeterangan{nullptr};
@@ -128,9 +140,6 @@ class UI_GAME : public platform::Component {
   void StartGame();
   // A uniformly random permutation of 0 … puzzleLength - 1, in linear time.
   static std::vector<int32_t> PopulatePuzzle(int32_t puzzleLength);
-  // The same permutation by drawing until an unused index comes up (quadratic); kept to be
-  // measured against the shuffle.
-  static std::vector<int32_t> PopulatePuzzleByRedraw(int32_t puzzleLength);
   void ResetGame();
   // Loads the riddle at GameController::_puzzleSelectId as a stage (casual mode), with the
   // per-riddle reset of ResetGame; the stage selection calls it after a stage press.
@@ -144,6 +153,9 @@ class UI_GAME : public platform::Component {
   void RefreshText();
   // Marks the box the next typed letter goes into (none once entry is closed).
   void RefreshCursor();
+  // Shows the coin counter (0 for a negative one).
+  void UpdateCoinText();
+  void ShowRewardNotice(const std::string& text);
   void RandomCostume();
 
   // Entry and judging.
@@ -242,9 +254,11 @@ class UI_GAME : public platform::Component {
   platform::Routine PayHintVideo();
   platform::Routine PayCoinVideo();
   void CheckAchievements();
+  // A gain flying from the rows to `counter` (which pops on arrival), or a cost leaving it.
+  void FlyGain(const std::string& text, platform::Label* counter, platform::Animator* pop);
+  void FlyCost(const std::string& text, platform::Label* counter);
+  platform::GameObject* MakeFlight(const std::string& name, const std::string& text, platform::Color color);
 
   std::unique_ptr<platform::ObjectPool> _inputBoxPool;
   std::unique_ptr<platform::ObjectPool> _inputHintBoxPool;
-  // Completions of the ad service may arrive after the screen is gone; they hold this weakly.
-  std::shared_ptr<bool> _alive{std::make_shared<bool>(true)};
 };

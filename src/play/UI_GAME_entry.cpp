@@ -16,6 +16,7 @@
 #include "platform/Widgets.h"
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
+#include "play/PuzzleNotice.h"
 
 namespace {
 constexpr int32_t kCorrectAnswerHints = 3;
@@ -130,6 +131,8 @@ void UI_GAME::CheckAnswer() {
 }
 
 void UI_GAME::WrongPath() {
+  // Not by colour alone: the rows shake (WrongAnswer) and a line says it.
+  if (_wrongNotice != nullptr) _wrongNotice->Show(kWrongText, kWrongNoticeSeconds);
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaSalah, 0, 0.0f);
   platform::Audio::Play("sfxWrong");
   if (_animWrong != nullptr) _animWrong->Play(GameClips::kWrongAnswer);
@@ -146,7 +149,10 @@ void UI_GAME::CorrectPath() {
 
   auto* content = GameContentManager::Instance;
   auto* save = SaveDataManager::Instance;
+  if (_wrongNotice != nullptr) _wrongNotice->HideNow();
   const PuzzleTebakanClass* solved = ShownPuzzle();
+  const int32_t coinsBefore = GameController::_point;
+  int32_t bonus = 0;
   const int32_t chapter = GameController::_chapterSelect;
   bool bonusDue = false;
   if (GameController::_curGameMode == GAME_MODE::RANDOM) {
@@ -164,7 +170,8 @@ void UI_GAME::CorrectPath() {
   if (save != nullptr && solved != nullptr) save->SavePuzzlePlayer(_shownPuzzle);
   if (bonusDue && chapter >= 0 && static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
       content->_chapterItems[static_cast<std::size_t>(chapter)]._complete == 0) {
-    GameController::AddPoint(content->_chapterItems[static_cast<std::size_t>(chapter)]._completeBonus);
+    bonus = content->_chapterItems[static_cast<std::size_t>(chapter)]._completeBonus;
+    GameController::AddPoint(bonus);
     if (save != nullptr) save->SaveChapterProgress(chapter);
   }
   // Both modes move the sequence position and the stage selection on, but never past the end
@@ -176,6 +183,13 @@ void UI_GAME::CorrectPath() {
     GameController::_puzzleSelectId += 1;
   }
   SavePuzzleDataSave();
+
+  // The gains fly to their counters; the chapter bonus gets a line of its own.
+  UpdateCoinText();
+  FlyGain("+" + std::to_string(kCorrectAnswerHints), _tHint, _hintAnimation);
+  const int32_t coins = WrappingAdd(WrappingAdd(GameController::_point, -coinsBefore), -bonus);
+  if (coins > 0) FlyGain("+" + std::to_string(coins), _tCoin, _coinAnimation);
+  if (bonus > 0) ShowRewardNotice("Bab selesai! Bonus +" + std::to_string(bonus) + " koin");
 }
 
 void UI_GAME::SetCorrectAnimation() {

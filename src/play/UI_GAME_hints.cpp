@@ -8,6 +8,7 @@
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ObjectRef.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
@@ -106,6 +107,7 @@ void UI_GAME::UseCoinForHint() {
     platform::Audio::Play("sfxConfirm");
     SaveDataManager::SaveHint();
     UpdateHintText();
+    FlyCost("-" + std::to_string(kHintCost), _tHint);
     UseHint(kRandomHintKey);
     CheckAnswer();
     if (_ShowUseCoinPopUp != nullptr) _ShowUseCoinPopUp->SetActive(false);
@@ -126,9 +128,9 @@ void UI_GAME::ShowRewardedAd() {
     return;
   }
   platform::Audio::Play("sfxConfirm");
-  std::weak_ptr<bool> alive = _alive;
-  AdMobController::Instance->ShowRewardedAds([this, alive](bool result) {
-    if (!alive.expired()) VideoAdsComplete(result);
+  // The ad service may answer after the screen is gone.
+  AdMobController::Instance->ShowRewardedAds([screen = platform::ObjectRef(gameObject())](bool result) {
+    if (auto* live = screen.Get<UI_GAME>()) live->VideoAdsComplete(result);
   });
 }
 
@@ -140,9 +142,8 @@ void UI_GAME::ShowCoinRewardedAd() {
     return;
   }
   platform::Audio::Play("sfxConfirm");
-  std::weak_ptr<bool> alive = _alive;
-  AdMobController::Instance->ShowRewardedAds([this, alive](bool result) {
-    if (!alive.expired()) VideoAdsCoinComplete(result);
+  AdMobController::Instance->ShowRewardedAds([screen = platform::ObjectRef(gameObject())](bool result) {
+    if (auto* live = screen.Get<UI_GAME>()) live->VideoAdsCoinComplete(result);
   });
 }
 

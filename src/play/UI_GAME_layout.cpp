@@ -16,6 +16,7 @@
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "play/KOSTUM_TIPE.h"
+#include "play/PuzzleNotice.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleOrder.h"
 
@@ -48,19 +49,6 @@ std::vector<int32_t> UI_GAME::PopulatePuzzle(int32_t puzzleLength) {
   for (int32_t i = puzzleLength - 1; i > 0; --i) {
     const int32_t j = platform::Random::Range(0, i + 1);
     std::swap(sequence[static_cast<std::size_t>(i)], sequence[static_cast<std::size_t>(j)]);
-  }
-  return sequence;
-}
-
-std::vector<int32_t> UI_GAME::PopulatePuzzleByRedraw(int32_t puzzleLength) {
-  if (puzzleLength <= 0) return {};
-  std::vector<int32_t> sequence(static_cast<std::size_t>(puzzleLength), kUnfilledSlot);
-  for (auto& place : sequence) {
-    int32_t drawn = platform::Random::Range(0, puzzleLength);
-    while (std::find(sequence.begin(), sequence.end(), drawn) != sequence.end()) {
-      drawn = platform::Random::Range(0, puzzleLength);
-    }
-    place = drawn;
   }
   return sequence;
 }
@@ -109,8 +97,10 @@ void UI_GAME::BeginRound(GAME_MODE mode) {
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaIdle, 0, 0.0f);
   _useHint = 0;
   _cursor = 0;
+  if (_wrongNotice != nullptr) _wrongNotice->HideNow();
   LoadPuzzle();
   UpdateHintText();
+  UpdateCoinText();
   CheckVideoAvailAble();
   RefreshCursor();
 }

@@ -4,12 +4,13 @@
 
 #include "core/EventManager.h"
 #include "platform/Inspector.h"
+#include "platform/SingleInstance.h"
 
 using com::tamuri::ads::RewardedVideoLoaded;
 
 AdMobController::AdMobController(std::unique_ptr<AdsController> adsController)
     : _adsController(std::move(adsController)) {
-  Instance = this;
+  platform::ClaimInstance(Instance, this, "AdMobController");
 }
 
 AdMobController::~AdMobController() {

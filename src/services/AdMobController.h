@@ -15,8 +15,8 @@ class AdMobController : public platform::Component, public InterstitialRefresher
  public:
   using AdsController = com::tamuri::ads::AdsController;
 
-  // Singleton: the puzzle screen and the game state reach the facade through it; the newest
-  // facade wins.
+  // Singleton: the puzzle screen and the game state reach the facade through it; a second
+  // facade while one lives is refused (platform::ClaimInstance).
   static inline AdMobController* Instance = nullptr;
   // Always Google Mobile Ads; nothing selects behaviour by it.
   static inline AdsProvider currentActiveProvider = AdsProvider::GoogleMobileAds;

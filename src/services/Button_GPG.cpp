@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ObjectRef.h"
 #include "services/GooglePlayServiceController.h"
 
 void Button_GPG::Start() { StartRoutine(LoginGPGS(), kWatchTag); }
@@ -24,9 +25,8 @@ void Button_GPG::TryLogin() {
     platform::Log::Debug("games service: no controller; the sign-in button does nothing");
     return;
   }
-  platform::GameObject* button = gameObject();
-  std::weak_ptr<bool> alive = _alive;
-  controller->LoginGPGS([button, alive](bool success) {
-    if (success && !alive.expired()) button->SetActive(false);
+  // The sign-in may answer after the button is gone.
+  controller->LoginGPGS([button = platform::ObjectRef(gameObject())](bool success) {
+    if (platform::GameObject* live = button.Get(); success && live != nullptr) live->SetActive(false);
   });
 }

@@ -21,6 +21,4 @@ class Button_GPG : public platform::Component {
  private:
   platform::Routine LoginGPGS();
 
-  // The sign-in may answer after the button is gone; its completion checks that this lives.
-  std::shared_ptr<bool> _alive{std::make_shared<bool>(true)};
 };

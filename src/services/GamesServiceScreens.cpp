@@ -30,7 +30,7 @@ constexpr float kRowHeight = 130.0f;
 constexpr float kFirstRowY = 250.0f;
 constexpr float kRowStep = 150.0f;
 
-constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kMutedInk{0.42f, 0.38f, 0.35f, 1.0f};
 constexpr Color kUnlockedRow{1.0f, 0.90f, 0.62f, 1.0f};
 constexpr Color kLockedRow{0.88f, 0.86f, 0.84f, 1.0f};
@@ -235,25 +235,15 @@ void GamesServiceScreens::CloseScreen() {
 
 // While a screen shows, the back key closes it instead of acting on the screen below.
 void GamesServiceScreens::TakeBackKey() {
-  platform::Button* previous = AndroidBackButtonHandler::ActionButton;
-  _previousBackKey = {};
-  if (previous != nullptr && previous != _closeButton && previous->gameObject() != nullptr) {
-    _previousBackKey = {previous, previous->gameObject()->Id(),
-                        previous->gameObject()->InstanceId()};
-  }
+  platform::Button* previous = AndroidBackButtonHandler::ActionButton();
+  _previousBackKey.Reset();
+  if (previous != nullptr && previous != _closeButton) _previousBackKey = platform::ObjectRef(previous->gameObject());
   AndroidBackButtonHandler::RegisterActionButton(_closeButton);
 }
 
 void GamesServiceScreens::ReturnBackKey() {
-  if (AndroidBackButtonHandler::ActionButton != _closeButton) return;  // someone took it since
-  platform::Button* previous = nullptr;
-  // Given back only if its object still lives: looked up afresh, never trusted from memory.
-  if (auto* engine = platform::Engine::Current(); engine != nullptr && _previousBackKey.button) {
-    platform::GameObject* live = engine->FindById(_previousBackKey.objectId);
-    if (live != nullptr && live->InstanceId() == _previousBackKey.instanceId) {
-      previous = _previousBackKey.button;
-    }
-  }
-  AndroidBackButtonHandler::RegisterActionButton(previous);
-  _previousBackKey = {};
+  if (AndroidBackButtonHandler::ActionButton() != _closeButton) return;  // someone took it since
+  // Given back only if its object still lives.
+  AndroidBackButtonHandler::RegisterActionButton(_previousBackKey.Get<platform::Button>());
+  _previousBackKey.Reset();
 }

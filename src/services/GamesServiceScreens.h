@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ObjectRef.h"
 #include "services/LocalGamesService.h"
 
 namespace platform {
@@ -68,10 +69,5 @@ class GamesServiceScreens : public platform::Component, public games::LocalGames
 
   Showing _showing{Showing::None};
   // The button the back key pressed before a screen opened, given back when it closes.
-  struct BackKeyOwner {
-    platform::Button* button{nullptr};
-    std::string objectId;
-    uint64_t instanceId{0};
-  };
-  BackKeyOwner _previousBackKey;
+  platform::ObjectRef _previousBackKey;
 };

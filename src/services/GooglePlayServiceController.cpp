@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
+#include "platform/ObjectRef.h"
 #include "platform/SettingsStore.h"
 #include "services/GPGSIds.h"
 #include "services/LocalGamesService.h"
@@ -111,14 +112,13 @@ void GooglePlayServiceController::TriggerGPGS(const std::string& id) {
 void GooglePlayServiceController::SubmitLeaderboard() {
   if (!IsAuthenticated()) return;
   const auto score = static_cast<int64_t>(GameController::_score);
-  std::weak_ptr<bool> alive = _alive;
-  _service->ReportScore(score, _leaderboardId, [this, alive](bool accepted) {
+  _service->ReportScore(score, _leaderboardId, [self = platform::ObjectRef(gameObject())](bool accepted) {
     if (!accepted) {
       Log::Debug("Update Score Fail");
       return;
     }
     Log::Debug("Update Score Success");
-    if (!alive.expired()) ShowLeaderboard();
+    if (auto* controller = self.Get<GooglePlayServiceController>()) controller->ShowLeaderboard();
   });
 }
 

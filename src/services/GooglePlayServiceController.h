@@ -62,6 +62,4 @@ class GooglePlayServiceController : public platform::Component {
 
   std::shared_ptr<games::GamesService> _service;
   bool _duplicate{false};
-  // Completions may come after this controller is gone; they check that this lives.
-  std::shared_ptr<bool> _alive{std::make_shared<bool>(true)};
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Automation.h"
+#include "platform/SaveFolder.h"
 #include "platform/Widgets.h"
 #include "support/GameSceneFixture.h"
 
@@ -64,6 +66,43 @@ TEST_F(AutomationTest, SetAndGetGoThroughTheSettingsStore) {
   EXPECT_EQ(refused["ok"], false);
   EXPECT_NE(refused["error"].get<std::string>().find("refused"), std::string::npos) << refused;
 }
+
+#if DORIMBA_HAVE_SDL
+// `screenshot` answered ok when nothing was written (/dev/full, a full disk, a path with a NUL,
+// which cut the name short), and a path naming the save's own database replaced it.
+TEST_F(AutomationTest, AScreenshotThatIsNotWrittenIsAnErrorAndTheSaveFolderIsOffLimits) {
+  const auto folder = std::filesystem::temp_directory_path() / ("dorimba-shot-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "save");
+  std::ofstream(folder / "save" / "settings.db") << "progress";
+  platform::SetSaveFolder(folder / "save" / "");
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  const Case refused[] = {
+      {"FullDevice", "/dev/full"},
+      {"NulInTheName", (folder / "shot.png").string() + std::string(1, '\0') + "x"},
+      {"TheSaveDatabase", (folder / "save" / "settings.db").string()},
+      {"AnyFileInTheSaveFolder", (folder / "save" / ".." / "save" / "new.png").string()},
+      {"NoSuchFolder", (folder / "missing" / "shot.png").string()},
+  };
+  for (const Case& c : refused) {
+    const json answer = Ask(json{{"cmd", "screenshot"}, {"path", c.path}}.dump());
+    EXPECT_EQ(answer["ok"], false) << c.name << ": " << answer;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "shot.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "save" / "new.png"));
+  std::ifstream database(folder / "save" / "settings.db");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(database), {}), "progress");
+
+  const json written = Ask(json{{"cmd", "screenshot"}, {"path", (folder / "shot.png").string()}}.dump());
+  EXPECT_EQ(written["ok"], true) << written;
+  EXPECT_GT(std::filesystem::file_size(folder / "shot.png"), 1000u);
+  platform::SetSaveFolder({});
+  std::filesystem::remove_all(folder);
+}
+#endif
 
 TEST_F(AutomationTest, StateReportsTheGameState) {
   json state = Ask("{\"cmd\":\"state\"}");
@@ -254,4 +293,30 @@ TEST_F(AutomationTest, InAPageFramesAreRefusedAndAScreenshotComesBackAsADataUrl)
   EXPECT_EQ(be32(20), 1280u);
   // The file-writing driver still asks for a path.
   EXPECT_EQ(Ask(R"({"cmd":"screenshot"})")["ok"], false);
+}
+
+// The keyboard navigation keys by name, and the focus and settings the state reports.
+TEST_F(AutomationTest, NavigationKeysMoveTheFocusThatTheStateReports) {
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "");
+  json answer = Ask("{\"cmd\":\"key\",\"key\":\"Tab\"}");
+  EXPECT_EQ(answer["pressed"], true);
+  const std::string first = Ask("{\"cmd\":\"state\"}")["focus"];
+  EXPECT_EQ(first, "button/ButtonBackToStageMenu");
+  Ask("{\"cmd\":\"key\",\"key\":\"Right\"}");
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "button/ShowExitDialog");
+  Ask("{\"cmd\":\"key\",\"key\":\"Down\"}");
+  const std::string below = Ask("{\"cmd\":\"state\"}")["focus"];
+  EXPECT_NE(below, "button/ShowExitDialog");
+  Ask("{\"cmd\":\"key\",\"key\":\"Up\"}");
+  Ask("{\"cmd\":\"key\",\"key\":\"Left\"}");
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], first);
+  Ask("{\"cmd\":\"key\",\"key\":\"Shift+Tab\"}");
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "_buttonSkip");
+  // Space presses it: the skip loads the next riddle.
+  const std::string question = Ask("{\"cmd\":\"state\"}")["puzzle"]["question"];
+  EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"Space\"}")["pressed"], true);
+  EXPECT_NE(Ask("{\"cmd\":\"state\"}")["puzzle"]["question"], question);
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["settings"],
+            (json{{"sound", true}, {"textSize", "Normal"}, {"motion", "Normal"}}));
+  EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"Shift\"}")["ok"], false);
 }

@@ -9,6 +9,7 @@
 #include "community/KirimTebakanController.h"
 #include "community/StructTebakanKiriman.h"
 #include "platform/Config.h"
+#include "platform/Widgets.h"
 
 namespace {
 
@@ -244,3 +245,56 @@ TEST_F(KirimTebakanControllerTest, ACancelledSendDeliversNothingNotEvenCompletio
 }
 
 }  // namespace
+
+// A megabyte pasted into a field took 22 s to draw and was posted whole. The controller cuts
+// each text to its field's limit (counted in characters, never inside one) before posting.
+TEST_F(KirimTebakanControllerTest, AMegabyteTextIsNotPostedWhole) {
+  LoopbackServer loopback;
+  std::string body;
+  loopback.server.Post("/formResponse", [&](const httplib::Request& request, httplib::Response&) {
+    ++loopback.hits;
+    body = request.body;
+  });
+  loopback.Start();
+  UseFormUri(loopback.Url("/formResponse"));
+
+  std::string megabyte;
+  while (megabyte.size() < 1024 * 1024) megabyte += "é🐔a";
+  Outcome outcome;
+  Send({megabyte, megabyte, megabyte, megabyte}, outcome);
+  ASSERT_TRUE(RunFramesUntil(*game.runner, [&] { return outcome.Done(); }));
+  ASSERT_EQ(outcome.values, std::vector<bool>{true});
+  EXPECT_LT(body.size(), 16u * 1024u);
+
+  httplib::Params decoded;
+  httplib::detail::parse_query_text(body, decoded);
+  const auto expect = [&](const char* key, std::size_t limit) {
+    const auto found = decoded.find(key);
+    ASSERT_NE(found, decoded.end()) << key;
+    EXPECT_EQ(platform::CharacterCount(found->second), limit) << key;
+    // The cut falls between characters: the text is the start of what was typed.
+    EXPECT_EQ(megabyte.compare(0, found->second.size(), found->second), 0) << key;
+  };
+  expect("entry.2005620554", KirimTebakanController::kMaxNamaLength);
+  expect("entry.1045781291", KirimTebakanController::kMaxSoalLength);
+  expect("entry.1065046570", KirimTebakanController::kMaxJawabanLength);
+  expect("entry.1166974658", KirimTebakanController::kMaxAlasanLength);
+}
+
+struct LimitCase {
+  const char* text;
+  std::size_t limit;
+  const char* kept;
+};
+
+// Characters are code points: a cut never splits one, whatever its length in bytes.
+TEST(CharacterLimit, CutsAfterTheLimitsCharacterAndNeverInsideOne) {
+  const LimitCase cases[] = {
+      {"Budi", 10, "Budi"}, {"Budi", 4, "Budi"},     {"Budi", 2, "Bu"},   {"", 3, ""},
+      {"éé", 1, "é"},       {"a🐔b", 2, "a🐔"},    {"日本語", 2, "日本"}, {"abc", 0, ""},
+  };
+  for (const LimitCase& c : cases) {
+    EXPECT_EQ(platform::LimitCharacters(c.text, c.limit), c.kept) << c.text << " " << c.limit;
+  }
+  EXPECT_EQ(platform::CharacterCount("a🐔é"), 3u);
+}

@@ -269,3 +269,76 @@ TEST_F(KirimTebakanDialogTest, ADialogDestroyedDuringASendIgnoresTheLateOutcome)
 }
 
 }  // namespace
+
+// A failed send left the dialog as it was: the player could not tell that nothing went out.
+// Now a line says so (over a refused connection as much as a refused form), the fields stay
+// filled, and the line goes when the next send starts.
+TEST_F(KirimTebakanDialogTest, AFailedSendSaysSoInTheDialogAndTheFieldsStayFilled) {
+  const int port = community_test::ClosedPort();
+  ASSERT_GT(port, 0);
+  platform::Config::Set("community.formUri", "\"http://127.0.0.1:" + std::to_string(port) + "/formResponse\"");
+  Open();
+  auto* line = popup->GetComponent<View_KirimTebakan>()->_failureLine;
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->ActiveInHierarchy());
+  FillAll();
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  ASSERT_TRUE(WaitForOutcome());
+  EXPECT_TRUE(line->ActiveInHierarchy());
+  EXPECT_EQ(line->GetComponent<platform::Label>()->Text(), "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.");
+  EXPECT_EQ(view->Nama->Text(), "Budi");
+  EXPECT_EQ(view->Soal->Text(), "Apa yang naik tapi tidak pernah turun?");
+  // Trying again takes the line away while the send is under way.
+  Enter(view->Jawaban, view->Jawaban->Text());
+  ASSERT_TRUE(view->Button_KirimTebakan->Press());
+  EXPECT_FALSE(line->ActiveInHierarchy());
+  ASSERT_TRUE(WaitForOutcome());
+  // Reopening the dialog starts clean.
+  Close();
+  Open();
+  EXPECT_FALSE(line->ActiveInHierarchy());
+}
+
+// The send button looked the same whether it could be pressed or not.
+TEST_F(KirimTebakanDialogTest, TheSendButtonLooksGreyedWhileItCannotBePressed) {
+  Open();
+  auto* image = view->Button_KirimTebakan->gameObject()->GetComponent<platform::Image>();
+  ASSERT_FALSE(Pressable());
+  const platform::Color greyed = image->color;
+  EXPECT_LT(greyed.r, 0.9f);
+  FillAll();
+  game.runner->RunFrames(1);
+  ASSERT_TRUE(Pressable());
+  EXPECT_EQ(image->color, (platform::Color{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+struct FieldLimitCase {
+  const char* name;
+  std::size_t field;  // Nama, Soal, Jawaban, Alasan
+  std::size_t limit;
+};
+
+// The fields took any length (a megabyte took 22 s to draw). Each stops at its limit, and the
+// limit shows beside its caption once it is reached.
+TEST_F(KirimTebakanDialogTest, EachFieldStopsAtItsLimitAndShowsItWhenReached) {
+  const FieldLimitCase cases[] = {{"Nama", 0, 60}, {"Soal", 1, 300}, {"Jawaban", 2, 60}, {"Alasan", 3, 300}};
+  Open();
+  const std::string megabyte(1024 * 1024, 'x');
+  for (const FieldLimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::InputField* field = fields[c.field];
+    platform::GameObject* note = view->_limitNotes[c.field];
+    ASSERT_NE(note, nullptr);
+    field->SetText(std::string(c.limit - 1, 'a'));
+    game.runner->RunFrames(1);
+    EXPECT_FALSE(note->ActiveInHierarchy());
+    // Typing one more character reaches the limit; a pasted megabyte stops there too.
+    field->SetText(field->Text() + "b");
+    game.runner->RunFrames(1);
+    EXPECT_TRUE(note->ActiveInHierarchy());
+    EXPECT_EQ(note->GetComponent<platform::Label>()->Text(), std::to_string(c.limit) + "/" + std::to_string(c.limit));
+    field->SetText(field->Text() + megabyte);
+    EXPECT_EQ(field->Text().size(), c.limit);
+    EXPECT_EQ(field->Text().back(), 'b');
+  }
+}

@@ -317,6 +317,10 @@ TEST_F(LoadingScreenTest, ADevelopmentBuildLogsTheVersionAndTheBundleOutcome) {
                            "Soal unduhan nomor 0?", "ttsDorimbaData.json was loaded successfully"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
+  // Regression: the whole downloaded table went into the log at every start (15, 30, 45 MB);
+  // its start and its length are enough.
+  EXPECT_EQ(log.find("Soal unduhan nomor 9?"), std::string::npos) << log;
+  EXPECT_NE(log.find(" bytes in all)"), std::string::npos) << log;
 }
 
 TEST_F(LoadingScreenTest, AReleaseBuildKeepsTheDevelopmentLinesOut) {
@@ -329,6 +333,37 @@ TEST_F(LoadingScreenTest, AReleaseBuildKeepsTheDevelopmentLinesOut) {
   for (const char* line : {"Found Version", "CRC Version", "Caching From", "loaded successfully"}) {
     EXPECT_EQ(log.find(line), std::string::npos) << line;
   }
+}
+
+
+// A downloaded table needed only one playable riddle to be used, and then its unplayable ones
+// were served too: "NAÏVE" shown as boxes that cannot be typed, an answer of 1,000 letters
+// running off both edges, a question of megabytes. They are left out now, named in one line,
+// and the rest of the table plays.
+TEST_F(LoadingScreenTest, UnplayableRiddlesOfADownloadedTableAreLeftOutAndTheRestPlays) {
+  std::string quiz = DownloadedQuiz(kDownloadedRiddles);
+  quiz = ReplaceAll(quiz, "\"JAWAB AB\"", "\"NA\xC3\x8FVE\"");
+  quiz = ReplaceAll(quiz, "\"JAWAB AC\"", "\"" + std::string(1000, 'A') + "\"");
+  quiz = ReplaceAll(quiz, "Soal unduhan nomor 3?", std::string(5000, 'x'));
+  quiz = ReplaceAll(quiz, "\"JAWAB AE\"", "\"JAWAB  AE\"");
+  quiz = ReplaceAll(quiz, "Karena JAWAB AF.", std::string(700, 'k'));
+  server.SetVersion(kServedVersionReply);
+  server.SetBundle({200, ZipOf(quiz), false});
+
+  const LoadingRun run = RunLoadingScreen();
+
+  ASSERT_TRUE(run.reachedGame);
+  const auto& table = PlayableTable();
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kDownloadedRiddles - 5));
+  EXPECT_EQ(table[0]._question, "Soal unduhan nomor 0?");
+  EXPECT_EQ(table[1]._question, "Soal unduhan nomor 6?");
+  const std::string log = LogText();
+  EXPECT_NE(log.find("downloaded quiz table: 5 of " + std::to_string(kDownloadedRiddles) +
+                     " riddles cannot be played and are left out (chapter 0 stage 2 (element 1): the answer holds"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("; and 2 more)"), std::string::npos) << log;
+  EXPECT_EQ(log.find(std::string(300, 'x')), std::string::npos) << "the log holds the whole question";
 }
 
 }  // namespace

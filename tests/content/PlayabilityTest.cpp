@@ -141,6 +141,31 @@ TEST(Playability, NegativeChapterIdIsOutsideTheTable) {
   EXPECT_NE(faults[0].message.find("chapter id -1 is outside"), std::string::npos) << faults[0].message;
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// Riddles the game cannot show were played: the game and the lint share one rule, and the lint
+// names each length it breaks.
+TEST(Playability, TextsLongerThanTheScreenShowsAreFaultsOfTheLint) {
+  PuzzleTebakanClass riddle = Riddle(0, 1, "BATU");
+  riddle._question = std::string(2'000'000, 'x');
+  riddle._keterangan = std::string(601, 'k');
+  std::vector<std::string> messages;
+  for (const PlayabilityFault& fault : CheckPuzzlePlayability({riddle}, 1)) messages.push_back(fault.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "chapter 0 stage 1 (element 0): the question (\"Pertanyaan\") has 2000000 characters; at "
+                          "most 400 fit on the screen",
+                          "chapter 0 stage 1 (element 0): the explanation (\"Keterangan\") has 601 characters; at "
+                          "most 600 fit on the screen"}));
+  EXPECT_FALSE(IsPlayableRiddle(riddle, 1));
+  const std::string reason = UnplayableReason(riddle, 0, 1);
+  EXPECT_EQ(reason.rfind("chapter 0 stage 1 (element 0): the question", 0), 0u) << reason;
+  EXPECT_EQ(UnplayableReason(Riddle(0, 1, "BATU"), 0, 1), "");
+}
+
 // Only what stops play makes a riddle unplayable; the authors' other rules do not.
 TEST(Playability, ARiddleIsUnplayableOnlyForWhatStopsPlay) {
   struct Case {
@@ -160,6 +185,15 @@ TEST(Playability, ARiddleIsUnplayableOnlyForWhatStopsPlay) {
       {"word of 16 letters", [](PuzzleTebakanClass& r) { r._answer = "ABCDEFGHIJKLMNOP"; }, false},
       {"chapter past the table", [](PuzzleTebakanClass& r) { r._chapterId = 2; }, false},
       {"negative chapter", [](PuzzleTebakanClass& r) { r._chapterId = -1; }, false},
+      // Texts longer than the screen shows (a downloaded table can hold anything); the limits
+      // count characters, not bytes.
+      {"question of 400 characters", [](PuzzleTebakanClass& r) { r._question = Repeat("\xC3\xA9", 400); }, true},
+      {"question of 401 characters", [](PuzzleTebakanClass& r) { r._question = std::string(401, 'x'); }, false},
+      {"explanation of 600 characters", [](PuzzleTebakanClass& r) { r._keterangan = Repeat("\xC3\xA9", 600); }, true},
+      {"explanation of 601 characters", [](PuzzleTebakanClass& r) { r._keterangan = std::string(601, 'k'); }, false},
+      {"answer of 61 characters in 3 rows", [](PuzzleTebakanClass& r) { r._answer = Repeat("A ", 30) + "A"; }, false},
+      {"answer of 1000 letters", [](PuzzleTebakanClass& r) { r._answer = std::string(1000, 'A'); }, false},
+      {"answer with a letter the keyboard lacks", [](PuzzleTebakanClass& r) { r._answer = "NA\xC3\x8FVE"; }, false},
   };
   for (const Case& testCase : cases) {
     PuzzleTebakanClass riddle = Riddle(1, 1, "BATU AKIK");

@@ -135,6 +135,11 @@ class ChildGame {
     return answer;
   }
 
+  // Sends a signal to the child (it keeps running until it ends by itself).
+  void Signal(int number) {
+    if (_pid > 0) ::kill(_pid, number);
+  }
+
   // SIGKILL, then reaps the child: once this returns, it can hold no file open any more.
   void Kill() {
     if (_pid <= 0) return;

@@ -42,7 +42,9 @@ TEST(RandomPlayAcrossLaunches, NoRiddleReturnsBeforeEveryOtherHasBeenShown) {
       // The review prompt after the sixth answer of a launch covers the keys.
       const nlohmann::json after = player.Ask(Command("state"));
       for (const auto& popup : after["popups"]) {
-        if (popup == "_ShowReview") ASSERT_TRUE(player.Ask(Tap("review/HideReview")).value("ok", false));
+        if (popup == "_ShowReview") {
+          ASSERT_TRUE(player.Ask(Tap("review/HideReview")).value("ok", false));
+        }
       }
     }
     // The order's seed is drawn once, by the first launch, and kept.

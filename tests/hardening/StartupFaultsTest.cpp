@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -101,6 +102,29 @@ TEST(SaveLocation, WithoutHomeOrXdgProgressStaysInMemoryAndTheCurrentFolderIsLef
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("progress is kept in memory only"), std::string::npos) << run.output;
   EXPECT_TRUE(std::filesystem::is_empty(start)) << std::filesystem::directory_iterator(start)->path();
+}
+
+// SIGTERM waited for a long `frames` command to finish (over 120 s for 216,000 frames). The
+// signal must end it between two frames, with what was played committed.
+TEST(Termination, ASignalEndsALongFramesCommandAndTheSaveIsCommitted) {
+  TempFolder folder("term");
+  const auto saveDir = folder.Path() / "save";
+  ChildGame game({saveDir, 1, {}, {}});
+  ASSERT_TRUE(game.Started());
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  const auto set = game.Ask({{"cmd", "set"}, {"key", "save_point"}, {"value", 77}}, deadline);
+  ASSERT_TRUE(set && (*set)["ok"] == true);
+  ASSERT_TRUE(game.Send(nlohmann::json{{"cmd", "frames"}, {"n", 216000}}.dump()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  game.Signal(SIGTERM);
+  const auto answer = game.ReadLine(Clock::now() + std::chrono::seconds(10));
+  ASSERT_TRUE(answer) << "no answer within 10 s of the signal";
+  EXPECT_NE(answer->find("stopped by a termination signal"), std::string::npos) << *answer;
+  EXPECT_EQ(game.Finish(std::chrono::seconds(10)), 0);
+
+  const GameRun after = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
+                                "{\"cmd\":\"get\",\"key\":\"save_point\"}\n");
+  EXPECT_NE(after.output.find("\"value\":77"), std::string::npos) << after.output;
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(ScreenUtilitiesTest, RegisteringASecondButtonReplacesTheFirstAndOnlyAVisi
   // A destroyed button counts as none; nothing is touched.
   engine->Destroy(b->gameObject());
   RunFrames(1);
-  EXPECT_EQ(AndroidBackButtonHandler::ActionButton, nullptr);
+  EXPECT_EQ(AndroidBackButtonHandler::ActionButton(), nullptr);
   PressBackKey();
   EXPECT_EQ(first, 0);
 }

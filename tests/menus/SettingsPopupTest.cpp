@@ -8,11 +8,15 @@
 #include "core/PlayerSettings.h"
 #include "core/AndroidBackButtonHandler.h"
 #include "menus/MenuFixture.h"
+#include "platform/FrameServices.h"
 #include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#if DORIMBA_HAVE_SDL
+#include "platform/sdl/SdlSound.h"
+#endif
 
 namespace {
 namespace fs = std::filesystem;
@@ -59,6 +63,7 @@ TEST_F(SettingsPopupTest, EachChoiceIsStoredAppliedAtOnceAndHoldsAfterARestart) 
   EventManager::ClearAllForTesting();
   engine = std::make_unique<platform::Engine>();
   runner = std::make_unique<platform::HeadlessRunner>(*engine);
+  platform::InstallFrameServices(*engine);
   engine->RegisterScene("Game", BuildGameScene);
   EXPECT_FALSE(engine->GetPresentation().reducedMotion);
   StartGameScene();
@@ -84,8 +89,14 @@ TEST_F(SettingsPopupTest, TheSoundButtonThePopupAndTheSettingItselfStayInStep) {
   StartSmallGame();
   OpenSettings();
   auto* icon = Get<platform::Image>("ToggleSound/icon");
-  // Ctrl+M changes the setting directly, while the title and the popup are on screen.
+  // Ctrl+M changes the stored choice directly (the window's shortcut), while the title and the
+  // popup are on screen.
+#if DORIMBA_HAVE_SDL
+  platform::sdl::SetSoundMuted(StringManager::AudioPrefs, true);
+#else
   PlayerSettings::SetSoundOn(false);
+#endif
+  EXPECT_TRUE(platform::Audio::Muted());
   RunFrames(1);
   EXPECT_EQ(icon->picture, "Art/icon_sound_off");
   EXPECT_TRUE(Lit("SoundOff"));

@@ -29,7 +29,9 @@ class StageSelectionTest : public MenuFixture {
   void Solve() {
     const UI_GAME& screen = *UI_GAME::Instance;
     for (std::size_t k = 0; k < screen._answer.size(); ++k) {
-      if (screen._indexKeys[k] == 0) ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
+      if (screen._indexKeys[k] == 0) {
+        ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
+      }
     }
     ASSERT_TRUE(screen._benar);
   }

@@ -14,6 +14,7 @@
 
 #include "platform/BundleCache.h"
 #include "platform/Http.h"
+#include "support/LogCapture.h"
 
 namespace platform {
 namespace {
@@ -476,6 +477,31 @@ TEST(Bundle, ZipWithoutEntriesReadsAsAnEmptyBundle) {
 TEST(Bundle, MakeZipRefusesDuplicateAndEmptyNames) {
   EXPECT_EQ(MakeZipBytes({{"a", "1"}, {"a", "2"}}), "");
   EXPECT_EQ(MakeZipBytes({{"", "1"}}), "");
+}
+
+// A bundle could take the save's last disk space, after which no commit of the progress
+// succeeded. Without room for the bundle and a reserve, it is played from memory, not stored.
+TEST_F(BundleCacheTest, WithoutRoomForTheBundleAndAReserveItIsPlayedFromMemory) {
+  test_support::LogCapture log;
+  server.ServeQuiz(4);
+  const std::size_t bundleBytes = MakeZipBytes({{kQuizName, QuizText(4)}}).size();
+  BundleCache cache(folder);
+  ASSERT_TRUE(cache.IsReady());
+  cache.SetFreeSpaceForTesting([bundleBytes] { return bundleBytes + BundleCache::kStoreReserveBytes - 1; });
+  auto request = cache.Request(server.Url(), 4);
+  ASSERT_TRUE(WaitFor(cache, *request));
+  EXPECT_EQ(request->Error(), "");
+  ASSERT_NE(request->GetBundle(), nullptr);
+  EXPECT_EQ(request->GetBundle()->LoadText(kQuizName), QuizText(4));
+  EXPECT_TRUE(FilesInFolder().empty());
+  EXPECT_TRUE(log.Contains("error", "is played from memory and not stored, to keep room for the saved progress"));
+
+  // With room enough the next start stores it.
+  cache.SetFreeSpaceForTesting([bundleBytes] { return bundleBytes + BundleCache::kStoreReserveBytes; });
+  auto again = cache.Request(server.Url(), 4);
+  ASSERT_TRUE(WaitFor(cache, *again));
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{BundleCache::StoredFileName(server.Url(), 4)});
+  EXPECT_EQ(server.hits, 2);
 }
 
 }  // namespace

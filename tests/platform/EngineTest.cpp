@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/ObjectRef.h"
+#include "platform/SingleInstance.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "support/LogCapture.h"
 
 using namespace platform;
 
@@ -225,3 +228,87 @@ TEST_F(EngineTest, APopupDrawnOverAButtonBlocksItsPressButNotItsOwnButtons) {
   popup->SetActive(false);
   EXPECT_TRUE(under->Press());
 }
+
+namespace {
+
+// A scene's hook could not be removed, so every rebuild of the game scene left one more
+// running for the rest of the process: a hook goes with its token, also from inside a hook.
+TEST(EngineHooks, ARemovedHookStopsRunningEvenWhenRemovedWhileTheHooksRun) {
+  Engine engine;
+  std::vector<std::string> ran;
+  const auto early = engine.AddFrameHook([&] { ran.push_back("early"); });
+  Engine::HookToken late = 0;
+  const auto remover = engine.AddEndOfFrameHook([&] {
+    ran.push_back("remover");
+    engine.RemoveHook(late);  // removes the hook after it in this very run
+  });
+  late = engine.AddEndOfFrameHook([&] { ran.push_back("late"); });
+  engine.Step(0.1f);
+  EXPECT_EQ(ran, (std::vector<std::string>{"early", "remover"}));
+  engine.RemoveHook(early);
+  engine.RemoveHook(remover);
+  engine.RemoveHook(remover);  // twice, or an unknown token: nothing happens
+  engine.RemoveHook(12345);
+  ran.clear();
+  engine.AddFrameHook([&] { ran.push_back("added"); });
+  engine.Step(0.1f);
+  EXPECT_EQ(ran, (std::vector<std::string>{"added"}));
+}
+
+TEST(ObjectRefs, AReferenceReadsAsNullOnceItsObjectIsGoneEvenWhenTheIdIsTakenAgain) {
+  ObjectRef none;
+  EXPECT_EQ(none.Get(), nullptr);
+  ObjectRef early;
+  {
+    Engine engine;
+    auto* first = engine.CreateObject("panel");
+    first->AddComponent<Button>();
+    const ObjectRef ref(first);
+    early = ref;
+    EXPECT_EQ(ref.Get(), first);
+    EXPECT_EQ(ref.Get<Button>(), first->GetComponent<Button>());
+    EXPECT_EQ(ref.Get<Image>(), nullptr);
+    engine.Destroy(first);
+    EXPECT_EQ(ref.Get(), nullptr);  // marked: on its way out
+    engine.Step(0.1f);
+    auto* second = engine.CreateObject("panel");
+    ASSERT_EQ(second->Id(), "panel");
+    EXPECT_EQ(ref.Get(), nullptr);  // the same id, another object
+    EXPECT_EQ(ObjectRef(second).Get(), second);
+  }
+  EXPECT_EQ(early.Get(), nullptr);  // no engine at all
+}
+
+}  // namespace
+
+namespace {
+
+struct Controller {
+  static inline Controller* Instance = nullptr;
+  Controller() { claimed = ClaimInstance(Instance, this, "Controller"); }
+  ~Controller() { ReleaseInstance(Instance, this); }
+  bool claimed{false};
+};
+
+// A second controller made while the first lived took the slot, and when it went the slot
+// was left empty although the first still lived: the second is refused, in one line.
+TEST(SingleInstances, ASecondInstanceIsRefusedWithAnErrorAndTheFirstStaysInUse) {
+  test_support::LogCapture log;
+  auto first = std::make_unique<Controller>();
+  EXPECT_TRUE(first->claimed);
+  {
+    Controller second;
+    EXPECT_FALSE(second.claimed);
+    EXPECT_EQ(Controller::Instance, first.get());
+  }
+  EXPECT_EQ(Controller::Instance, first.get());  // the refused one leaves the slot alone
+  EXPECT_EQ(log.Lines("error"),
+            (std::vector<std::string>{"Controller: a second one was made while the first lives; the first stays in use"}));
+  first.reset();
+  EXPECT_EQ(Controller::Instance, nullptr);
+  Controller next;
+  EXPECT_TRUE(next.claimed);
+  EXPECT_EQ(Controller::Instance, &next);
+}
+
+}  // namespace

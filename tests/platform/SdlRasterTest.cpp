@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "platform/Resources.h"
 #include "platform/sdl/SdlRaster.h"
+#include "support/LogCapture.h"
 
 namespace {
 using platform::sdl::RasterJob;
@@ -119,6 +121,25 @@ RasterJob RedSquare(int size) {
   job.exact = true;
   job.naturalWidth = job.naturalHeight = 8.0f;
   return job;
+}
+
+// A thread that could not be created (the rasteriser's pool under a memory limit) aborted the
+// game. The pictures must still be drawn, on the calling thread.
+TEST(SvgRaster, PicturesAreDrawnOnTheCallingThreadWhenNoThreadCanStart) {
+  test_support::LogCapture log;
+  platform::sdl::FailThreadStartsForTesting(true);
+  std::vector<RasterJob> jobs{RedSquare(1024), RedSquare(16), RedSquare(300)};
+  platform::sdl::RasterizeAll(jobs);
+  platform::sdl::FailThreadStartsForTesting(false);
+  for (const RasterJob& job : jobs) {
+    ASSERT_NE(job.result, nullptr) << job.width << ": " << job.error;
+    EXPECT_EQ(job.result->w, job.width);
+    EXPECT_EQ(PixelOf(job.result, job.width / 2, job.height - 1), 0xFFFF0000u) << job.width;
+    SDL_FreeSurface(job.result);
+  }
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_TRUE(log.Contains("error", "pictures: cannot start a drawing thread"));
+  }
 }
 
 TEST(PictureDiskCache, KeepsLargePicturesAndRefusesDamagedFiles) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/EventManager.h"
+#include "platform/Config.h"
 #include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/SettingsStore.h"
 #include "play/PuzzleScreenFixture.h"
 
@@ -293,38 +297,144 @@ TEST_F(DialogsTest, EnablingAndDisablingKeepsExactlyOneSubscriptionOfEachHandler
   EXPECT_FALSE(Visible("_goExitGame"));
 }
 
-TEST_F(DialogsTest, EveryOperationButtonCarriesItsActionName) {
+// The table of ids and action names only restated the builder: a button wired to the wrong
+// operation still passed. Each button is pressed as a player presses it, and the operation
+// its action names must show its own effect.
+class OperationButtonTest;
+struct OperationCase {
+  const char* id;
+  const char* action;
+  std::function<void(OperationButtonTest&)> prepare;  // brings the button on screen
+  std::function<void(OperationButtonTest&)> check;    // the operation's effect
+};
+
+class OperationButtonTest : public DialogsTest, public ::testing::WithParamInterface<OperationCase> {
+ public:
+  using DialogsTest::Press;
+  using DialogsTest::Screen;
+  using DialogsTest::Solve;
+  using DialogsTest::Visible;
+  using DialogsTest::Find;
+  using DialogsTest::scriptedAds;
+  using DialogsTest::UseScriptedAds;
+  platform::Engine& Engine() { return *engine; }
+  int32_t firstRiddle{0};
+};
+
+const OperationCase kOperations[] = {
+    {"button/ButtonLanjutaja", "ButtonLanjutaja", [](auto& t) { t.Solve(); },
+     [](auto& t) {
+       EXPECT_NE(t.Screen()._lpz, t.firstRiddle);
+       EXPECT_FALSE(t.Screen()._isCorrect);
+     }},
+    {"_buttonSkip", "ButtonSkip", nullptr,
+     [](auto& t) {
+       EXPECT_NE(t.Screen()._lpz, t.firstRiddle);
+       EXPECT_EQ(GameController::_StageSelect, 2);
+     }},
+    {"button/ButtonBackToStageMenu", "ButtonBackToStageMenu", nullptr,
+     [](auto&) { EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_TITLE); }},
+    {"button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint", nullptr,
+     [](auto& t) { EXPECT_TRUE(t.Visible("_ShowUseCoinPopUp")); }},
+    {"useCoin/UseCoinForHint", "UseCoinForHint", [](auto& t) { t.Press("button/ShowDialogUseCoinForHint"); },
+     [](auto&) { EXPECT_EQ(GameController::_hint, 45); }},
+    {"useCoin/HideDialogUseCoinForHint", "HideDialogUseCoinForHint",
+     [](auto& t) { t.Press("button/ShowDialogUseCoinForHint"); },
+     [](auto& t) {
+       EXPECT_FALSE(t.Visible("_ShowUseCoinPopUp"));
+       EXPECT_EQ(GameController::_hint, 50);
+     }},
+    {"_videoAnim", "ShowDialogAds", [](auto& t) { t.UseScriptedAds(); },
+     [](auto& t) { EXPECT_TRUE(t.Visible("_ShowAdsPopUp")); }},
+    {"ads/RequestHint", "RequestHint",
+     [](auto& t) {
+       t.UseScriptedAds();
+       t.Press("_videoAnim");
+     },
+     [](auto& t) { EXPECT_EQ(t.scriptedAds->rewardedShows, 1); }},
+    {"ads/HideDialogAds", "HideDialogAds",
+     [](auto& t) {
+       t.UseScriptedAds();
+       t.Press("_videoAnim");
+     },
+     [](auto& t) {
+       EXPECT_FALSE(t.Visible("_ShowAdsPopUp"));
+       EXPECT_EQ(t.scriptedAds->rewardedShows, 0);
+     }},
+    {"insufficient/ShowCoinRewardedAd", "ShowCoinRewardedAd",
+     [](auto& t) {
+       t.UseScriptedAds();
+       GameController::_hint = 0;
+       t.Press("button/ShowDialogUseCoinForHint");
+       t.Press("useCoin/UseCoinForHint");
+     },
+     [](auto& t) { EXPECT_EQ(t.scriptedAds->rewardedShows, 1); }},
+    {"button/ShowExitDialog", "ShowExitDialog", nullptr,
+     [](auto& t) { EXPECT_TRUE(t.Visible("_ShowExitInGamePopUp")); }},
+    {"exit/KeluarGame", "KeluarGame", [](auto& t) { t.Press("button/ShowExitDialog"); },
+     [](auto& t) { EXPECT_TRUE(t.Engine().QuitRequested()); }},
+    {"exit/HideExitDialog", "HideExitDialog", [](auto& t) { t.Press("button/ShowExitDialog"); },
+     [](auto& t) {
+       EXPECT_FALSE(t.Visible("_ShowExitInGamePopUp"));
+       EXPECT_FALSE(t.Engine().QuitRequested());
+     }},
+    {"review/HideReview", "HideReview", [](auto& t) { t.Screen().ShowReview(); },
+     [](auto& t) {
+       EXPECT_FALSE(t.Visible("_ShowReview"));
+       EXPECT_TRUE(platform::LinkOpener::LastOpenedLink().empty());
+     }},
+    {"review/OnRateUs", "OnRateUs", [](auto& t) { t.Screen().ShowReview(); },
+     [](auto& t) {
+       EXPECT_FALSE(t.Visible("_ShowReview"));
+       EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), "https://toko.contoh/dorimba");
+     }},
+    {"rate/OnRateUs", "OnRateUs", [](auto& t) { t.Find("_goRateUs")->SetActive(true); },
+     [](auto&) { EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), "https://toko.contoh/dorimba"); }},
+    {"button/ShowSendTebakan", "ShowSendTebakan", nullptr,
+     [](auto& t) { EXPECT_TRUE(t.Visible("_ShowKirimTebakan")); }},
+    {"kirim/HideKirimTebakan", "HideKirimTebakan", [](auto& t) { t.Press("button/ShowSendTebakan"); },
+     [](auto& t) { EXPECT_FALSE(t.Visible("_ShowKirimTebakan")); }},
+    // The riddles' first letter is given away, so the entry starts after the K.
+    {"key/A", "KeyDown", nullptr, [](auto& t) { EXPECT_EQ(t.Screen()._tAnswer->Text(), "KA"); }},
+    {"key/Z", "KeyDown", nullptr, [](auto& t) { EXPECT_EQ(t.Screen()._tAnswer->Text(), "KZ"); }},
+    {"key/delete", "KeyDownDelete", [](auto& t) { t.Press("key/A"); },
+     [](auto& t) {
+       EXPECT_EQ(t.Screen()._tAnswer->Text(), "K");
+       EXPECT_EQ(t.Screen()._cursor, 1);
+     }},
+};
+
+TEST_P(OperationButtonTest, EachButtonRunsTheOperationItsActionNames) {
+  const OperationCase& operation = GetParam();
+  platform::Config::Set("support.storeUrl", "\"https://toko.contoh/dorimba\"");
+  platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Record);
+  platform::LinkOpener::ClearLastOpenedLink();
+  StartWith(Riddles(3));
+  firstRiddle = Screen()._lpz;
+  GameController::_StageSelect = 1;
+  if (operation.prepare) operation.prepare(*this);
+  auto* object = Find(operation.id);
+  ASSERT_NE(object, nullptr);
+  auto* button = object->GetComponent<platform::Button>();
+  ASSERT_NE(button, nullptr) << operation.id;
+  EXPECT_EQ(button->action, operation.action);
+  ASSERT_TRUE(button->Press()) << operation.id << " could not be pressed";
+  operation.check(*this);
+  platform::Config::Clear();
+  platform::LinkOpener::ClearLastOpenedLink();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, OperationButtonTest, ::testing::ValuesIn(kOperations),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.id)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(c);
+                           }
+                           return name;
+                         });
+
+TEST_F(DialogsTest, TheKeyboardHasAKeyForEveryLetter) {
   StartWith(Riddles(2));
-  const std::pair<const char*, const char*> kButtons[] = {
-      {"button/ButtonLanjutaja", "ButtonLanjutaja"},
-      {"_buttonSkip", "ButtonSkip"},
-      {"button/ButtonBackToStageMenu", "ButtonBackToStageMenu"},
-      {"button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint"},
-      {"useCoin/UseCoinForHint", "UseCoinForHint"},
-      {"useCoin/HideDialogUseCoinForHint", "HideDialogUseCoinForHint"},
-      {"_videoAnim", "ShowDialogAds"},
-      {"ads/RequestHint", "RequestHint"},
-      {"ads/HideDialogAds", "HideDialogAds"},
-      {"insufficient/ShowCoinRewardedAd", "ShowCoinRewardedAd"},
-      {"button/ShowExitDialog", "ShowExitDialog"},
-      {"exit/KeluarGame", "KeluarGame"},
-      {"exit/HideExitDialog", "HideExitDialog"},
-      {"review/HideReview", "HideReview"},
-      {"review/OnRateUs", "OnRateUs"},
-      {"rate/OnRateUs", "OnRateUs"},
-      {"button/ShowSendTebakan", "ShowSendTebakan"},
-      {"kirim/HideKirimTebakan", "HideKirimTebakan"},
-      {"key/A", "KeyDown"},
-      {"key/Z", "KeyDown"},
-      {"key/delete", "KeyDownDelete"},
-  };
-  for (const auto& [id, action] : kButtons) {
-    auto* object = Find(id);
-    ASSERT_NE(object, nullptr);
-    auto* button = object->GetComponent<platform::Button>();
-    ASSERT_NE(button, nullptr) << id;
-    EXPECT_EQ(button->action, action) << id;
-  }
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     EXPECT_NE(engine->FindById(std::string("key/") + letter), nullptr) << letter;
   }

@@ -11,6 +11,7 @@
 #include "platform/Widgets.h"
 #include "play/InputTextClass.h"
 #include "play/PuzzleLayout.h"
+#include "play/PuzzleNotice.h"
 #include "play/UI_GAME.h"
 #include "play/PuzzleScreenFixture.h"
 
@@ -253,4 +254,30 @@ TEST_F(PuzzleScreenLayoutTest, SolvedRiddleLeavesOnlyContinueBackAndExitPressabl
   EXPECT_FALSE(Screen()._isCorrect);
   // The next riddle takes presses again.
   Press("_buttonSkip");
+}
+
+// A wrong entry was shown by a red flash and the sad mascot only. Now both rows shake and a
+// line says it, for two seconds; a right answer takes the line away at once.
+TEST_F(PuzzleScreenLayoutTest, AWrongEntryShakesBothRowsAndSaysSo) {
+  StartWith({Riddle(0, 1, "BAKSO", 1)});
+  auto* shake = Screen()._animWrong->gameObject();
+  for (auto* container : {Screen()._inputContainer, Screen()._inputContainerHint}) {
+    EXPECT_EQ(container->Parent(), shake);
+  }
+  ASSERT_NE(Screen()._wrongNotice, nullptr);
+  EXPECT_FALSE(Screen()._wrongNotice->Showing());
+  Type("QQQQ");
+  EXPECT_EQ(Screen()._animWrong->CurrentState(), "WrongAnswer");
+  EXPECT_TRUE(Screen()._wrongNotice->Showing());
+  EXPECT_EQ(Screen()._wrongNotice->Text(), "Belum tepat, coba lagi!");
+  RunFrames(static_cast<uint64_t>(UI_GAME::kWrongNoticeSeconds * 60.0f) + 2);
+  EXPECT_FALSE(Screen()._wrongNotice->Showing());
+  // Wrong again, then mended before the line is gone.
+  Press("key/delete");
+  Type("Q");
+  EXPECT_TRUE(Screen()._wrongNotice->Showing());
+  for (int k = 0; k < 4; ++k) Press("key/delete");
+  Type("AKSO");
+  EXPECT_TRUE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._wrongNotice->Showing());
 }

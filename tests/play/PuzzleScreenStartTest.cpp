@@ -10,32 +10,40 @@
 #include "play/KOSTUM_TIPE.h"
 #include "play/PuzzleOrder.h"
 #include "play/PuzzleScreenFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
-TEST(PuzzleSequence, ShuffleAndRedrawBothGivePermutations) {
+// Pearson's chi-square of how often each of the six orders of three came up, against equal
+// chances. With five degrees of freedom a fair shuffle exceeds 20.5 once in a thousand runs;
+// the classic biased shuffle (swapping with any place, so orders come up 4/27 or 5/27 of the
+// time) gives about 74 at 6,000 draws, although every count stays within 850 to 1150.
+double ChiSquareOfOrders(const std::map<std::vector<int32_t>, int>& counts, int draws) {
+  const double expected = draws / 6.0;
+  double sum = 0.0;
+  for (const auto& [order, count] : counts) sum += (count - expected) * (count - expected) / expected;
+  return sum;
+}
+constexpr double kChiSquareLimit = 20.52;  // five degrees of freedom, p = 0.001
+
+TEST(PuzzleSequence, TheShuffleGivesPermutations) {
   for (int32_t length : {0, 1, 2, 7, 1000}) {
-    for (auto* populate : {&UI_GAME::PopulatePuzzle, &UI_GAME::PopulatePuzzleByRedraw}) {
-      auto sequence = populate(length);
-      ASSERT_EQ(sequence.size(), static_cast<std::size_t>(length));
-      std::sort(sequence.begin(), sequence.end());
-      for (int32_t i = 0; i < length; ++i) EXPECT_EQ(sequence[static_cast<std::size_t>(i)], i);
-    }
+    auto sequence = UI_GAME::PopulatePuzzle(length);
+    ASSERT_EQ(sequence.size(), static_cast<std::size_t>(length));
+    std::sort(sequence.begin(), sequence.end());
+    for (int32_t i = 0; i < length; ++i) EXPECT_EQ(sequence[static_cast<std::size_t>(i)], i);
   }
   EXPECT_TRUE(UI_GAME::PopulatePuzzle(-4).empty());
 }
 
 TEST(PuzzleSequence, EveryOrderOfThreeRiddlesIsAboutEquallyLikely) {
   // Fixed seed: the counts are the same on every run. A biased shuffle (swapping with any
-  // place instead of the places not yet fixed) puts some orders near 1/27 or 5/27.
+  // place instead of the places not yet fixed) fails the chi-square, not only a wild one.
   platform::Random::Seed(20240601);
   std::map<std::vector<int32_t>, int> counts;
   constexpr int kDraws = 6000;
   for (int draw = 0; draw < kDraws; ++draw) ++counts[UI_GAME::PopulatePuzzle(3)];
   ASSERT_EQ(counts.size(), 6u);
-  for (const auto& [order, count] : counts) {
-    EXPECT_GT(count, 850);
-    EXPECT_LT(count, 1150);
-  }
+  EXPECT_LT(ChiSquareOfOrders(counts, kDraws), kChiSquareLimit);
 }
 
 TEST(PuzzleSequence, ASeedAloneMakesItsOrderAndEveryOrderIsAboutEquallyLikely) {
@@ -56,10 +64,7 @@ TEST(PuzzleSequence, ASeedAloneMakesItsOrderAndEveryOrderIsAboutEquallyLikely) {
   std::map<std::vector<int32_t>, int> counts;
   for (int32_t seed = 0; seed < 6000; ++seed) ++counts[SeededPuzzleOrder(3, seed)];
   ASSERT_EQ(counts.size(), 6u);
-  for (const auto& [order, count] : counts) {
-    EXPECT_GT(count, 850);
-    EXPECT_LT(count, 1150);
-  }
+  EXPECT_LT(ChiSquareOfOrders(counts, 6000), kChiSquareLimit);
 }
 
 class PuzzleScreenStartTest : public PuzzleScreenFixture {
@@ -280,7 +285,10 @@ TEST_F(PuzzleScreenStartTest, TheStartStepWithoutAPuzzleScreenOnlyLogs) {
   engine->Destroy(Find("UI_GAME"));
   RunFrames(1);
   EXPECT_EQ(UI_GAME::Instance, nullptr);
+  test_support::LogCapture log;
   StartPuzzleScreen();
   EXPECT_FALSE(State().contains("puzzle"));
+  EXPECT_EQ(log.Lines("debug"), std::vector<std::string>{"no puzzle screen in this scene"});
+  EXPECT_TRUE(log.Lines("error").empty());
 }
 }  // namespace

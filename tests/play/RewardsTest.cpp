@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "core/SaveDataManager.h"
+#include "platform/Config.h"
+#include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
+#include "play/PuzzleNotice.h"
 #include "play/PuzzleScreenFixture.h"
+#include "play/RewardFlight.h"
 
 namespace {
 class RewardsTest : public PuzzleScreenFixture {
@@ -172,3 +176,95 @@ TEST_F(RewardsTest, AStageWithAChapterIndexOutsideTheTablePaysWithoutABonus) {
   EXPECT_EQ(Screen()._tstage->Text(), "STAGE 8-1");
 }
 }  // namespace
+
+namespace {
+// The flights on their way: their texts, in the order they left.
+std::vector<std::string> Flights(UI_GAME& screen) {
+  std::vector<std::string> texts;
+  if (screen._flights == nullptr) return texts;
+  for (const auto& child : screen._flights->Children()) {
+    if (auto* label = child->GetComponent<platform::Label>(); label != nullptr && !child->IsMarkedForDestroy()) {
+      texts.push_back(label->Text());
+    }
+  }
+  return texts;
+}
+}  // namespace
+
+// The puzzle screen had no coin counter, and the +3 hints and +1 coin of a solve appeared
+// nowhere. The header shows both counters; the gains fly to them and pop them on arrival, and
+// a bought letter's cost leaves the hint counter.
+TEST_F(RewardsTest, TheCountersShowASolveAndAPurchaseAndTheGainsFlyToThem) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  EXPECT_EQ(Screen()._tCoin->Text(), "0");
+  EXPECT_EQ(Screen()._tHint->Text(), "50");
+  Solve();
+  EXPECT_EQ(Screen()._tCoin->Text(), "1");
+  EXPECT_EQ(Screen()._tHint->Text(), "53");
+  EXPECT_EQ(Flights(Screen()), (std::vector<std::string>{"+3", "+1"}));
+  const int32_t coinPops = Screen()._coinAnimation->PlayCount("AnimasiTambahBantuan");
+  RunFrames(static_cast<uint64_t>(RewardFlight::kSeconds * 60.0f) + 5);
+  EXPECT_TRUE(Flights(Screen()).empty());
+  EXPECT_EQ(Screen()._coinAnimation->PlayCount("AnimasiTambahBantuan"), coinPops + 1);
+
+  Press("button/ButtonLanjutaja");
+  Screen().UseCoinForHint();
+  EXPECT_EQ(Screen()._tHint->Text(), "48");
+  EXPECT_EQ(Screen()._tCoin->Text(), "1");
+  EXPECT_EQ(Flights(Screen()), std::vector<std::string>{"-5"});
+}
+
+// With reduced motion nothing flies; the counters still pop.
+TEST_F(RewardsTest, WithReducedMotionTheGainsArriveAtOnce) {
+  StartWith({Riddle(0, 1, "ABU")});
+  platform::Presentation presentation = engine->GetPresentation();
+  presentation.reducedMotion = true;
+  engine->SetPresentation(presentation);
+  const int32_t hintPops = Screen()._hintAnimation->PlayCount("AnimasiTambahBantuan");
+  Solve();
+  RunFrames(1);
+  EXPECT_TRUE(Flights(Screen()).empty());
+  EXPECT_EQ(Screen()._hintAnimation->PlayCount("AnimasiTambahBantuan"), hintPops + 1);
+}
+
+// The chapter bonus was paid without a word on screen.
+TEST_F(RewardsTest, TheChapterBonusGetsANoticeOfItsOwn) {
+  constexpr int kStages = 30;
+  UseTables(JoinArray(ChapterRiddles(0, kStages)), JoinArray({Chapter(1, 0, 50)}));
+  for (int i = 0; i < 25; ++i) Store().SetInt(SaveDataManager::PuzzlePlayedKey(i), 1);
+  StartGameScene();
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = kStages;
+  GameController::_puzzleSelectId = kStages - 1;
+  Screen().StartStage();
+  Solve();
+  ASSERT_EQ(GameController::_point, 60);
+  ASSERT_NE(Screen()._rewardNotice, nullptr);
+  EXPECT_TRUE(Screen()._rewardNotice->Showing());
+  EXPECT_EQ(Screen()._rewardNotice->Text(), "Bab selesai! Bonus +50 koin");
+  // The first solve's ten coins fly; the bonus is told, not flown.
+  EXPECT_EQ(Flights(Screen()), (std::vector<std::string>{"+3", "+10"}));
+  RunFrames(4 * 60);
+  EXPECT_FALSE(Screen()._rewardNotice->Showing());
+}
+
+// A new achievement was unlocked in silence.
+TEST_F(RewardsTest, ANewAchievementGetsANotice) {
+  struct ConfigGuard {
+    ~ConfigGuard() { platform::Config::Clear(); }
+  } guard;
+  platform::Config::Set("games.achievement.boleh_juga", "\"capaian-10\"");
+  UseTables(JoinArray({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")}), JoinArray({Chapter(1, 0)}));
+  Store().SetInt("PuzzleFinished", 10);
+  StartGameScene();
+  RunFrames(90);  // the games service signs in a second after the start
+  ASSERT_TRUE(State()["signedIn"].get<bool>());
+  Solve();  // the 11th: past 10
+  EXPECT_TRUE(Screen()._rewardNotice->Showing());
+  EXPECT_EQ(Screen()._rewardNotice->Text(), "Pencapaian baru: Boleh Juga!");
+  // The next solve unlocks nothing new: no notice comes back.
+  RunFrames(4 * 60);
+  Press("button/ButtonLanjutaja");
+  Solve();
+  EXPECT_FALSE(Screen()._rewardNotice->Showing());
+}

@@ -151,8 +151,10 @@ TEST_F(StagePlayTest, SkippingAStageLeadsToTheNextAndWritesNoUnlockOrCompletion)
     EXPECT_EQ(Content()._items[static_cast<std::size_t>(stage - 1)]._complete, 0);
     EXPECT_FALSE(Store().HasKey(SaveDataManager::PuzzleCompleteKey(0, stage)));
     // The first stage's flag is written by every start; the others were never reached.
-    if (stage > 1) EXPECT_FALSE(Store().HasKey(SaveDataManager::PuzzleUnlockedKey(0, stage)));
-    if (stage > 1) EXPECT_EQ(Content()._items[static_cast<std::size_t>(stage - 1)]._unlocked, 0);
+    if (stage > 1) {
+      EXPECT_FALSE(Store().HasKey(SaveDataManager::PuzzleUnlockedKey(0, stage)));
+      EXPECT_EQ(Content()._items[static_cast<std::size_t>(stage - 1)]._unlocked, 0);
+    }
   }
   // The skip's only new key is the counter of the sequence's pick (the position existed).
   EXPECT_EQ(Store().Size(), keysBefore + 1);

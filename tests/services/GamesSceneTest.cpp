@@ -165,7 +165,7 @@ TEST_F(GamesSceneTest, TheBackKeyClosesAGamesScreenAndThenServesTheTitleAgain) {
   StartGameScene();
   RunFrames(kSignInFrames);
   ShowTitle();
-  platform::Button* titleBack = AndroidBackButtonHandler::ActionButton;
+  platform::Button* titleBack = AndroidBackButtonHandler::ActionButton();
   ASSERT_NE(titleBack, nullptr);
 
   ASSERT_TRUE(Press("title/links/Pencapaian"));
@@ -173,7 +173,7 @@ TEST_F(GamesSceneTest, TheBackKeyClosesAGamesScreenAndThenServesTheTitleAgain) {
   RunFrames(1);
   EXPECT_EQ(State()["gamesScreen"], "none");
   EXPECT_TRUE(Visible("title"));
-  EXPECT_EQ(AndroidBackButtonHandler::ActionButton, titleBack);
+  EXPECT_EQ(AndroidBackButtonHandler::ActionButton(), titleBack);
 }
 
 TEST_F(GamesSceneTest, TheLocalProfilesAchievementsAndBestScoreSurviveARestart) {

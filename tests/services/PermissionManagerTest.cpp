@@ -12,6 +12,7 @@
 #include "services/AndroidPermission.h"
 #include "services/AndroidPermissionManager.h"
 #include "services/PermissionController.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -187,10 +188,21 @@ TEST_F(AndroidPermissionManagerTest,
   EXPECT_EQ(bridge->released, 3);
 }
 
-TEST_F(AndroidPermissionManagerTest, OpeningTheSettingsPageNeverThrows) {
-  EXPECT_NO_THROW(AndroidPermissionManager::GoToSettings());
+// A failure of the bridge while opening the settings page is caught where it happens: it is
+// said in one line, nothing is called after the failing step and no handle stays open.
+TEST_F(AndroidPermissionManagerTest, AFailedOpeningOfTheSettingsPageIsLoggedAndLeavesNothingOpen) {
+  test_support::LogCapture log;
+  AndroidPermissionManager::GoToSettings();  // the scripted bridge has no current activity
+  EXPECT_TRUE(bridge->calls.empty());
+  EXPECT_EQ(bridge->released, bridge->opened);
   AndroidPermissionManager::UseBridge(nullptr);  // the desktop's: no activity at all
-  EXPECT_NO_THROW(AndroidPermissionManager::GoToSettings());
+  AndroidPermissionManager::GoToSettings();
+  const auto lines = log.Lines("debug");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "permissions: opening the settings page failed: exception: none");
+  EXPECT_EQ(lines[1],
+            "permissions: opening the settings page failed: exception: this desktop has no Android "
+            "activity and no settings page to open");
 }
 
 TEST(AndroidPermissionJoinTest, TheRequestTextJoinsWithCommasAndNoSpaces) {

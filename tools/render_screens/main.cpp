@@ -18,6 +18,9 @@
 #include "platform/Animator.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
+#include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -129,6 +132,14 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
   engine.LoadSceneImmediately(0);
   runner.RunFrames(2);
   review.Shoot("scene_0_permission");
+  // A desktop asks for no permissions and passes on at once; the disclaimer a phone shows first
+  // is drawn on a simulated phone that has granted nothing yet.
+  platform::Config::Set("permissions.bridge", "\"simulated\"");
+  platform::Config::Set("permissions.simulated.granted", "[]");
+  engine.LoadSceneImmediately(0);
+  runner.RunFrames(2);
+  review.Shoot("scene_0_permission_disclaimer");
+  platform::Config::Set("permissions.bridge", "\"desktop\"");
   engine.LoadSceneImmediately(1);
   runner.RunFrames(2);
   review.Shoot("scene_1_loading");
@@ -161,6 +172,38 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
       runner.RunFrames(2);
     }
   }
+
+  // The keyboard focus ring, moved there by the keys as a player would: a chapter button, the
+  // settings popup opened with Return, a stage button and a tool button of the puzzle screen.
+  auto key = [&](platform::Key pressed, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      engine.Keys().KeyDown(pressed);
+      runner.RunFrames(1);
+    }
+  };
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
+  runner.RunFrames(5);
+  key(platform::Key::Tab, 4);
+  runner.RunFrames(15);
+  review.Shoot("focus_title_chapter");
+  key(platform::Key::ShiftTab);
+  key(platform::Key::Return);
+  runner.RunFrames(15);
+  review.Shoot("focus_settings_popup");
+  key(platform::Key::Escape);
+  key(platform::Key::Left, 3);
+  key(platform::Key::Down);
+  key(platform::Key::Return);
+  runner.RunFrames(15);
+  key(platform::Key::Down, 2);
+  runner.RunFrames(15);
+  review.Shoot("focus_stage");
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  runner.RunFrames(5);
+  key(platform::Key::Tab, 3);
+  runner.RunFrames(15);
+  review.Shoot("focus_puzzle_tool");
+  engine.Focus().Clear();
 
   // The riddle in play: a wrong entry, then solved, and the mascot in every costume.
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);

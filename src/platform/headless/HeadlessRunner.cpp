@@ -12,6 +12,7 @@ HeadlessRunner::HeadlessRunner(Engine& engine)
     : _engine(engine), _ioInFlight([] { return http::Client::Instance().AnyInFlight(); }) {}
 
 bool HeadlessRunner::ProcessEvents() {
+  if (StopRequested()) return false;
   const bool pace = _ioInFlight && _ioInFlight();
   if (pace) {
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -23,9 +24,10 @@ bool HeadlessRunner::ProcessEvents() {
   return true;
 }
 
-void HeadlessRunner::RunFrames(uint64_t count) {
-  for (uint64_t i = 0; i < count && RunBackendFrame(_engine, *this, kFrameSeconds); ++i) {
-  }
+uint64_t HeadlessRunner::RunFrames(uint64_t count) {
+  uint64_t run = 0;
+  while (run < count && RunBackendFrame(_engine, *this, kFrameSeconds)) ++run;
+  return run;
 }
 
 void HeadlessRunner::RunSeconds(double seconds) {

@@ -23,7 +23,12 @@ class HeadlessRunner : public Backend {
   explicit HeadlessRunner(Engine& engine);
   // Tells whether real I/O is in flight; frames are paced while it returns true.
   void SetRealTimePacing(std::function<bool()> ioInFlight) { _ioInFlight = std::move(ioInFlight); }
-  void RunFrames(uint64_t count);
+  // Asked before every frame: once it returns true (a termination signal) no further frame
+  // runs, so a long run of frames ends at once.
+  void SetStopRequest(std::function<bool()> stop) { _stop = std::move(stop); }
+  bool StopRequested() const { return _stop && _stop(); }
+  // Runs up to `count` frames; the frames run (fewer when the game quits or a stop is asked).
+  uint64_t RunFrames(uint64_t count);
   // Runs whole frames until `seconds` of game time have passed.
   void RunSeconds(double seconds);
 
@@ -37,6 +42,7 @@ class HeadlessRunner : public Backend {
  private:
   Engine& _engine;
   std::function<bool()> _ioInFlight;
+  std::function<bool()> _stop;
   std::chrono::steady_clock::time_point _lastFrame{};
   bool _pacing{false};
 };

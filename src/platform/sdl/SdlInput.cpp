@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
@@ -49,25 +50,13 @@ HitResult HitTest(const Engine& engine, float canvasX, float canvasY) {
   return hit;
 }
 
-InputRouter::Ref InputRouter::RefTo(const GameObject* object) {
-  if (object == nullptr) return {};
-  return {object->Id(), object->InstanceId()};
-}
-
-GameObject* InputRouter::Resolve(const Ref& ref) const {
-  if (ref.instance == 0) return nullptr;
-  GameObject* object = _engine.FindById(ref.id);
-  if (object == nullptr || object->InstanceId() != ref.instance || object->IsMarkedForDestroy()) return nullptr;
-  return object;
-}
-
 const GameObject* InputRouter::Held() const {
-  GameObject* object = _over ? Resolve(_pressed) : nullptr;
+  GameObject* object = _over ? _pressed.Get() : nullptr;
   return object != nullptr && object->ActiveInHierarchy() ? object : nullptr;
 }
 
 InputField* InputRouter::FocusedField() const {
-  GameObject* object = Resolve(_focused);
+  GameObject* object = _focused.Get();
   if (object == nullptr || !object->ActiveInHierarchy()) return nullptr;
   auto* field = object->GetComponent<InputField>();
   return field != nullptr && field->Focused() && field->interactable ? field : nullptr;
@@ -80,7 +69,7 @@ void InputRouter::Focus(InputField* field) {
   _focused = {};
   if (field != nullptr && field->interactable) {
     field->Focus();
-    _focused = RefTo(field->gameObject());
+    _focused = ObjectRef(field->gameObject());
   }
 }
 
@@ -90,20 +79,20 @@ void InputRouter::PointerDown(float x, float y) {
   _pressed = {};
   _over = false;
   if (hit.button != nullptr && hit.button->interactable) {
-    _pressed = RefTo(hit.button->gameObject());
+    _pressed = ObjectRef(hit.button->gameObject());
     _over = true;
   }
 }
 
 void InputRouter::PointerMove(float x, float y) {
-  GameObject* pressed = Resolve(_pressed);
+  GameObject* pressed = _pressed.Get();
   if (pressed == nullptr) return;
   const HitResult hit = HitTest(_engine, x, y);
   _over = hit.button != nullptr && hit.button->gameObject() == pressed;
 }
 
 void InputRouter::PointerUp(float x, float y) {
-  GameObject* pressed = Resolve(_pressed);
+  GameObject* pressed = _pressed.Get();
   _pressed = {};
   _over = false;
   if (pressed == nullptr) return;
@@ -117,6 +106,12 @@ void InputRouter::PointerCancel() {
   _pressed = {};
   _over = false;
 }
+
+InputRouter::InputRouter(Engine& engine) : _engine(engine) {
+  _engine.Focus().SetEditor([this](InputField& field) { Focus(&field); });
+}
+
+InputRouter::~InputRouter() { _engine.Focus().SetEditor({}); }
 
 void InputRouter::KeyDown(Key key) {
   if (InputField* field = FocusedField()) {
@@ -135,9 +130,15 @@ void InputRouter::KeyDown(Key key) {
         }
         break;
       case Key::Escape:
-      case Key::Tab:
         field->EndEdit();
         _focused = {};
+        break;
+      case Key::Tab:
+      case Key::ShiftTab:
+        // Ends the edit and moves the keyboard focus on, as out of any other field.
+        field->EndEdit();
+        _focused = {};
+        _engine.Keys().KeyDown(key);
         break;
       default:
         break;  // letters arrive as typed text
@@ -187,6 +188,10 @@ void InputRouter::HandleEvent(const SDL_Event& event, const CanvasView& view, fl
       if (event.key.repeat != 0 && event.key.keysym.sym != SDLK_BACKSPACE) return;
       // Shortcuts with Ctrl, Alt or the system key are not typing.
       if ((event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
+      if (event.key.keysym.sym == SDLK_TAB && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
+        KeyDown(Key::ShiftTab);  // back through the focus
+        break;
+      }
       KeyDown(KeyFromSdl(event.key.keysym.sym));
       break;
     case SDL_TEXTINPUT:
@@ -212,6 +217,14 @@ Key KeyFromSdl(int keycode) {
       return Key::Space;
     case SDLK_TAB:
       return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
     case SDLK_F11:
       return Key::F11;
     default:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Input.h"
+#include "platform/ObjectRef.h"
 #include "platform/sdl/SdlCanvas.h"
 
 union SDL_Event;
@@ -31,7 +32,11 @@ HitResult HitTest(const Engine& engine, float canvasX, float canvasY);
 // over the button that was pressed), key presses for the frame, and typing into input fields.
 class InputRouter {
  public:
-  explicit InputRouter(Engine& engine) : _engine(engine) {}
+  // The keyboard focus starts editing a field through this router.
+  explicit InputRouter(Engine& engine);
+  ~InputRouter();
+  InputRouter(const InputRouter&) = delete;
+  InputRouter& operator=(const InputRouter&) = delete;
 
   // Pointer positions in canvas units (origin at the centre, y up).
   void PointerDown(float x, float y);
@@ -58,19 +63,12 @@ class InputRouter {
   bool WantsTextInput() const { return FocusedField() != nullptr; }
 
  private:
-  // An object remembered across frames: it may be destroyed in between.
-  struct Ref {
-    std::string id;
-    uint64_t instance{0};
-  };
-  static Ref RefTo(const GameObject* object);
-  GameObject* Resolve(const Ref& ref) const;
   void Focus(InputField* field);
 
   Engine& _engine;
-  Ref _pressed;         // the button a pointer went down on
+  ObjectRef _pressed;   // the button a pointer went down on
   bool _over{false};    // whether the pointer is still over it
-  Ref _focused;         // the input field being edited
+  ObjectRef _focused;   // the input field being edited
 };
 
 // The key of an SDL key code, Unknown for keys the game does not use.

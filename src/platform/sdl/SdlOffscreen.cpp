@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "platform/Engine.h"
@@ -43,16 +47,66 @@ bool Offscreen::Render(const Engine& engine) {
   return true;
 }
 
+namespace {
+// The PNG is made in memory and written with every step checked: the image library's own file
+// writing does not look at write errors, so a full disk was reported as success.
+std::size_t AppendToString(SDL_RWops* context, const void* bytes, std::size_t size, std::size_t count) {
+  auto* target = static_cast<std::string*>(context->hidden.unknown.data1);
+  target->append(static_cast<const char*>(bytes), size * count);
+  return count;
+}
+Sint64 NoSize(SDL_RWops*) { return -1; }
+Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+std::size_t NoRead(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
+int CloseStringWriter(SDL_RWops* context) {
+  SDL_FreeRW(context);
+  return 0;
+}
+
+bool WriteBytes(const std::filesystem::path& file, const std::string& bytes, std::string* error) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) {
+    if (error) *error = "PNG not written to " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const int problem = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    if (error) *error = "PNG not written to " + file.string() + ": " + std::strerror(written ? errno : problem);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool Offscreen::SavePng(const std::filesystem::path& file, std::string* error) const {
   if (!Ok()) {
     if (error) *error = _error;
     return false;
   }
-  if (IMG_SavePNG(_surface, file.string().c_str()) != 0) {
-    if (error) *error = "PNG not written to " + file.string() + ": " + IMG_GetError();
+  if (file.native().find('\0') != std::string::npos) {
+    if (error) *error = "PNG not written: the file name holds a NUL character";
     return false;
   }
-  return true;
+  std::string png;
+  SDL_RWops* writer = SDL_AllocRW();
+  if (writer == nullptr) {
+    if (error) *error = std::string("PNG not made: ") + SDL_GetError();
+    return false;
+  }
+  writer->type = SDL_RWOPS_UNKNOWN;
+  writer->hidden.unknown.data1 = &png;
+  writer->write = AppendToString;
+  writer->size = NoSize;
+  writer->seek = NoSeek;
+  writer->read = NoRead;
+  writer->close = CloseStringWriter;
+  if (IMG_SavePNG_RW(_surface, writer, 1) != 0 || png.empty()) {
+    if (error) *error = "PNG not made: " + std::string(IMG_GetError());
+    return false;
+  }
+  return WriteBytes(file, png, error);
 }
 
 uint32_t Offscreen::Pixel(int x, int y) const {

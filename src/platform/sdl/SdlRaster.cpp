@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/Log.h"
@@ -205,6 +206,12 @@ SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact
   return exact ? Fit(surface, width, height) : surface;
 }
 
+namespace {
+std::atomic<bool> gFailThreadStarts{false};
+}  // namespace
+
+void FailThreadStartsForTesting(bool fail) { gFailThreadStarts = fail; }
+
 void RasterizeAll(std::vector<RasterJob>& jobs) {
   // Cut the large pictures into bands of rows.
   std::vector<Band> bands;
@@ -253,11 +260,23 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
   } else {
     std::vector<std::thread> pool;
     const std::size_t helpers = std::min<std::size_t>(threads, bands.size());
-    for (std::size_t i = 0; i < helpers; ++i) {
-      pool.emplace_back([&work] {
-        work();
-        SDL_TLSCleanup();
-      });
+    try {
+      for (std::size_t i = 0; i < helpers; ++i) {
+        if (gFailThreadStarts) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        pool.emplace_back([&work] {
+          work();
+          SDL_TLSCleanup();
+        });
+      }
+    } catch (const std::system_error& error) {
+      // Without a thread the pictures still get drawn, only more slowly.
+      static bool logged = false;
+      if (!logged) {
+        logged = true;
+        Log::Error(std::string("pictures: cannot start a drawing thread (") + error.what() + "); " +
+                   std::to_string(pool.size()) + " started, the rest is drawn on the main thread");
+      }
+      work();
     }
     for (auto& thread : pool) thread.join();
   }

@@ -27,7 +27,11 @@ struct RasterJob {
 SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact, float naturalWidth,
                        float naturalHeight, std::string* error);
 // Rasterises all jobs on several threads; large pictures are cut into bands drawn side by side.
+// When no helper thread can be started (a memory or process limit), the calling thread draws
+// what is left, with one log line.
 void RasterizeAll(std::vector<RasterJob>& jobs);
+// Test hook: every helper thread fails to start, as under a tight memory limit.
+void FailThreadStartsForTesting(bool fail);
 
 // Rasterised pictures kept on disk between runs, so a returning player's first frames need no
 // rasterising. Files are checked when read; a damaged or foreign file is a miss.

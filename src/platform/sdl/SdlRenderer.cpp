@@ -12,6 +12,7 @@
 #include "platform/AnimationClips.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Log.h"
 #include "platform/PartRig.h"
 #include "platform/Resources.h"
@@ -163,12 +164,37 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
     _items.clear();
     for (const auto& object : engine.Roots()) Visit(*object, root, engine);
   }
+  AddFocusRing(engine);
   Execute(view);
   _previous.swap(_items);
   _previousView = view;
   _hasPrevious = true;
   Evict();
   _stats.texturesCached = _textures.size();
+}
+
+void Renderer::AddFocusRing(const Engine& engine) {
+  const GameObject* focused = engine.Focus().Focused();
+  const Texture* solid = SolidTexture();
+  if (focused == nullptr || solid == nullptr) return;
+  const Placement placement = PlacementOf(*focused);
+  // Over everything, a dark band with a bright one inside it, so the ring shows on light and
+  // dark buttons alike.
+  constexpr float kMargin = 5.0f;
+  constexpr struct Band {
+    float outset;
+    float thickness;
+    Color colour;
+  } kBands[] = {{kMargin + 8.0f, 11.0f, {0.16f, 0.10f, 0.06f, 1.0f}}, {kMargin + 5.0f, 5.0f, {1.0f, 0.80f, 0.10f, 1.0f}}};
+  for (const Band& band : kBands) {
+    const float width = std::abs(placement.width) + 2.0f * band.outset;
+    const float height = std::abs(placement.height) + 2.0f * band.outset;
+    const float half = band.thickness * 0.5f;
+    AddQuad(*solid, placement.x, placement.y + height * 0.5f - half, width, band.thickness, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x, placement.y - height * 0.5f + half, width, band.thickness, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x - width * 0.5f + half, placement.y, band.thickness, height, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x + width * 0.5f - half, placement.y, band.thickness, height, 0.0f, false, band.colour, 1.0f);
+  }
 }
 
 void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine& engine) {
@@ -323,7 +349,7 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   const float boxHeight = std::max(object.height - kInputPaddingUnits, 1.0f);
   const Color colour = empty ? Color{0.45f, 0.47f, 0.52f, 1.0f} : Color{0.12f, 0.12f, 0.14f, 1.0f};
   const int vertical = field.multiline ? 1 : 0;
-  const Texture* text = AddText(shown, false, field.fontSize, boxWidth, boxHeight, field.multiline,
+  const Texture* text = AddText(shown, false, DrawnFontSize(field), boxWidth, boxHeight, field.multiline,
                                 static_cast<int>(TextAlign::Left), vertical, frame, colour);
   if (!field.Focused() || std::fmod(time, 1.0) >= 0.55) return;
   // The caret sits after the typed text (its last line), or at the start of an empty field.
@@ -331,7 +357,7 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   if (solid == nullptr) return;
   float caretX = -boxWidth * 0.5f;
   float caretY = 0.0f;
-  float lineUnits = field.fontSize * 1.2f;
+  float lineUnits = DrawnFontSize(field) * 1.2f;
   if (!empty && text != nullptr) {
     const float unitX = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleX), 0.01f);
     const float unitY = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleY), 0.01f);

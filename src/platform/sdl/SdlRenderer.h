@@ -125,6 +125,8 @@ class Renderer {
   const Texture* AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
                          float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
                          const Color& colour);
+  // The keyboard focus: a ring around the focused button, over everything.
+  void AddFocusRing(const Engine& engine);
   // A skeleton's parts as its rig places them; `still`: the resting pose (less motion asked for).
   void AddRig(const GameObject& object, const PartRig& rig, const Frame& frame, double time, bool still);
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,

@@ -1,5 +1,5 @@
 // The web page's entry point: the same game as the desktop window, run by the page's animation
-// frames. The page's script (page/shell.html) shows the progress and any failure.
+// frames. The page's script (src/platform/web/page/shell.html) shows the progress and any failure.
 #include <emscripten/emscripten.h>
 
 #include <filesystem>

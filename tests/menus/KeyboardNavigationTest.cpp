@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/MenuFixture.h"
+#include "platform/FocusNavigator.h"
+#include "platform/KeyRouter.h"
+#include "play/UI_GAME.h"
+
+namespace {
+using platform::Key;
+
+// The game played from the keyboard alone: Tab and the arrows move the focus ring, Return
+// and Space press, letters type.
+class KeyboardNavigation : public MenuFixture {
+ protected:
+  std::string Focus() const { return State()["focus"].get<std::string>(); }
+  void KeyPress(Key key) {
+    engine->Keys().KeyDown(key);
+    RunFrames(1);
+  }
+  std::vector<std::string> Walk(Key key, int steps) {
+    std::vector<std::string> visited;
+    for (int i = 0; i < steps; ++i) {
+      KeyPress(key);
+      visited.push_back(Focus());
+    }
+    return visited;
+  }
+};
+
+TEST_F(KeyboardNavigation, OnTheTitleTabGoesRowByRowFromTheBackButtonToTheLinks) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  EXPECT_EQ(Focus(), "");
+  const auto order = Walk(Key::Tab, 7);
+  EXPECT_EQ(order, (std::vector<std::string>{"BackToGame", "ToggleSound", "OpenSettings", "chapter/0", "chapter/1",
+                                             "chapter/2", "ButtonRandomMode"}));
+  // Then the link row, and round again to the start.
+  std::vector<std::string> rest;
+  for (std::string id = (KeyPress(Key::Tab), Focus()); id != "BackToGame" && rest.size() < 20;
+       id = (KeyPress(Key::Tab), Focus())) {
+    rest.push_back(id);
+  }
+  ASSERT_FALSE(rest.empty());
+  ASSERT_LT(rest.size(), 20u);
+  for (const auto& id : rest) EXPECT_EQ(id.rfind("title/links/", 0), 0u) << id;
+  EXPECT_EQ(Walk(Key::ShiftTab, 1).back(), rest.back());
+}
+
+TEST_F(KeyboardNavigation, ArrowsMoveBetweenChapterButtonsAndBetweenStageButtons) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  Walk(Key::Tab, 4);
+  ASSERT_EQ(Focus(), "chapter/0");
+  // Two columns: the third chapter sits under the first.
+  EXPECT_EQ(Walk(Key::Right, 1).back(), "chapter/1");
+  EXPECT_EQ(Walk(Key::Left, 1).back(), "chapter/0");
+  EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"chapter/2", "ButtonRandomMode"}));
+  EXPECT_EQ(Walk(Key::Up, 2), (std::vector<std::string>{"chapter/2", "chapter/0"}));
+  // Return opens the focused chapter's stages; there the arrows walk the stage grid.
+  KeyPress(Key::Return);
+  ASSERT_EQ(GameController::_curScene, GAME_SCENE::SCENE_STAGE_MENU);
+  EXPECT_EQ(Focus(), "");  // the chapter button went with its screen
+  KeyPress(Key::Down);
+  EXPECT_EQ(Focus(), "BackButton");
+  EXPECT_EQ(Walk(Key::Down, 1).back(), "stage/0");
+  EXPECT_EQ(Walk(Key::Right, 2), (std::vector<std::string>{"stage/1", "stage/2"}));
+  EXPECT_EQ(Walk(Key::Left, 1).back(), "stage/1");
+  KeyPress(Key::Space);
+  EXPECT_FALSE(Visible("stages"));
+  EXPECT_EQ(UI_GAME::Instance->_tstage->Text(), "STAGE 1-2");
+}
+
+TEST_F(KeyboardNavigation, EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsTheFocusUntilItCloses) {
+  StartSmallGame();
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  Walk(Key::Tab, 3);
+  ASSERT_EQ(Focus(), "OpenSettings");
+  KeyPress(Key::Return);
+  ASSERT_TRUE(Visible("settingsPopup"));
+  EXPECT_EQ(Focus(), "SoundOn");
+  EXPECT_EQ(Walk(Key::Tab, 7), (std::vector<std::string>{"SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
+                                                          "MotionKurangi", "CloseSettings", "SoundOn"}));
+  EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"TextSizeNormal", "MotionNormal"}));
+  KeyPress(Key::Right);
+  KeyPress(Key::Space);
+  EXPECT_EQ(State()["settings"]["motion"], "Kurangi");
+  EXPECT_EQ(Focus(), "MotionKurangi");
+  EXPECT_EQ(Walk(Key::Down, 1).back(), "CloseSettings");
+  KeyPress(Key::Return);
+  EXPECT_FALSE(Visible("settingsPopup"));
+  EXPECT_EQ(Focus(), "OpenSettings");
+  // The back key closes it as well, and the focus still comes back.
+  KeyPress(Key::Return);
+  ASSERT_TRUE(Visible("settingsPopup"));
+  PressBackKey();
+  EXPECT_FALSE(Visible("settingsPopup"));
+  EXPECT_EQ(Focus(), "OpenSettings");
+}
+
+TEST_F(KeyboardNavigation, OnThePuzzleScreenTabSkipsTheLetterKeysAndLettersStillType) {
+  StartSmallGame();
+  ASSERT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+  const auto order = Walk(Key::Tab, 7);
+  EXPECT_EQ(order, (std::vector<std::string>{"button/ButtonBackToStageMenu", "button/ShowExitDialog",
+                                             "button/ShowDialogUseCoinForHint", "_videoAnim",
+                                             "button/ShowSendTebakan", "_buttonSkip",
+                                             "button/ButtonBackToStageMenu"}));
+  // Typing goes on as before, with the ring where it was.
+  const std::string answer = UI_GAME::Instance->_answer;
+  const int before = static_cast<int>(State()["puzzle"]["entered"].get<std::string>().size());
+  KeyPress(static_cast<Key>(answer[1] - 'A'));
+  EXPECT_GT(static_cast<int>(State()["puzzle"]["entered"].get<std::string>().size()), before);
+  EXPECT_EQ(Focus(), "button/ButtonBackToStageMenu");
+  // The exit popup takes the focus; Escape closes it and gives the focus back.
+  Walk(Key::Tab, 1);
+  ASSERT_EQ(Focus(), "button/ShowExitDialog");
+  KeyPress(Key::Space);
+  ASSERT_TRUE(Visible("_ShowExitInGamePopUp"));
+  EXPECT_EQ(Focus(), "exit/KeluarGame");
+  EXPECT_EQ(Walk(Key::Tab, 2), (std::vector<std::string>{"exit/HideExitDialog", "exit/KeluarGame"}));
+  PressBackKey();
+  EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
+  EXPECT_EQ(Focus(), "button/ShowExitDialog");
+}
+
+TEST_F(KeyboardNavigation, WithNothingFocusedReturnStillContinuesASolvedRiddle) {
+  StartSmallGame();
+  std::string letters;
+  for (char letter : UI_GAME::Instance->_answer) {
+    if (letter != ' ') letters += letter;
+  }
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (UI_GAME::Instance->_indexKeys[i] == 0) KeyPress(static_cast<Key>(letters[i] - 'A'));  // not given away
+  }
+  ASSERT_TRUE(Visible("_keteranganBox"));
+  EXPECT_EQ(Focus(), "");
+  const std::string solved = State()["puzzle"]["question"].get<std::string>();
+  KeyPress(Key::Return);
+  EXPECT_FALSE(Visible("_keteranganBox"));
+  EXPECT_NE(State()["puzzle"]["question"].get<std::string>(), solved);
+  EXPECT_EQ(Focus(), "");
+}
+
+}  // namespace
