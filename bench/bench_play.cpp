@@ -52,6 +52,20 @@ void BuildBenchScene(platform::Engine& engine) {
   BuildPuzzleScreen(engine, handles);
 }
 
+// A permutation by drawing until an unused index comes up (quadratic): the way the order was
+// once made, measured against the shuffle.
+std::vector<int32_t> PermutationByRedraw(int32_t length) {
+  std::vector<int32_t> sequence(static_cast<std::size_t>(length), -1);
+  for (auto& place : sequence) {
+    int32_t drawn = platform::Random::Range(0, length);
+    while (std::find(sequence.begin(), sequence.end(), drawn) != sequence.end()) {
+      drawn = platform::Random::Range(0, length);
+    }
+    place = drawn;
+  }
+  return sequence;
+}
+
 // The letters of the riddle on screen that the hints have not given away.
 std::string LettersToType(const UI_GAME& screen) {
   std::string letters;
@@ -140,7 +154,7 @@ int main() {
   const auto shuffled = UI_GAME::PopulatePuzzle(kRedrawRiddles);
   const double shuffleMs = Microseconds(Clock::now() - start) / 1000.0;
   start = Clock::now();
-  const auto redrawn = UI_GAME::PopulatePuzzleByRedraw(kRedrawRiddles);
+  const auto redrawn = PermutationByRedraw(kRedrawRiddles);
   const double redrawMs = Microseconds(Clock::now() - start) / 1000.0;
 
   const double startMedian = Median(startTimes);

@@ -19,7 +19,7 @@ using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 
-constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kDialogWidth = 640.0f;
 constexpr float kDialogHeight = 1040.0f;

@@ -58,7 +58,7 @@ constexpr float kStagePictureSide = 300.0f;
 constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kInk{0.20f, 0.13f, 0.10f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr Color kSunset{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kBrown{0.45f, 0.22f, 0.06f, 1.0f};

@@ -60,21 +60,23 @@ bool FocusNavigator::CanFocus(const GameObject* object) const {
   if (object == nullptr || !object->ActiveInHierarchy() || object->IsMarkedForDestroy()) return false;
   if (object->width <= 0.0f || object->height <= 0.0f) return false;
   const auto* button = object->GetComponent<Button>();
-  return button != nullptr && button->Enabled() && button->interactable && button->focusable &&
-         _engine.CoveringBlocker(*object) == nullptr;
+  const auto* field = object->GetComponent<InputField>();
+  const bool usable = (button != nullptr && button->Enabled() && button->interactable && button->focusable) ||
+                      (field != nullptr && field->Enabled() && field->interactable);
+  return usable && _engine.CoveringBlocker(*object) == nullptr;
 }
 
-std::vector<Button*> FocusNavigator::Focusable() const {
-  std::vector<std::pair<Spot, Button*>> found;
+std::vector<GameObject*> FocusNavigator::Focusable() const {
+  std::vector<std::pair<Spot, GameObject*>> found;
   _engine.ForEachObject([&](GameObject& object) {
-    if (CanFocus(&object)) found.emplace_back(SpotOf(object), object.GetComponent<Button>());
+    if (CanFocus(&object)) found.emplace_back(SpotOf(object), &object);
   });
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return ReadsBefore(a.first, b.first); });
-  std::vector<Button*> buttons;
-  buttons.reserve(found.size());
-  for (const auto& entry : found) buttons.push_back(entry.second);
-  return buttons;
+  std::vector<GameObject*> objects;
+  objects.reserve(found.size());
+  for (const auto& entry : found) objects.push_back(entry.second);
+  return objects;
 }
 
 GameObject* FocusNavigator::Focused() const {
@@ -109,13 +111,13 @@ void FocusNavigator::Refresh() {
     // A popup opened over the focus: its first button takes it.
     _returns.push_back(_focus);
     const auto buttons = Focusable();
-    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front()->gameObject());
+    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front());
     return;
   }
   if (current != nullptr && current->ActiveInHierarchy()) {
     // Greyed out where it stands: the next button of the same screen takes the focus.
     const auto buttons = Focusable();
-    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front()->gameObject());
+    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front());
     return;
   }
   // The focused button went away with its screen: nothing is focused until the player
@@ -131,8 +133,7 @@ void FocusNavigator::Step(int direction) {
     return;
   }
   const GameObject* current = Focused();
-  auto at = std::find_if(buttons.begin(), buttons.end(),
-                         [current](const Button* button) { return button->gameObject() == current; });
+  auto at = std::find(buttons.begin(), buttons.end(), current);
   std::size_t next = 0;
   if (at == buttons.end()) {
     next = direction > 0 ? 0 : buttons.size() - 1;
@@ -140,7 +141,7 @@ void FocusNavigator::Step(int direction) {
     const auto index = static_cast<std::size_t>(at - buttons.begin());
     next = direction > 0 ? (index + 1) % buttons.size() : (index + buttons.size() - 1) % buttons.size();
   }
-  _focus = RefTo(buttons[next]->gameObject());
+  _focus = RefTo(buttons[next]);
 }
 
 void FocusNavigator::Move(Key arrow) {
@@ -152,11 +153,11 @@ void FocusNavigator::Move(Key arrow) {
   const Spot from = SpotOf(*current);
   const float directionX = arrow == Key::Left ? -1.0f : arrow == Key::Right ? 1.0f : 0.0f;
   const float directionY = arrow == Key::Up ? 1.0f : arrow == Key::Down ? -1.0f : 0.0f;
-  const Button* best = nullptr;
+  const GameObject* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
-  for (Button* button : Focusable()) {
-    if (button->gameObject() == current) continue;
-    const Spot to = SpotOf(*button->gameObject());
+  for (GameObject* candidate : Focusable()) {
+    if (candidate == current) continue;
+    const Spot to = SpotOf(*candidate);
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;
     const float along = dx * directionX + dy * directionY;
@@ -166,10 +167,10 @@ void FocusNavigator::Move(Key arrow) {
     const float score = along + across * 2.0f;
     if (score < bestScore) {
       bestScore = score;
-      best = button;
+      best = candidate;
     }
   }
-  if (best != nullptr) _focus = RefTo(best->gameObject());
+  if (best != nullptr) _focus = RefTo(best);
 }
 
 bool FocusNavigator::HandleKey(Key key) {
@@ -191,6 +192,11 @@ bool FocusNavigator::HandleKey(Key key) {
     case Key::Space: {
       GameObject* focused = Focused();
       if (focused == nullptr) return false;
+      if (auto* field = focused->GetComponent<InputField>()) {
+        if (!_editor) return false;
+        _editor(*field);
+        return true;
+      }
       focused->GetComponent<Button>()->Press();
       Refresh();
       return true;

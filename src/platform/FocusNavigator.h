@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,14 @@
 
 namespace platform {
 
-class Button;
 class Engine;
 class GameObject;
+class InputField;
 
-// Keyboard navigation over the buttons a player could press now: Tab and Shift+Tab move a
-// focus in reading order (top to bottom, left to right), the arrows move it to the nearest
-// button in their direction, Return and Space press the focused button. Buttons under a popup
+// Keyboard navigation over the buttons and input fields a player could use now: Tab and
+// Shift+Tab move a focus in reading order (top to bottom, left to right), the arrows move it to
+// the nearest one in their direction, Return and Space press the focused button or start
+// editing the focused field (through the backend's editor). Buttons under a popup
 // or panel cannot take the focus; a popup that covers the focused button takes the focus to
 // its first button and gives it back when it closes. Until a navigation key is pressed
 // nothing is focused, so the keys keep their other uses (Return continues a solved riddle).
@@ -34,8 +36,12 @@ class FocusNavigator {
   void Focus(const GameObject* object);
   void Clear();
 
-  // The buttons that could take the focus now, in reading order.
-  std::vector<Button*> Focusable() const;
+  // The buttons and fields that could take the focus now, in reading order.
+  std::vector<GameObject*> Focusable() const;
+
+  // The backend's way to start editing a field (text input on); none headless.
+  using Editor = std::function<void(InputField&)>;
+  void SetEditor(Editor editor) { _editor = std::move(editor); }
 
  private:
   struct Ref {
@@ -49,6 +55,7 @@ class FocusNavigator {
   void Move(Key arrow);
 
   Engine& _engine;
+  Editor _editor;
   Ref _focus;
   // The buttons focused before the popups now open took the focus, innermost last.
   std::vector<Ref> _returns;

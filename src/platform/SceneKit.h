@@ -9,6 +9,9 @@
 // Small helpers the scene builders share to lay out objects on the canvas.
 namespace platform::kit {
 
+// The dark brown every screen writes its text in.
+inline constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+
 inline constexpr float kCanvasWidth = 720.0f;
 inline constexpr float kCanvasHeight = 1280.0f;
 

@@ -71,14 +71,16 @@ class SettingsStore {
   class Database;
 
  private:
+  // The hash of the pending keys' set (the values live in a FlatStringMap of their own).
   struct KeyHash {
     using is_transparent = void;
-    // Not noexcept on purpose: libstdc++ then keeps each key's hash in its node, so lookups and
-    // growth do not hash every key again (three times faster to load 400,000 keys).
+    // Not noexcept on purpose: libstdc++ then keeps each key's hash in its node, so growing the
+    // set does not hash every pending key again.
     std::size_t operator()(std::string_view key) const {
       return std::hash<std::string_view>{}(key);
     }
   };
+  // Every key and value read at open and written since, in one open-addressing table.
   using ValueMap = FlatStringMap;
   using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 

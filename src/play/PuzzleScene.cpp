@@ -47,7 +47,7 @@ constexpr float kToolsCentreY = 190.0f;
 constexpr float kPopupPanelHeight = 440.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kInk{0.16f, 0.13f, 0.24f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kMutedInk{0.38f, 0.36f, 0.46f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 

@@ -40,7 +40,6 @@ class UI_GAME : public platform::Component {
   static constexpr int32_t kRandomLetterType = 10000;
   static constexpr int32_t kReviewAfterCorrectAnswers = 6;
   static constexpr int32_t kChapterBonusPlayedAbove = 24;
-  static constexpr int32_t kUnfilledSlot = 999999;
   static constexpr float kFirstIdleActionSeconds = 60.0f;
   static constexpr std::string_view kPuzzlePlayedKey = "PuzzlePlayed";
   static constexpr std::string_view kPuzzleFinishedKey = StringManager::PuzzleFinishedPrefs;
@@ -141,9 +140,6 @@ class UI_GAME : public platform::Component {
   void StartGame();
   // A uniformly random permutation of 0 … puzzleLength - 1, in linear time.
   static std::vector<int32_t> PopulatePuzzle(int32_t puzzleLength);
-  // The same permutation by drawing until an unused index comes up (quadratic); kept to be
-  // measured against the shuffle.
-  static std::vector<int32_t> PopulatePuzzleByRedraw(int32_t puzzleLength);
   void ResetGame();
   // Loads the riddle at GameController::_puzzleSelectId as a stage (casual mode), with the
   // per-riddle reset of ResetGame; the stage selection calls it after a stage press.

@@ -53,19 +53,6 @@ std::vector<int32_t> UI_GAME::PopulatePuzzle(int32_t puzzleLength) {
   return sequence;
 }
 
-std::vector<int32_t> UI_GAME::PopulatePuzzleByRedraw(int32_t puzzleLength) {
-  if (puzzleLength <= 0) return {};
-  std::vector<int32_t> sequence(static_cast<std::size_t>(puzzleLength), kUnfilledSlot);
-  for (auto& place : sequence) {
-    int32_t drawn = platform::Random::Range(0, puzzleLength);
-    while (std::find(sequence.begin(), sequence.end(), drawn) != sequence.end()) {
-      drawn = platform::Random::Range(0, puzzleLength);
-    }
-    place = drawn;
-  }
-  return sequence;
-}
-
 void UI_GAME::StartGame() {
   PrepareSequence(PuzzleCount());
   ResetGame();

@@ -30,7 +30,7 @@ constexpr float kRowHeight = 130.0f;
 constexpr float kFirstRowY = 250.0f;
 constexpr float kRowStep = 150.0f;
 
-constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kMutedInk{0.42f, 0.38f, 0.35f, 1.0f};
 constexpr Color kUnlockedRow{1.0f, 0.90f, 0.62f, 1.0f};
 constexpr Color kLockedRow{0.88f, 0.86f, 0.84f, 1.0f};

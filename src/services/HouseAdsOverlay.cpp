@@ -35,7 +35,7 @@ platform::Label* AddLabel(platform::Engine& engine, platform::GameObject* parent
                           const std::string& name, const std::string& text, float y, float width,
                           float height, float fontSize, bool bold) {
   return platform::kit::MakeLabel(engine, name, parent, text, 0.0f, y, width, height,
-                                  {fontSize, {0.16f, 0.12f, 0.10f, 1.0f}, bold});
+                                  {fontSize, platform::kit::kInk, bold});
 }
 
 int CeilSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }

@@ -26,7 +26,7 @@ constexpr float kCanvasWidth = 720.0f;
 constexpr float kCanvasHeight = 1280.0f;
 constexpr float kPanelWidth = 640.0f;
 constexpr float kPanelHeight = 1100.0f;
-constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
+using platform::kit::kInk;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr const char* kTitle = "Sebelum Mulai";

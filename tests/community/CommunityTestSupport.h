@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
@@ -52,29 +53,7 @@ inline int ClosedPort() {
   return port;
 }
 
-// Sends every log line of its lifetime to a file of its own, readable with Text().
-class LogCapture {
- public:
-  LogCapture()
-      : _file(std::filesystem::temp_directory_path() /
-              ("dorimba-community-log-" + std::to_string(::getpid()) + "-" +
-               std::to_string(_counter++) + ".txt")) {
-    std::filesystem::remove(_file);
-    platform::Log::SetFile(_file);
-  }
-  ~LogCapture() {
-    platform::Log::SetFile({});
-    std::filesystem::remove(_file);
-  }
-  std::string Text() const {
-    std::ifstream stream(_file);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-  }
-
- private:
-  static inline int _counter{0};
-  std::filesystem::path _file;
-};
+using LogCapture = test_support::LogCapture;
 
 // Runs frames until `condition` holds, at most `maxFrames`. Frames are paced to real time
 // while a request is in flight, so the bound is also a bound in seconds (50 s for 3000).

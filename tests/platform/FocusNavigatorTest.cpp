@@ -160,6 +160,26 @@ TEST_F(FocusTest, AFocusWhoseScreenWentAwayIsDroppedSoReturnKeepsItsBinding) {
   EXPECT_EQ(Focus(), "");
 }
 
+TEST_F(FocusTest, AnInputFieldTakesTheFocusInReadingOrderAndReturnStartsItsEdit) {
+  auto* object = engine.CreateObject("field", screen);
+  object->localPosition = {0.0f, 200.0f, 0.0f};
+  object->width = 500.0f;
+  object->height = 80.0f;
+  auto* field = object->AddComponent<InputField>();
+  EXPECT_EQ(Walk(platform::Key::Tab, 6), (std::vector<std::string>{"back", "sound", "gear", "c0", "c1", "field"}));
+  // Without a backend to edit with (headless), Return is left to its binding.
+  EXPECT_FALSE(Key(platform::Key::Return));
+  std::vector<InputField*> edited;
+  engine.Focus().SetEditor([&edited](InputField& started) { edited.push_back(&started); });
+  EXPECT_TRUE(Key(platform::Key::Return));
+  EXPECT_EQ(edited, (std::vector<InputField*>{field}));
+  // A field that cannot be edited is passed over.
+  field->interactable = false;
+  engine.Step(1.0f / 60.0f);
+  EXPECT_NE(Focus(), "field");
+  engine.Focus().SetEditor({});
+}
+
 TEST_F(FocusTest, AFocusedButtonGreyedOutHandsTheFocusOnWithinItsScreen) {
   Walk(platform::Key::Tab, 4);
   ASSERT_EQ(Focus(), "c0");

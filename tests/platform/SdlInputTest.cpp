@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
 #include "platform/Widgets.h"
@@ -185,6 +186,36 @@ TEST_F(InputRouterTest, AFocusedInputFieldTakesTheTyping) {
   Tap(0.0f, -400.0f);
   EXPECT_EQ(ended, (std::vector<std::string>{"Budi", "Budi!"}));
   EXPECT_EQ(presses, (std::vector<std::string>{"key/A"}));
+}
+
+// A form filled from the keyboard alone: Tab reaches the field, Return starts its edit, typing
+// fills it, Tab ends the edit and moves on to the button under it.
+TEST_F(InputRouterTest, TheKeyboardFocusEditsAFieldAndTabMovesOnFromIt) {
+  auto* field = Box("name", canvas, 0.0f, 200.0f, 400.0f, 80.0f)->AddComponent<platform::InputField>();
+  AddButton("send", canvas, 0.0f, 0.0f);
+  std::vector<std::string> ended;
+  field->onEndEdit.Add(this, [&](const std::string& text) { ended.push_back(text); });
+  router.KeyDown(Key::Tab);
+  ASSERT_EQ(engine.Focus().Focused(), field->gameObject());
+  EXPECT_FALSE(router.WantsTextInput());
+  router.KeyDown(Key::Return);
+  ASSERT_EQ(router.FocusedField(), field);
+  router.KeyDown(Key::Space);  // typing: a space arrives as text, the focus stays
+  router.TextTyped("Sari");
+  router.KeyDown(Key::Tab);
+  EXPECT_EQ(ended, (std::vector<std::string>{"Sari"}));
+  EXPECT_EQ(field->Text(), "Sari");
+  EXPECT_FALSE(router.WantsTextInput());
+  EXPECT_EQ(engine.Focus().Focused()->Id(), "send");
+  router.KeyDown(Key::Return);
+  EXPECT_EQ(presses, (std::vector<std::string>{"send"}));
+  // Shift+Tab goes back into the field; Escape leaves an edit without moving the focus.
+  router.KeyDown(Key::ShiftTab);
+  router.KeyDown(Key::Return);
+  ASSERT_EQ(router.FocusedField(), field);
+  router.KeyDown(Key::Escape);
+  EXPECT_FALSE(router.WantsTextInput());
+  EXPECT_EQ(engine.Focus().Focused(), field->gameObject());
 }
 
 TEST_F(InputRouterTest, HitTestReportsTheFieldOrButtonTheTouchBelongsTo) {

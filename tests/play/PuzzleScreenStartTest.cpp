@@ -25,14 +25,12 @@ double ChiSquareOfOrders(const std::map<std::vector<int32_t>, int>& counts, int 
 }
 constexpr double kChiSquareLimit = 20.52;  // five degrees of freedom, p = 0.001
 
-TEST(PuzzleSequence, ShuffleAndRedrawBothGivePermutations) {
+TEST(PuzzleSequence, TheShuffleGivesPermutations) {
   for (int32_t length : {0, 1, 2, 7, 1000}) {
-    for (auto* populate : {&UI_GAME::PopulatePuzzle, &UI_GAME::PopulatePuzzleByRedraw}) {
-      auto sequence = populate(length);
-      ASSERT_EQ(sequence.size(), static_cast<std::size_t>(length));
-      std::sort(sequence.begin(), sequence.end());
-      for (int32_t i = 0; i < length; ++i) EXPECT_EQ(sequence[static_cast<std::size_t>(i)], i);
-    }
+    auto sequence = UI_GAME::PopulatePuzzle(length);
+    ASSERT_EQ(sequence.size(), static_cast<std::size_t>(length));
+    std::sort(sequence.begin(), sequence.end());
+    for (int32_t i = 0; i < length; ++i) EXPECT_EQ(sequence[static_cast<std::size_t>(i)], i);
   }
   EXPECT_TRUE(UI_GAME::PopulatePuzzle(-4).empty());
 }

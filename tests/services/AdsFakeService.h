@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "services/MobileAdsService.h"
+#include "support/LogCapture.h"
 
 // A scripted mobile-ads service: it records every call in a journal and delivers load and
 // initialisation completions only when the test says so.
@@ -178,40 +179,6 @@ class FakeAdsService : public mobileads::MobileAdsService {
   int _serial{0};
 };
 
-// Captures the log lines written while it lives (through the log file, the one place every
-// line goes besides stderr).
-class LogCapture {
- public:
-  LogCapture()
-      : _file(std::filesystem::temp_directory_path() /
-              ("dorimba-ads-log-" + std::to_string(::getpid()) + ".txt")) {
-    std::filesystem::remove(_file);
-    platform::Log::SetFile(_file);
-  }
-  ~LogCapture() {
-    platform::Log::SetFile({});
-    std::filesystem::remove(_file);
-  }
-  // Lines of one level ("debug" or "error"), without time stamps.
-  std::vector<std::string> Lines(const std::string& level) const {
-    std::ifstream input(_file);
-    std::vector<std::string> lines;
-    const std::string marker = "[" + level + "] ";
-    for (std::string line; std::getline(input, line);) {
-      auto found = line.find(marker);
-      if (found != std::string::npos) lines.push_back(line.substr(found + marker.size()));
-    }
-    return lines;
-  }
-  bool Has(const std::string& level, const std::string& line) const {
-    for (const auto& entry : Lines(level)) {
-      if (entry == line) return true;
-    }
-    return false;
-  }
-
- private:
-  std::filesystem::path _file;
-};
+using LogCapture = test_support::LogCapture;
 
 }  // namespace adstest

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,13 @@
 
 namespace test_support {
 
-// Collects the log lines written while it lives.
+// Collects the log lines written while it lives (through the log file, the one place every
+// line goes besides stderr). The one log capture of every test program.
 class LogCapture {
  public:
   LogCapture()
       : _file(std::filesystem::temp_directory_path() /
-              ("dorimba-test-log-" + std::to_string(::getpid()) + ".txt")) {
+              ("dorimba-test-log-" + std::to_string(::getpid()) + "-" + std::to_string(_counter++) + ".txt")) {
     std::filesystem::remove(_file);
     platform::Log::SetFile(_file);
   }
@@ -43,6 +45,12 @@ class LogCapture {
     for (const auto& entry : Lines(level)) count += entry == line ? 1 : 0;
     return count;
   }
+  bool Has(const std::string& level, const std::string& line) const { return Count(level, line) > 0; }
+  // Everything written, time stamps included.
+  std::string Text() const {
+    std::ifstream stream(_file);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  }
   bool Contains(const std::string& level, const std::string& part) const {
     for (const auto& line : Lines(level)) {
       if (line.find(part) != std::string::npos) return true;
@@ -51,6 +59,7 @@ class LogCapture {
   }
 
  private:
+  static inline int _counter{0};
   std::filesystem::path _file;
 };
 

@@ -43,6 +43,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?", 1)[0].split("#", 1)[0]
         if path.endswith("/"):
             path += "index.html"
+        if path in self.server.missing:
+            self.send_error(404, "Not Found")
+            return
         extra = self.server.extra.get(path)
         if extra is not None:
             body, kind = extra
@@ -77,6 +80,7 @@ class Server(http.server.ThreadingHTTPServer):
         self.root = os.path.abspath(root)
         self.verbose = verbose
         self.extra = {}  # path -> (bytes, type): files that exist only for a test
+        self.missing = set()  # paths answered 404 although the file is there (a failed download)
         self._cache = {}
         self._lock = threading.Lock()
 

@@ -5,7 +5,8 @@
 2. the answer is typed with real touch events at the on-screen keys' places and judged correct;
 3. after a reload the solve is still counted (the save folder came back from IndexedDB);
 4. with a content bundle served on another loopback port (dorimba-content serve, with CORS), the
-   page plays that bundle's riddles.
+   page plays that bundle's riddles;
+5. when the program cannot be downloaded, the page says so in one clear line.
 
 A phone-sized screenshot of the solved riddle is kept for review. Exit status 0 when every step
 passed; any failure ends the run with one line saying which step and why."""
@@ -172,7 +173,17 @@ def run(arguments):
         check(question.startswith("Soal web nomor"),
               "the page played %r instead of the served bundle's riddles" % question)
         print("web smoke: the served bundle is played: %s" % question)
-        print("web smoke: 4 passed, 0 failed")
+
+        step = "failed download"
+        server.missing.add("/index.wasm")
+        browser.navigate(page)
+        line = browser.wait_for(
+            "(function(){var m=document.getElementById('message'), b=document.getElementById('bar');"
+            "return m && b && getComputedStyle(b).display === 'none' ? m.textContent : null;})()",
+            STEP_TIMEOUT, "the line that says the download failed")
+        check("gagal diunduh" in line, "the page says %r when the program cannot be downloaded" % line)
+        print("web smoke: a failed download says so: %s" % line)
+        print("web smoke: 5 passed, 0 failed")
         return 0
     except (Failure, AssertionError, RuntimeError) as error:
         print("web smoke: FAILED at the %s step: %s" % (step, error))

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
@@ -106,6 +107,12 @@ void InputRouter::PointerCancel() {
   _over = false;
 }
 
+InputRouter::InputRouter(Engine& engine) : _engine(engine) {
+  _engine.Focus().SetEditor([this](InputField& field) { Focus(&field); });
+}
+
+InputRouter::~InputRouter() { _engine.Focus().SetEditor({}); }
+
 void InputRouter::KeyDown(Key key) {
   if (InputField* field = FocusedField()) {
     std::string text = field->Text();
@@ -123,10 +130,15 @@ void InputRouter::KeyDown(Key key) {
         }
         break;
       case Key::Escape:
-      case Key::Tab:
-      case Key::ShiftTab:
         field->EndEdit();
         _focused = {};
+        break;
+      case Key::Tab:
+      case Key::ShiftTab:
+        // Ends the edit and moves the keyboard focus on, as out of any other field.
+        field->EndEdit();
+        _focused = {};
+        _engine.Keys().KeyDown(key);
         break;
       default:
         break;  // letters arrive as typed text

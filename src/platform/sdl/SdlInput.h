@@ -32,7 +32,11 @@ HitResult HitTest(const Engine& engine, float canvasX, float canvasY);
 // over the button that was pressed), key presses for the frame, and typing into input fields.
 class InputRouter {
  public:
-  explicit InputRouter(Engine& engine) : _engine(engine) {}
+  // The keyboard focus starts editing a field through this router.
+  explicit InputRouter(Engine& engine);
+  ~InputRouter();
+  InputRouter(const InputRouter&) = delete;
+  InputRouter& operator=(const InputRouter&) = delete;
 
   // Pointer positions in canvas units (origin at the centre, y up).
   void PointerDown(float x, float y);
