@@ -46,6 +46,11 @@ std::string LimitCharacters(std::string text, std::size_t maxCharacters) {
   return text;
 }
 
+float DrawnFontSize(const InputField& field) {
+  const Engine* engine = Engine::Current();
+  return engine == nullptr ? field.fontSize : field.fontSize * engine->GetPresentation().textScale;
+}
+
 float DrawnFontSize(const Label& label) {
   const Engine* engine = Engine::Current();
   if (!label.followsTextSize || engine == nullptr) return label.fontSize;

@@ -47,6 +47,9 @@ class Label : public Component {
 
 // The size `label` is drawn at: its own, times the player's text size when it follows it.
 float DrawnFontSize(const Label& label);
+class InputField;
+// The size a field's text is drawn at: its own, times the player's text size.
+float DrawnFontSize(const InputField& field);
 
 // A picture or a plain rectangle, tinted by `color`. Disabling the component hides it.
 class Image : public Component {

@@ -136,7 +136,11 @@ TEST_F(GameSceneRendering, BesarDrawsTheQuestionAboutAQuarterLargerAndLeavesTheL
   const int questionNormal = platform::sdl::LayoutLabelOnCanvas(fonts, *question).fontPixels;
   const int keyNormal = platform::sdl::LayoutLabelOnCanvas(fonts, *key).fontPixels;
   const float letterNormal = platform::DrawnFontSize(*letter);
+  const auto* field = engine->FindById("kirim/Nama")->GetComponent<platform::InputField>();
+  const float fieldNormal = platform::DrawnFontSize(*field);
   PlayerSettings::SetTextSize(TextSize::Besar);
+  // What a player types into the riddle form grows with the rest of the popup's text.
+  EXPECT_FLOAT_EQ(platform::DrawnFontSize(*field), fieldNormal * PlayerSettings::kBesarTextScale);
   const int questionBesar = platform::sdl::LayoutLabelOnCanvas(fonts, *question).fontPixels;
   EXPECT_NEAR(static_cast<float>(questionBesar), questionNormal * PlayerSettings::kBesarTextScale, 1.0f);
   EXPECT_EQ(platform::sdl::LayoutLabelOnCanvas(fonts, *key).fontPixels, keyNormal);

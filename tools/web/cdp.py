@@ -33,6 +33,8 @@ class Browser:
             binary, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-default-apps", "--disable-extensions", "--mute-audio",
+            # A container's /dev/shm is often too small for the browser's shared memory.
+            "--disable-dev-shm-usage",
             "--autoplay-policy=user-gesture-required",
             # Nothing leaves the machine: every host but the loopback one resolves to nowhere.
             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",

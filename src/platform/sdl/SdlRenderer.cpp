@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "platform/AnimationClips.h"
@@ -173,14 +174,41 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
   _stats.texturesCached = _textures.size();
 }
 
+namespace {
+// The canvas box of `object` and everything shown with it (a tool button's caption below it).
+void GrowBy(const GameObject& object, float& left, float& right, float& bottom, float& top) {
+  if (!object.ActiveSelf() || object.IsMarkedForDestroy()) return;
+  if (object.width > 0.0f && object.height > 0.0f) {
+    const Placement placement = PlacementOf(object);
+    const float halfWidth = std::abs(placement.width) * 0.5f;
+    const float halfHeight = std::abs(placement.height) * 0.5f;
+    left = std::min(left, placement.x - halfWidth);
+    right = std::max(right, placement.x + halfWidth);
+    bottom = std::min(bottom, placement.y - halfHeight);
+    top = std::max(top, placement.y + halfHeight);
+  }
+  for (const auto& child : object.Children()) GrowBy(*child, left, right, bottom, top);
+}
+}  // namespace
+
 void Renderer::AddFocusRing(const Engine& engine) {
   const GameObject* focused = engine.Focus().Focused();
   const Texture* solid = SolidTexture();
   if (focused == nullptr || solid == nullptr) return;
-  const Placement placement = PlacementOf(*focused);
+  float left = std::numeric_limits<float>::max();
+  float right = std::numeric_limits<float>::lowest();
+  float bottom = std::numeric_limits<float>::max();
+  float top = std::numeric_limits<float>::lowest();
+  GrowBy(*focused, left, right, bottom, top);
+  if (left > right || bottom > top) return;
+  Placement placement;
+  placement.x = (left + right) * 0.5f;
+  placement.y = (bottom + top) * 0.5f;
+  placement.width = right - left;
+  placement.height = top - bottom;
   // Over everything, a dark band with a bright one inside it, so the ring shows on light and
   // dark buttons alike.
-  constexpr float kMargin = 5.0f;
+  constexpr float kMargin = 3.0f;
   constexpr struct Band {
     float outset;
     float thickness;
@@ -349,7 +377,7 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   const float boxHeight = std::max(object.height - kInputPaddingUnits, 1.0f);
   const Color colour = empty ? Color{0.45f, 0.47f, 0.52f, 1.0f} : Color{0.12f, 0.12f, 0.14f, 1.0f};
   const int vertical = field.multiline ? 1 : 0;
-  const Texture* text = AddText(shown, false, field.fontSize, boxWidth, boxHeight, field.multiline,
+  const Texture* text = AddText(shown, false, DrawnFontSize(field), boxWidth, boxHeight, field.multiline,
                                 static_cast<int>(TextAlign::Left), vertical, frame, colour);
   if (!field.Focused() || std::fmod(time, 1.0) >= 0.55) return;
   // The caret sits after the typed text (its last line), or at the start of an empty field.
@@ -357,7 +385,7 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   if (solid == nullptr) return;
   float caretX = -boxWidth * 0.5f;
   float caretY = 0.0f;
-  float lineUnits = field.fontSize * 1.2f;
+  float lineUnits = DrawnFontSize(field) * 1.2f;
   if (!empty && text != nullptr) {
     const float unitX = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleX), 0.01f);
     const float unitY = _view.pixelsPerUnit * std::max(std::abs(frame.layoutScaleY), 0.01f);
