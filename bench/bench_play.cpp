@@ -141,7 +141,6 @@ int main() {
     const auto start = Clock::now();
     screen.KeyDown("Q");
     pressTimes.push_back(Microseconds(Clock::now() - start));
-    platform::Audio::ClearHistory();
   }
   const double wrongPress = CompletingPress(engine, screen, false);
   const double correctPress = CompletingPress(engine, screen, true);

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -16,14 +14,11 @@ class SoundPlayer {
 };
 
 namespace Audio {
-// Plays through the installed player (silence when none) and records the name.
+// Plays through the installed player (silence when none or while muted).
 void Play(std::string_view name);
 void InstallPlayer(std::unique_ptr<SoundPlayer> player);
 void SetMuted(bool muted);
 bool Muted();
-// Names played since the last ClearHistory, oldest first (kept for tests and automation).
-const std::vector<std::string>& History();
-void ClearHistory();
 }  // namespace Audio
 
 }  // namespace platform

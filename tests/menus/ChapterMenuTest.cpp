@@ -100,7 +100,7 @@ TEST_P(ChapterPurchaseTest, PurchaseOfTheSecondChapter) {
   EXPECT_EQ(state["menu"]["pendingCost"], 50);
   EXPECT_EQ(state["menu"]["purchasePromptOpen"], true);
 
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   // The operation itself, whatever the prompt allows.
   UIGameManager::Instance->PurchaseChapter();
   RunFrames(1);
@@ -181,7 +181,7 @@ TEST_F(ChapterMenuTest, ButtonRandomModeAnnouncesTheScreenBeforeItsSoundAndBackT
   SceneChangeRecorder recorder;
   recorder.Listen();
 
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   ASSERT_TRUE(Press("ButtonRandomMode"));
   ASSERT_EQ(recorder.scenes, std::vector<GAME_SCENE>{GAME_SCENE::SCENE_INGAME});
   EXPECT_EQ(std::count(recorder.soundsAtChange[0].begin(), recorder.soundsAtChange[0].end(), "sfxConfirm"),
@@ -194,7 +194,7 @@ TEST_F(ChapterMenuTest, ButtonRandomModeAnnouncesTheScreenBeforeItsSoundAndBackT
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   recorder.scenes.clear();
   recorder.soundsAtChange.clear();
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   ASSERT_TRUE(Press("BackToGame"));
   ASSERT_EQ(recorder.scenes, std::vector<GAME_SCENE>{GAME_SCENE::SCENE_INGAME});
   EXPECT_EQ(recorder.soundsAtChange[0], std::vector<std::string>{"sfxCancel"});

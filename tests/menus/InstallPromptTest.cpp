@@ -107,7 +107,7 @@ TEST_F(InstallPromptTest, APressAsksTheBrowserOnceAndADeclineIsNeverOfferedAgain
   ASSERT_TRUE(ButtonShown());
   EXPECT_EQ(Text("InstallApp/caption"), "Pasang di layar utama");
 
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   ASSERT_TRUE(Press("InstallApp"));
   EXPECT_EQ(browser->asked, 1);
   EXPECT_EQ(Sounds(), std::vector<std::string>{"sfxConfirm"});
@@ -151,7 +151,7 @@ TEST_F(InstallPromptTest, AnOfferWithdrawnBeforeThePressIsNotAskedAndStoresNothi
   ASSERT_TRUE(ButtonShown());
   // Withdrawn between the last frame and the press (another tab installed it, say).
   browser->state = Offer::Unavailable;
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   Press("InstallApp");
   EXPECT_EQ(browser->asked, 0);
   EXPECT_TRUE(Sounds().empty());

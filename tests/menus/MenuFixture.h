@@ -67,7 +67,7 @@ class MenuFixture : public GameSceneFixture {
     RunFrames(1);
   }
   nlohmann::json State() const { return AutomationDriver::DescribeState(*engine); }
-  const std::vector<std::string>& Sounds() const { return platform::Audio::History(); }
+  const std::vector<std::string>& Sounds() const { return test_support::PlayedSounds(); }
 };
 
 // Remembers, for every screen change, which sounds had played when it was announced.
@@ -76,7 +76,7 @@ struct SceneChangeRecorder {
   std::vector<std::vector<std::string>> soundsAtChange;
   void OnChange(GAME_SCENE scene) {
     scenes.push_back(scene);
-    soundsAtChange.push_back(platform::Audio::History());
+    soundsAtChange.push_back(test_support::PlayedSounds());
   }
   void Listen() {
     EventManager::onChangeGameSceneEvent.Subscribe(

@@ -86,7 +86,7 @@ TEST_P(BackKeyTest, TheBackKeyPressesTheFrontPanelsBackButton) {
   if (c.openPrompt) {
     ASSERT_TRUE(Press("chapter/1"));
   }
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   PressBackKey();
   RunFrames(1);
   EXPECT_EQ(GameController::_curScene, c.after);

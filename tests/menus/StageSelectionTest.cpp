@@ -280,7 +280,7 @@ TEST_F(StageSelectionTest, APressOnAFilledButtonChoosesTheStageInCasualModeAndAn
   const int32_t chapterBefore = GameController::_chapterSelect;
   SceneChangeRecorder recorder;
   recorder.Listen();
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
 
   button->ButtonPressed();
   EXPECT_EQ(GameController::_StageSelect, 3);
@@ -336,7 +336,7 @@ TEST_F(StageSelectionTest, AStagePressPlaysThatRiddleLabelledWithTheNumbersOnThe
 TEST_F(StageSelectionTest, BackButtonReturnsToTheChapterMenu) {
   StartSmallGame();
   OpenChapter(0);
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   SceneChangeRecorder recorder;
   recorder.Listen();
   ASSERT_TRUE(Press("BackButton"));

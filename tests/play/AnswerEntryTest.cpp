@@ -114,7 +114,7 @@ TEST_F(AnswerJudgementTest, CorrectAnswerPlaysTheSuccessPresentationAndShowsTheE
   EXPECT_EQ(Screen()._dorimbaAnim->CurrentState(), "DorimbaBenar");
   EXPECT_TRUE(Visible("_keteranganBox"));
   EXPECT_TRUE(Visible("button/ButtonLanjutaja"));
-  const auto& history = platform::Audio::History();
+  const auto& history = test_support::PlayedSounds();
   const auto correct = std::find(history.begin(), history.end(), "sfxCorrect");
   ASSERT_NE(correct, history.end());
   ASSERT_NE(correct + 1, history.end());

@@ -145,7 +145,7 @@ TEST_F(DialogsTest, TheBackKeyClosesOpenPopupsBeforeItOpensTheExitDialog) {
   Press("button/ShowDialogUseCoinForHint");
   Press("useCoin/UseCoinForHint");
   EXPECT_EQ(VisiblePopups(), (std::vector<std::string>{"_ShowUseCoinPopUp", "_ShowInsufficientCoin"}));
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   BackKey();
   EXPECT_TRUE(VisiblePopups().empty());
   EXPECT_EQ(Played("sfxCancel"), 1);

@@ -136,7 +136,7 @@ TEST_P(HintPurchaseTest, BuysALetterForFiveHints) {
   StartGameScene();
   Press("button/ShowDialogUseCoinForHint");
   EXPECT_TRUE(Visible("_ShowUseCoinPopUp"));
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   Press("useCoin/UseCoinForHint");
   if (scenario.bought) {
     EXPECT_EQ(GameController::_hint, scenario.storedHints - 5);
@@ -216,7 +216,7 @@ TEST_F(HintsTest, ACoinVideoAddsTenHintsThreeFramesAfterItsCompletion) {
   Press("button/ShowDialogUseCoinForHint");
   Press("useCoin/UseCoinForHint");
   ASSERT_TRUE(Visible("_ShowInsufficientCoin"));
-  platform::Audio::ClearHistory();
+  test_support::PlayedSounds().clear();
   Press("insufficient/ShowCoinRewardedAd");
   RunFrames(2);
   EXPECT_EQ(GameController::_hint, 2);

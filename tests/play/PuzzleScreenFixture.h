@@ -162,7 +162,7 @@ class PuzzleScreenFixture : public GameSceneFixture {
   }
 
   int Played(const std::string& sound) {
-    const auto& history = platform::Audio::History();
+    const auto& history = test_support::PlayedSounds();
     return static_cast<int>(std::count(history.begin(), history.end(), sound));
   }
 

@@ -20,6 +20,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "support/PlayedSounds.h"
 
 // A fresh process, as far as the game can tell: an empty in-memory store (or one prepared by
 // the test), the initial game state, a clean event hub, and the game scene built but not yet
@@ -32,7 +33,7 @@ class GameSceneFixture : public ::testing::Test {
     AssetBundleJSONLoader::QuizData.reset();
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
     platform::InstallSettings(platform::SettingsStore::InMemory());
-    platform::Audio::ClearHistory();
+    test_support::RecordSounds();
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
     // The game's own frame: the store's commit around it, HTTP polling.

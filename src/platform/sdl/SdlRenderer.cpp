@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "platform/AnimationClips.h"
@@ -173,14 +174,41 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
   _stats.texturesCached = _textures.size();
 }
 
+namespace {
+// The canvas box of `object` and everything shown with it (a tool button's caption below it).
+void GrowBy(const GameObject& object, float& left, float& right, float& bottom, float& top) {
+  if (!object.ActiveSelf() || object.IsMarkedForDestroy()) return;
+  if (object.width > 0.0f && object.height > 0.0f) {
+    const Placement placement = PlacementOf(object);
+    const float halfWidth = std::abs(placement.width) * 0.5f;
+    const float halfHeight = std::abs(placement.height) * 0.5f;
+    left = std::min(left, placement.x - halfWidth);
+    right = std::max(right, placement.x + halfWidth);
+    bottom = std::min(bottom, placement.y - halfHeight);
+    top = std::max(top, placement.y + halfHeight);
+  }
+  for (const auto& child : object.Children()) GrowBy(*child, left, right, bottom, top);
+}
+}  // namespace
+
 void Renderer::AddFocusRing(const Engine& engine) {
   const GameObject* focused = engine.Focus().Focused();
   const Texture* solid = SolidTexture();
   if (focused == nullptr || solid == nullptr) return;
-  const Placement placement = PlacementOf(*focused);
+  float left = std::numeric_limits<float>::max();
+  float right = std::numeric_limits<float>::lowest();
+  float bottom = std::numeric_limits<float>::max();
+  float top = std::numeric_limits<float>::lowest();
+  GrowBy(*focused, left, right, bottom, top);
+  if (left > right || bottom > top) return;
+  Placement placement;
+  placement.x = (left + right) * 0.5f;
+  placement.y = (bottom + top) * 0.5f;
+  placement.width = right - left;
+  placement.height = top - bottom;
   // Over everything, a dark band with a bright one inside it, so the ring shows on light and
   // dark buttons alike.
-  constexpr float kMargin = 5.0f;
+  constexpr float kMargin = 3.0f;
   constexpr struct Band {
     float outset;
     float thickness;
