@@ -17,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     plain = LoadPuzzleData(text);
     (void)CheckPuzzlePlayability(*plain, 8);
-    for (const auto& puzzle : *plain) (void)CountAnswerRows(puzzle._answer);
+    for (std::size_t i = 0; i < plain->size(); ++i) {
+      const PuzzleTebakanClass& puzzle = (*plain)[i];
+      (void)CountAnswerRows(puzzle._answer);
+      // The game and the lint share one rule: a reason is given exactly for what cannot play.
+      if (IsPlayableRiddle(puzzle, 8) != UnplayableReason(puzzle, i, 8).empty()) std::abort();
+    }
   } catch (const TableError& error) {
     plainFault = error.what();
   }

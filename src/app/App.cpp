@@ -56,6 +56,8 @@ App::~App() {
   _runner.reset();
   _engine.reset();
   platform::Settings().Flush();
+  // The store's last commit (which may wait for a lock) happens while the folder is still ours.
+  platform::InstallSettings(nullptr);
   platform::ReleaseSaveFolder();
 }
 
