@@ -20,6 +20,7 @@ using platform::Engine;
 using platform::GameObject;
 
 using platform::kit::kInk;
+using platform::kit::MakeLabel;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kDialogWidth = 640.0f;
 constexpr float kDialogHeight = 1040.0f;
@@ -33,12 +34,6 @@ constexpr float kRowGap = 18.0f;
 GameObject* CreateBox(Engine& engine, const std::string& name, GameObject* parent, float x, float y,
                       float width, float height) {
   return platform::kit::MakeObject(engine, name, parent, x, y, width, height);
-}
-
-platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* parent,
-                          const std::string& text, float x, float y, float width, float height,
-                          float fontSize, Color color, platform::TextAlign align, bool bold) {
-  return platform::kit::MakeLabel(engine, name, parent, text, x, y, width, height, {fontSize, color, bold, align});
 }
 
 constexpr Color kWarningInk{0.80f, 0.16f, 0.10f, 1.0f};
@@ -64,11 +59,12 @@ constexpr FieldRow kRows[] = {
 platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const FieldRow& row, float& top,
                                   platform::GameObject** limitNote) {
   const std::string name = std::string("kirim/") + row.name;
-  AddLabel(engine, name + "/label", parent, row.caption, 0.0f, top - kCaptionHeight / 2.0f,
-           kFieldWidth, kCaptionHeight, 26.0f, kInk, platform::TextAlign::Left, true);
+  MakeLabel(engine, name + "/label", parent, row.caption, 0.0f, top - kCaptionHeight / 2.0f,
+            kFieldWidth, kCaptionHeight, {26.0f, kInk, true, platform::TextAlign::Left});
   const std::string limit = std::to_string(row.maxLength);
-  auto* note = AddLabel(engine, name + "/limit", parent, limit + "/" + limit, 0.0f, top - kCaptionHeight / 2.0f,
-                        kFieldWidth, kCaptionHeight, 26.0f, kWarningInk, platform::TextAlign::Right, true);
+  auto* note = MakeLabel(engine, name + "/limit", parent, limit + "/" + limit, 0.0f,
+                         top - kCaptionHeight / 2.0f, kFieldWidth, kCaptionHeight,
+                         {26.0f, kWarningInk, true, platform::TextAlign::Right});
   note->gameObject()->SetActive(false);
   *limitNote = note->gameObject();
   top -= kCaptionHeight + kCaptionGap;
@@ -96,8 +92,8 @@ platform::Button* AddTextButton(Engine& engine, const std::string& name, GameObj
   image->cornerRadius = 18.0f;
   auto* button = object->AddComponent<platform::Button>();
   engine.CreateObject(name + "/icon", object)->AddComponent<platform::Image>()->picture = icon;
-  AddLabel(engine, name + "/label", object, text, 0.0f, 0.0f, width, height, fontSize, kWhite,
-           platform::TextAlign::Center, true);
+  MakeLabel(engine, name + "/label", object, text, 0.0f, 0.0f, width, height,
+            {fontSize, kWhite, true, platform::TextAlign::Center});
   LayOutTextButton(*object);
   return button;
 }
@@ -111,8 +107,8 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
   auto* background = panel->AddComponent<platform::Image>();
   background->color = {0.12f, 0.10f, 0.09f, 0.88f};
   background->cornerRadius = 22.0f;
-  view->_label = AddLabel(engine, "TerimaKasih/label", panel, View_TerimaKasih::kText, 0.0f, 0.0f,
-                          650.0f, 40.0f, 26.0f, kWhite, platform::TextAlign::Center, true);
+  view->_label = MakeLabel(engine, "TerimaKasih/label", panel, View_TerimaKasih::kText, 0.0f, 0.0f,
+                           650.0f, 40.0f, {26.0f, kWhite, true, platform::TextAlign::Center});
   view->_panel = panel;
   panel->SetActive(false);
 }
@@ -186,8 +182,8 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   panel->cornerRadius = 28.0f;
 
   float top = kDialogHeight / 2.0f - 50.0f;
-  AddLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
-           40.0f, kInk, platform::TextAlign::Center, true);
+  MakeLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
+            {40.0f, kInk, true, platform::TextAlign::Center});
   top -= 60.0f + kRowGap;
 
   auto* view = popup->AddComponent<View_KirimTebakan>();
@@ -199,9 +195,9 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   constexpr float kButtonHeight = 90.0f;
   // Above the send button: why the last send did not go through.
   constexpr float kFailureHeight = 40.0f;
-  auto* failure = AddLabel(engine, "kirim/gagal", content, View_KirimTebakan::kFailureText, 0.0f,
-                           top - kFailureHeight / 2.0f + 8.0f, kFieldWidth + 20.0f, kFailureHeight, 24.0f,
-                           kWarningInk, platform::TextAlign::Center, true);
+  auto* failure = MakeLabel(engine, "kirim/gagal", content, View_KirimTebakan::kFailureText, 0.0f,
+                            top - kFailureHeight / 2.0f + 8.0f, kFieldWidth + 20.0f, kFailureHeight,
+                            {24.0f, kWarningInk, true, platform::TextAlign::Center});
   failure->gameObject()->SetActive(false);
   view->_failureLine = failure->gameObject();
   top -= kFailureHeight;

@@ -31,6 +31,7 @@ constexpr float kFirstRowY = 250.0f;
 constexpr float kRowStep = 150.0f;
 
 using platform::kit::kInk;
+using platform::kit::MakeLabel;
 constexpr Color kMutedInk{0.42f, 0.38f, 0.35f, 1.0f};
 constexpr Color kUnlockedRow{1.0f, 0.90f, 0.62f, 1.0f};
 constexpr Color kLockedRow{0.88f, 0.86f, 0.84f, 1.0f};
@@ -47,13 +48,6 @@ GameObject* Box(Engine& engine, const std::string& name, GameObject* parent, flo
   return platform::kit::MakeObject(engine, name, parent, x, y, width, height);
 }
 
-platform::Label* Text(Engine& engine, const std::string& name, GameObject* parent,
-                      const std::string& text, float x, float y, float width, float height,
-                      float fontSize, bool bold,
-                      platform::TextAlign align = platform::TextAlign::Center, Color color = kInk) {
-  return platform::kit::MakeLabel(engine, name, parent, text, x, y, width, height, {fontSize, color, bold, align});
-}
-
 platform::Image* Picture(GameObject* object, const char* picture, Color color = {1, 1, 1, 1},
                          float cornerRadius = 0.0f) {
   auto* image = object->AddComponent<platform::Image>();
@@ -65,11 +59,11 @@ platform::Image* Picture(GameObject* object, const char* picture, Color color = 
 
 void BuildAchievementsPage(Engine& engine, GameObject* page, GamesServiceScreens& screens) {
   using platform::TextAlign;
-  Text(engine, "games/achievements/title", page, "Pencapaian", 0.0f, 420.0f, 460.0f, 70.0f, 44.0f,
-       true);
-  Text(engine, "games/achievements/subtitle", page,
-       "Jawab tebakan dengan benar untuk membuka semuanya", 0.0f, 352.0f, 580.0f, 64.0f, 24.0f,
-       false, TextAlign::Center, kMutedInk);
+  MakeLabel(engine, "games/achievements/title", page, "Pencapaian", 0.0f, 420.0f, 460.0f, 70.0f,
+            {44.0f, kInk, true, platform::TextAlign::Center});
+  MakeLabel(engine, "games/achievements/subtitle", page,
+            "Jawab tebakan dengan benar untuk membuka semuanya", 0.0f, 352.0f, 580.0f, 64.0f,
+            {24.0f, kMutedInk, false, TextAlign::Center});
   const auto& achievements = screens._service->Achievements();
   for (std::size_t index = 0; index < achievements.size(); ++index) {
     const std::string name = "games/achievement/" + std::to_string(index);
@@ -82,15 +76,15 @@ void BuildAchievementsPage(Engine& engine, GameObject* page, GamesServiceScreens
                 "Art/icon_lock");
     constexpr float kTextLeft = -kRowWidth / 2.0f + 120.0f;
     constexpr float kTextWidth = kRowWidth - 140.0f;
-    parts.title =
-        Text(engine, name + "/title", row, achievements[index].title, kTextLeft + kTextWidth / 2.0f,
-             32.0f, kTextWidth, 50.0f, 28.0f, true, TextAlign::Left);
+    parts.title = MakeLabel(engine, name + "/title", row, achievements[index].title,
+                            kTextLeft + kTextWidth / 2.0f, 32.0f, kTextWidth, 50.0f,
+                            {28.0f, kInk, true, TextAlign::Left});
     // The description and the status have a line each: side by side they would be too small.
-    parts.line = Text(engine, name + "/line", row, achievements[index].description,
-                      kTextLeft + kTextWidth / 2.0f, -10.0f, kTextWidth, 34.0f, 24.0f, false,
-                      TextAlign::Left, kMutedInk);
-    parts.status = Text(engine, name + "/status", row, "", kTextLeft + kTextWidth / 2.0f, -44.0f,
-                        kTextWidth, 32.0f, 24.0f, true, TextAlign::Left, kMutedInk);
+    parts.line = MakeLabel(engine, name + "/line", row, achievements[index].description,
+                           kTextLeft + kTextWidth / 2.0f, -10.0f, kTextWidth, 34.0f,
+                           {24.0f, kMutedInk, false, TextAlign::Left});
+    parts.status = MakeLabel(engine, name + "/status", row, "", kTextLeft + kTextWidth / 2.0f,
+                             -44.0f, kTextWidth, 32.0f, {24.0f, kMutedInk, true, TextAlign::Left});
     screens._achievementRows.push_back(parts);
   }
 }
@@ -98,29 +92,32 @@ void BuildAchievementsPage(Engine& engine, GameObject* page, GamesServiceScreens
 void BuildLeaderboardPage(Engine& engine, GameObject* page, GamesServiceScreens& screens) {
   using platform::TextAlign;
   constexpr float kTop = kLeaderboardPanelHeight / 2.0f;
-  Text(engine, "games/leaderboard/title", page, "Papan Skor", 0.0f, kTop - 80.0f, 460.0f, 70.0f,
-       44.0f, true);
-  screens._leaderboardTitle = Text(engine, "games/leaderboard/name", page, "", 0.0f, kTop - 145.0f,
-                                   560.0f, 50.0f, 26.0f, false, TextAlign::Center, kMutedInk);
+  MakeLabel(engine, "games/leaderboard/title", page, "Papan Skor", 0.0f, kTop - 80.0f, 460.0f,
+            70.0f, {44.0f, kInk, true, platform::TextAlign::Center});
+  screens._leaderboardTitle =
+      MakeLabel(engine, "games/leaderboard/name", page, "", 0.0f, kTop - 145.0f, 560.0f, 50.0f,
+                {26.0f, kMutedInk, false, TextAlign::Center});
   constexpr float kHeadY = kTop - 230.0f;
-  Text(engine, "games/leaderboard/head/rank", page, "Peringkat", -220.0f, kHeadY, 140.0f, 40.0f,
-       24.0f, true, TextAlign::Center, kMutedInk);
-  Text(engine, "games/leaderboard/head/player", page, "Pemain", -20.0f, kHeadY, 220.0f, 40.0f,
-       24.0f, true, TextAlign::Left, kMutedInk);
-  Text(engine, "games/leaderboard/head/score", page, "Skor", 210.0f, kHeadY, 140.0f, 40.0f, 24.0f,
-       true, TextAlign::Right, kMutedInk);
+  MakeLabel(engine, "games/leaderboard/head/rank", page, "Peringkat", -220.0f, kHeadY, 140.0f,
+            40.0f, {24.0f, kMutedInk, true, TextAlign::Center});
+  MakeLabel(engine, "games/leaderboard/head/player", page, "Pemain", -20.0f, kHeadY, 220.0f, 40.0f,
+            {24.0f, kMutedInk, true, TextAlign::Left});
+  MakeLabel(engine, "games/leaderboard/head/score", page, "Skor", 210.0f, kHeadY, 140.0f, 40.0f,
+            {24.0f, kMutedInk, true, TextAlign::Right});
 
   GameObject* row =
       Box(engine, "games/leaderboard/row", page, 0.0f, kHeadY - 90.0f, kRowWidth, 110.0f);
   Picture(row, "", kUnlockedRow, 20.0f);
-  Text(engine, "games/leaderboard/row/rank", row, "1", -220.0f, 0.0f, 100.0f, 60.0f, 40.0f, true);
-  Text(engine, "games/leaderboard/row/player", row, "Kamu", -20.0f, 0.0f, 220.0f, 60.0f, 32.0f,
-       true, TextAlign::Left);
-  screens._scoreLabel = Text(engine, "games/leaderboard/row/score", row, "", 210.0f, 0.0f, 140.0f,
-                             60.0f, 36.0f, true, TextAlign::Right);
+  MakeLabel(engine, "games/leaderboard/row/rank", row, "1", -220.0f, 0.0f, 100.0f, 60.0f,
+            {40.0f, kInk, true, platform::TextAlign::Center});
+  MakeLabel(engine, "games/leaderboard/row/player", row, "Kamu", -20.0f, 0.0f, 220.0f, 60.0f,
+            {32.0f, kInk, true, TextAlign::Left});
+  screens._scoreLabel = MakeLabel(engine, "games/leaderboard/row/score", row, "", 210.0f, 0.0f,
+                                  140.0f, 60.0f, {36.0f, kInk, true, TextAlign::Right});
   screens._scoreRow = row;
-  screens._leaderboardNote = Text(engine, "games/leaderboard/note", page, "", 0.0f, kHeadY - 220.0f,
-                                  540.0f, 100.0f, 24.0f, false, TextAlign::Center, kMutedInk);
+  screens._leaderboardNote =
+      MakeLabel(engine, "games/leaderboard/note", page, "", 0.0f, kHeadY - 220.0f, 540.0f, 100.0f,
+                {24.0f, kMutedInk, false, TextAlign::Center});
 }
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "platform/Widgets.h"
 
 namespace {
+using platform::kit::MakeLabel;
+
 constexpr float kCanvasWidth = 720.0f;
 constexpr float kCanvasHeight = 1280.0f;
 // The service's standard banner is 320 by 50 density-independent pixels; a portrait phone is
@@ -31,13 +33,6 @@ const char* kRewardedBody =
     "Tonton sampai habis untuk mendapat hadiah bantuan.\n\nDorimba punya banyak tebakan "
     "seru. Ajak temanmu main bareng dan adu cepat menebak!";
 
-platform::Label* AddLabel(platform::Engine& engine, platform::GameObject* parent,
-                          const std::string& name, const std::string& text, float y, float width,
-                          float height, float fontSize, bool bold) {
-  return platform::kit::MakeLabel(engine, name, parent, text, 0.0f, y, width, height,
-                                  {fontSize, platform::kit::kInk, bold});
-}
-
 int CeilSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }
 }  // namespace
 
@@ -55,8 +50,8 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   bannerImage->picture = "Art/ad_banner";
   bannerImage->color = {1.0f, 0.84f, 0.35f, 1.0f};
   bannerImage->cornerRadius = 12.0f;
-  AddLabel(engine, banner, "ad/banner/text", "Punya tebakan seru? Kirim ke kami!", 0.0f,
-           kBannerWidth - 40.0f, kBannerHeight - 20.0f, 30.0f, true);
+  MakeLabel(engine, "ad/banner/text", banner, "Punya tebakan seru? Kirim ke kami!", 0.0f, 0.0f,
+            kBannerWidth - 40.0f, kBannerHeight - 20.0f, {30.0f, platform::kit::kInk, true});
   banner->SetActive(false);
 
   auto* overlay = engine.CreateObject("ad/overlay", root);
@@ -76,8 +71,8 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   cardImage->color = {1.0f, 0.97f, 0.90f, 1.0f};
   cardImage->cornerRadius = 24.0f;
 
-  auto* tag = AddLabel(engine, card, "ad/tag", "Iklan", kCardHeight / 2.0f - 30.0f, 120.0f, 36.0f,
-                       24.0f, true);
+  auto* tag = MakeLabel(engine, "ad/tag", card, "Iklan", 0.0f, kCardHeight / 2.0f - 30.0f, 120.0f,
+                        36.0f, {24.0f, platform::kit::kInk, true});
   tag->gameObject()->localPosition.x = -kCardWidth / 2.0f + 80.0f;
   tag->align = platform::TextAlign::Left;
 
@@ -85,10 +80,12 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   overlayComponent->_service = std::move(service);
   overlayComponent->_banner = banner;
   overlayComponent->_overlay = overlay;
-  overlayComponent->_title = AddLabel(engine, card, "ad/title", "", 280.0f, 540.0f, 90.0f, 44.0f, true);
-  overlayComponent->_body = AddLabel(engine, card, "ad/body", "", 40.0f, 520.0f, 340.0f, 30.0f, false);
-  overlayComponent->_countdown =
-      AddLabel(engine, card, "ad/countdown", "", -180.0f, 520.0f, 60.0f, 30.0f, true);
+  overlayComponent->_title = MakeLabel(engine, "ad/title", card, "", 0.0f, 280.0f, 540.0f, 90.0f,
+                                       {44.0f, platform::kit::kInk, true});
+  overlayComponent->_body = MakeLabel(engine, "ad/body", card, "", 0.0f, 40.0f, 520.0f, 340.0f,
+                                      {30.0f, platform::kit::kInk, false});
+  overlayComponent->_countdown = MakeLabel(engine, "ad/countdown", card, "", 0.0f, -180.0f, 520.0f,
+                                           60.0f, {30.0f, platform::kit::kInk, true});
 
   auto* progressTrack = engine.CreateObject("ad/progressTrack", card);
   progressTrack->localPosition = {0.0f, -230.0f, 0.0f};
@@ -115,8 +112,8 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   closeButton->action = "CloseAd";
   closeButton->onClick.Add(overlayComponent, [overlayComponent] { overlayComponent->CloseAd(); });
   overlayComponent->_closeButton = closeButton;
-  overlayComponent->_closeLabel =
-      AddLabel(engine, close, "ad/close/text", "Tutup", 0.0f, 260.0f, 70.0f, 32.0f, true);
+  overlayComponent->_closeLabel = MakeLabel(engine, "ad/close/text", close, "Tutup", 0.0f, 0.0f,
+                                            260.0f, 70.0f, {32.0f, platform::kit::kInk, true});
   overlayComponent->_closeLabel->color = {1.0f, 1.0f, 1.0f, 1.0f};
 
   overlay->SetActive(false);

@@ -27,6 +27,7 @@ constexpr float kCanvasHeight = 1280.0f;
 constexpr float kPanelWidth = 640.0f;
 constexpr float kPanelHeight = 1100.0f;
 using platform::kit::kInk;
+using platform::kit::MakeLabel;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr const char* kTitle = "Sebelum Mulai";
@@ -54,12 +55,6 @@ GameObject* Box(Engine& engine, const std::string& name, GameObject* parent, flo
   return platform::kit::MakeObject(engine, name, parent, 0.0f, y, width, height);
 }
 
-platform::Label* AddLabel(Engine& engine, const std::string& name, GameObject* parent,
-                          const char* text, float y, float width, float height, float fontSize,
-                          bool bold, Color color) {
-  return platform::kit::MakeLabel(engine, name, parent, text, 0.0f, y, width, height, {fontSize, color, bold});
-}
-
 platform::Button* AddButton(Engine& engine, const std::string& name, GameObject* parent,
                             const char* picture, const char* text, const char* action, float y,
                             float width, float height, float fontSize) {
@@ -69,8 +64,8 @@ platform::Button* AddButton(Engine& engine, const std::string& name, GameObject*
   image->cornerRadius = height / 4.0f;
   auto* button = object->AddComponent<platform::Button>();
   button->action = action;
-  AddLabel(engine, name + "/label", object, text, 0.0f, width - 32.0f, height - 16.0f, fontSize,
-           true, kWhite);
+  MakeLabel(engine, name + "/label", object, text, 0.0f, 0.0f, width - 32.0f, height - 16.0f,
+            {fontSize, kWhite, true});
   return button;
 }
 }  // namespace
@@ -92,10 +87,10 @@ void BuildPermissionScene(platform::Engine& engine) {
   auto* panel = disclaimer->AddComponent<platform::Image>();
   panel->picture = "Art/popup_panel";
   panel->cornerRadius = 28.0f;
-  AddLabel(engine, "_disclaimer/title", disclaimer, kTitle, kPanelHeight / 2.0f - 90.0f, 520.0f,
-           70.0f, 44.0f, true, kInk);
-  auto* body = AddLabel(engine, "_disclaimer/body", disclaimer, kBody, 110.0f, 560.0f, 600.0f,
-                        26.0f, false, kInk);
+  MakeLabel(engine, "_disclaimer/title", disclaimer, kTitle, 0.0f, kPanelHeight / 2.0f - 90.0f,
+            520.0f, 70.0f, {44.0f, kInk, true});
+  auto* body = MakeLabel(engine, "_disclaimer/body", disclaimer, kBody, 0.0f, 110.0f, 560.0f,
+                         600.0f, {26.0f, kInk, false});
   body->align = platform::TextAlign::Left;
 
   auto* next = AddButton(engine, "_disclaimer/Lanjut", disclaimer, "Art/button_primary", "Lanjut",
