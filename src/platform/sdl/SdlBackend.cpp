@@ -54,7 +54,7 @@ bool WindowBackend::Open(std::string* error) {
   if (!_window) return false;
   _renderer = std::make_unique<Renderer>(_window->Renderer());
   _renderer->SetIncremental(_window->Software());
-  if (!SaveFolder().empty()) _renderer->SetPictureCache(SaveFolder() / "pictures");
+  if (_options.pictureCache && !SaveFolder().empty()) _renderer->SetPictureCache(SaveFolder() / "pictures");
   _input = std::make_unique<InputRouter>(_engine);
   auto player = std::make_unique<MixerSoundPlayer>(_options.muteKey);
   _sounds = player.get();

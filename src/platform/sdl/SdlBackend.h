@@ -35,6 +35,9 @@ struct WindowOptions {
   // Whether Present waits out the rest of a display frame when there is no vsync to wait on.
   // Off where the caller's loop already keeps to the display (a page's animation frames).
   bool paceToDisplay{true};
+  // Whether rasterised pictures are kept in the save folder for the next start. Off in the page:
+  // its save folder is copied whole into the browser's storage and read back before each start.
+  bool pictureCache{true};
 };
 
 // The desktop window as a backend: SDL's events in (input, window changes, F11 for full

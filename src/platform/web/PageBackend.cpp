@@ -12,6 +12,8 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
   // The software renderer draws a high-density canvas into its top-left quarter only.
   options.accelerated = true;
   options.paceToDisplay = false;
+  // Some 20 MB of raw pixels: too much to copy to IndexedDB and read back at every start.
+  options.pictureCache = false;
   return options;
 }
 
