@@ -4,6 +4,7 @@
 // this process mount: root in CI); elsewhere those cases skip and the store's injected write
 // failure stands in for them, in this process.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
 #include "platform/Log.h"
+#include "platform/SettingsStore.h"
 #include "platform/headless/HeadlessRunner.h"
 
 namespace hardening {
@@ -199,6 +201,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 // The same story in this process, with the store's injected failure in place of the disk.
+// After a kill, progress committed only to the store's write-ahead log was lost when the next
+// start found the save on a read-only mount without its "-shm" file: the read-only fallback
+// ignored the log.
+TEST(AReadOnlySave, WithoutItsShmFileStillShowsWhatWasCommittedToTheLog) {
+  TempFolder root("rolog");
+  const fs::path saveDir = root.Path() / "save";
+  std::string why;
+  auto mount = ScratchMount::Tmpfs(saveDir, &why);
+  if (mount == nullptr) GTEST_SKIP() << why;
+  const fs::path file = saveDir / "settings.db";
+  {
+    auto store = platform::SettingsStore::Open(file);
+    store->SetInt("save_hint", 3);
+    ASSERT_TRUE(store->Flush());
+  }
+  {
+    // A game killed before its log was folded into the file.
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(handle, "UPDATE settings SET value = 80 WHERE key = 'save_hint'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+  }
+  ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+  fs::remove(file.string() + "-shm");
+  ASSERT_TRUE(mount->SetReadOnly(true));
+
+  auto store = platform::SettingsStore::Open(file);
+  EXPECT_FALSE(store->IsPersistent());
+  EXPECT_EQ(store->GetInt("save_hint", 0), 80);
+  store.reset();
+  ASSERT_TRUE(mount->SetReadOnly(false));
+}
+
 class InjectedWriteFailure : public testing::Test {
  protected:
   void SetUp() override {
