@@ -68,7 +68,7 @@ def check(condition, message):
 
 
 class AppChecks:
-    def __init__(self, browser, dist, game):
+    def __init__(self, browser, dist, game, review=None):
         """`game` has the smoke test's wait_for_riddle(browser), type_answer(browser, state) and
         solved_count(browser)."""
         self.browser = browser
@@ -80,6 +80,7 @@ class AppChecks:
         self.port = self.server.port
         self.page = "http://127.0.0.1:%d/" % self.port
         self.figures = {}
+        self.review = review  # a folder for screenshots to look at, or None
 
     # -- the browser and the server ---------------------------------------------------------
 
@@ -253,6 +254,9 @@ class AppChecks:
         ids = self.tree_ids()
         check(ids.get("InstallApp", {}).get("visible") and not ids["title/subtitle"]["visible"],
               "install offer: the button does not stand in the subtitle's place")
+        if self.review:
+            time.sleep(0.3)  # the frame with the button drawn
+            self.browser.screenshot(os.path.join(self.review, "web-install.png"))
         # Standalone: the installed app never offers itself. Chromium cannot emulate the
         # display mode, so the page's media query answers as in the installed app.
         self.evaluate("(function(){window.dorimbaMatchMedia=window.matchMedia;window.matchMedia=function(q){"
@@ -374,5 +378,5 @@ class AppChecks:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
 
-def run(browser, dist, game):
-    return AppChecks(browser, dist, game).run()
+def run(browser, dist, game, review=None):
+    return AppChecks(browser, dist, game, review).run()
