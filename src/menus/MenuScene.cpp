@@ -59,6 +59,7 @@ constexpr float kStagePictureCentreY = -3.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 using platform::kit::kInk;
+using platform::kit::MakeLabel;
 constexpr Color kGold{1.0f, 0.84f, 0.25f, 1.0f};
 constexpr Color kSunset{1.0f, 0.62f, 0.08f, 1.0f};
 constexpr Color kBrown{0.45f, 0.22f, 0.06f, 1.0f};
@@ -69,11 +70,6 @@ constexpr Color kLockShade{0.10f, 0.08f, 0.20f, 0.58f};
 constexpr Color kPill{0.0f, 0.0f, 0.0f, 0.32f};
 
 using TextStyle = platform::kit::TextStyle;
-
-Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x, float y,
-                 float width, float height, const TextStyle& style = {32.0f, kWhite}) {
-  return platform::kit::MakeLabel(engine, std::move(name), parent, std::move(text), x, y, width, height, style);
-}
 
 // A button object named after the operation it calls, with its picture and an optional caption
 // or icon.
@@ -88,8 +84,8 @@ Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent
 
 void AddCaption(Engine& engine, Button* button, std::string text, float fontSize) {
   GameObject* object = button->gameObject();
-  MakeLabel(engine, object->Name() + "/caption", object, std::move(text), 0.0f, 0.0f, object->width - 24.0f,
-            object->height - 16.0f, {fontSize, kWhite, true});
+  MakeLabel(engine, object->Name() + "/caption", object, std::move(text), 0.0f, 0.0f,
+            object->width - 24.0f, object->height - 16.0f, {fontSize, kWhite, true});
 }
 
 void AddIcon(Engine& engine, Button* button, std::string picture) {
@@ -132,8 +128,8 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     auto* price = MakeObject(engine, name + "/price", object, 92.0f, -52.0f, 114.0f, 48.0f);
     AddImage(price, "", kPill, 24.0f);
     MakeImage(engine, name + "/coinIcon", price, "Art/icon_coin", -34.0f, 0.0f, 36.0f, 36.0f);
-    level->_labelCost = MakeLabel(engine, name + "/_labelCost", price, "0", 22.0f, 0.0f, 66.0f, 44.0f,
-                                  {32.0f, kGold, true, TextAlign::Left});
+    level->_labelCost = MakeLabel(engine, name + "/_labelCost", price, "0", 22.0f, 0.0f, 66.0f,
+                                  44.0f, {32.0f, kGold, true, TextAlign::Left});
     level->_lock = lock;
     auto* button = object->AddComponent<Button>();
     button->action = "OnButtonClick";
@@ -159,8 +155,8 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   prompt->_offerText =
       MakeLabel(engine, "purchasePrompt/offer", panel, "", 0.0f, 10.0f, 520.0f, 120.0f, {36.0f, kInk});
   prompt->_shortfallText =
-      MakeLabel(engine, "purchasePrompt/shortfall", panel, PurchasePrompt::kShortfallText, 0.0f, -90.0f,
-                520.0f, 84.0f, {28.0f, kWarning, true});
+      MakeLabel(engine, "purchasePrompt/shortfall", panel, PurchasePrompt::kShortfallText, 0.0f,
+                -90.0f, 520.0f, 84.0f, {28.0f, kWarning, true});
 
   auto* buy =
       MakeButton(engine, "PurchaseChapter", panel, "Art/button_primary", -132.0f, -210.0f, 230.0f, 100.0f);
@@ -276,8 +272,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
 
   MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f, {120.0f, kSunset, true});
-  auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f, 640.0f,
-                             64.0f, {42.0f, kBrown, true});
+  auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f,
+                             640.0f, 64.0f, {42.0f, kBrown, true});
   BuildInstallPrompt(engine, title, subtitle->gameObject());
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
@@ -322,8 +318,8 @@ platform::Prefab StageButtonTemplate() {
                                      kStagePictureSide, kWhite, 60.0f);
     auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -54.0f, 58.0f, 30.0f,
                             {1.0f, 1.0f, 1.0f, 0.92f}, 15.0f);
-    stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f, 54.0f,
-                                   28.0f, {26.0f, kInk, true});
+    stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f,
+                                   54.0f, 28.0f, {26.0f, kInk, true});
     stage->_starImage =
         MakeImage(engine, name + "/star", object, "Art/icon_star", 50.0f, 50.0f, 34.0f, 34.0f);
     auto* button = object->AddComponent<Button>();

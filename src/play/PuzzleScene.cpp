@@ -48,15 +48,11 @@ constexpr float kPopupPanelHeight = 440.0f;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 using platform::kit::kInk;
+using platform::kit::MakeLabel;
 constexpr Color kMutedInk{0.38f, 0.36f, 0.46f, 1.0f};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
 using TextStyle = platform::kit::TextStyle;
-
-Label* AddLabel(Engine& engine, GameObject* parent, std::string name, std::string text, float x,
-                float y, float width, float height, const TextStyle& style = {30.0f, kInk}) {
-  return platform::kit::MakeLabel(engine, std::move(name), parent, std::move(text), x, y, width, height, style);
-}
 
 struct ButtonLook {
   std::string picture;
@@ -75,8 +71,8 @@ Button* AddButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::stri
   button->action = std::move(action);
   if (onPress) button->onClick.Add(screen, std::move(onPress));
   if (!look.caption.empty()) {
-    AddLabel(engine, object, name + "/label", look.caption, 0.0f, 0.0f, width - 16.0f, height - 12.0f,
-             {look.fontSize, look.captionColor, true});
+    MakeLabel(engine, name + "/label", object, look.caption, 0.0f, 0.0f, width - 16.0f,
+              height - 12.0f, {look.fontSize, look.captionColor, true});
   }
   return button;
 }
@@ -90,8 +86,8 @@ Button* AddToolButton(Engine& engine, UI_GAME* screen, GameObject* parent, std::
   auto* object = button->gameObject();
   AddImage(MakeObject(engine, name + "/icon", object, 0.0f, 0.0f, 56.0f, 56.0f), std::move(icon));
   // Two lines at one size for every caption: side by side, one line each would run together.
-  AddLabel(engine, object, name + "/caption", std::move(caption), 0.0f, -82.0f, 116.0f, 66.0f,
-           {24.0f, kInk, true});
+  MakeLabel(engine, name + "/caption", object, std::move(caption), 0.0f, -82.0f, 116.0f, 66.0f,
+            {24.0f, kInk, true});
   return button;
 }
 
@@ -103,8 +99,8 @@ GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::
   AddImage(popup, "", kDim);
   auto* panel = MakeObject(engine, name + "/panel", popup, 0.0f, 0.0f, kPopupPanelWidth, panelHeight);
   AddImage(panel, "Art/popup_panel", kWhite, 28.0f);
-  AddLabel(engine, panel, name + "/message", std::move(message), 0.0f, panelHeight / 2.0f - 130.0f,
-           kPopupPanelWidth - 60.0f, 170.0f, {32.0f, kInk, true});
+  MakeLabel(engine, name + "/message", panel, std::move(message), 0.0f, panelHeight / 2.0f - 130.0f,
+            kPopupPanelWidth - 60.0f, 170.0f, {32.0f, kInk, true});
   popup->SetActive(false);
   return popup;
 }
@@ -144,8 +140,8 @@ platform::Prefab LetterBoxTemplate(bool hint) {
       input->_focusRing = platform::kit::MakeImage(engine, name + "/focus", box, "Art/box_focus", 0.0f, 0.0f,
                                                    kBoxWidth + 12.0f, kBoxHeight + 12.0f);
     }
-    auto* letter = AddLabel(engine, box, name + "/letter", "", 0.0f, 0.0f, kBoxWidth - 8.0f,
-                            kBoxHeight - 12.0f, {56.0f, kInk, true});
+    auto* letter = MakeLabel(engine, name + "/letter", box, "", 0.0f, 0.0f, kBoxWidth - 8.0f,
+                             kBoxHeight - 12.0f, {56.0f, kInk, true});
     letter->followsTextSize = false;  // the boxes keep their size, and so do their letters
     if (hint) {
       // A given letter is locked in: gold, with a padlock in its corner.
@@ -165,19 +161,19 @@ void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_contentHeaders = header;
   AddButton(engine, screen, header, "button/ButtonBackToStageMenu", "ButtonBackToStageMenu",
             {"Art/icon_back", ""}, -305.0f, 0.0f, 76.0f, 76.0f, [screen] { screen->ButtonBackToStageMenu(); });
-  screen->_tstage = AddLabel(engine, header, "_tstage", "RANDOM MODE", -128.0f, 0.0f, 250.0f, 60.0f,
-                             {30.0f, kWhite, true});
+  screen->_tstage = MakeLabel(engine, "_tstage", header, "RANDOM MODE", -128.0f, 0.0f, 250.0f,
+                              60.0f, {30.0f, kWhite, true});
   // Hints and coins side by side; each counter pops when something arrives.
   auto* counter = MakeObject(engine, "_hintAnimation", header, 64.0f, 0.0f, 130.0f, 60.0f);
   screen->_hintAnimation = counter->AddComponent<platform::Animator>();
   AddImage(MakeObject(engine, "hintCounter/icon", counter, -38.0f, 0.0f, 48.0f, 48.0f), "Art/icon_hint");
-  screen->_tHint = AddLabel(engine, counter, "_tHint", "0", 28.0f, 0.0f, 80.0f, 56.0f,
-                            {32.0f, kWhite, true, TextAlign::Left});
+  screen->_tHint = MakeLabel(engine, "_tHint", counter, "0", 28.0f, 0.0f, 80.0f, 56.0f,
+                             {32.0f, kWhite, true, TextAlign::Left});
   auto* coins = MakeObject(engine, "_coinAnimation", header, 202.0f, 0.0f, 130.0f, 60.0f);
   screen->_coinAnimation = coins->AddComponent<platform::Animator>();
   AddImage(MakeObject(engine, "coinCounter/icon", coins, -38.0f, 0.0f, 44.0f, 44.0f), "Art/icon_coin");
-  screen->_tCoin = AddLabel(engine, coins, "_tCoin", "0", 28.0f, 0.0f, 80.0f, 56.0f,
-                            {32.0f, kWhite, true, TextAlign::Left});
+  screen->_tCoin = MakeLabel(engine, "_tCoin", coins, "0", 28.0f, 0.0f, 80.0f, 56.0f,
+                             {32.0f, kWhite, true, TextAlign::Left});
   AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
             310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
 }
@@ -185,11 +181,11 @@ void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
 void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* box = MakeObject(engine, "questionBox", root, 0.0f, 405.0f, 660.0f, 240.0f);
   AddImage(box, "Art/popup_panel", kWhite, 24.0f);
-  screen->_tPertanyaan = AddLabel(engine, box, "_tPertanyaan", "", 0.0f, 18.0f, 610.0f, 175.0f,
-                                  {36.0f, kInk, true});
+  screen->_tPertanyaan =
+      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 610.0f, 175.0f, {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
-  screen->_tPengirim = AddLabel(engine, box, "_tPengirim", "", -10.0f, -95.0f, 560.0f, 36.0f,
-                                {24.0f, kMutedInk, false, TextAlign::Right});
+  screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", -10.0f, -95.0f, 560.0f, 36.0f,
+                                 {24.0f, kMutedInk, false, TextAlign::Right});
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -216,8 +212,8 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
 
   auto* notice = MakeObject(engine, "_videoHintHabisText", root, 0.0f, 262.0f, 640.0f, 48.0f);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
-  AddLabel(engine, notice, "_videoHintHabisText/label", "Belum ada video. Coba lagi nanti, ya!", 0.0f, 0.0f,
-           620.0f, 44.0f, {24.0f, kWhite, true});
+  MakeLabel(engine, "_videoHintHabisText/label", notice, "Belum ada video. Coba lagi nanti, ya!",
+            0.0f, 0.0f, 620.0f, 44.0f, {24.0f, kWhite, true});
   notice->AddComponent<VideoHintHabisText>();
   screen->_videoHintHabisText = notice;
 }
@@ -234,8 +230,8 @@ void BuildAnswerRows(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_inputContainerHint = MakeObject(engine, "_inputContainerHint", shake, 0.0f, 0.0f, 0.0f, 0.0f);
   screen->_inputTextTemplate = LetterBoxTemplate(false);
   screen->_inputTextHintTemplate = LetterBoxTemplate(true);
-  screen->_tAnswer = AddLabel(engine, root, "_tAnswer", "", 0.0f, -206.0f, 620.0f, 32.0f,
-                              {26.0f, kMutedInk, true});
+  screen->_tAnswer = MakeLabel(engine, "_tAnswer", root, "", 0.0f, -206.0f, 620.0f, 32.0f,
+                               {26.0f, kMutedInk, true});
 }
 
 void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -277,9 +273,10 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
                          UI_GAME::kExplanationHeight);
   AddImage(box, "Art/explanation_box", kWhite, 28.0f);
   const float top = UI_GAME::kExplanationHeight / 2.0f;
-  AddLabel(engine, box, "_keteranganBox/title", "Benar! Hebat!", 0.0f, top - 54.0f, 600.0f, 50.0f,
-           {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
-  screen->_tKeterangan = AddLabel(engine, box, "_tKeterangan", "", 0.0f, 10.0f, 640.0f, 150.0f, {26.0f, kInk});
+  MakeLabel(engine, "_keteranganBox/title", box, "Benar! Hebat!", 0.0f, top - 54.0f, 600.0f, 50.0f,
+            {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
+  screen->_tKeterangan =
+      MakeLabel(engine, "_tKeterangan", box, "", 0.0f, 10.0f, 640.0f, 150.0f, {26.0f, kInk});
   AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
             0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
   layer->SetActive(false);
@@ -291,8 +288,8 @@ PuzzleNotice* AddNotice(Engine& engine, GameObject* parent, std::string name, fl
   auto* notice = MakeObject(engine, name, parent, x, y, width, height);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.9f}, height / 2.0f);
   auto* component = notice->AddComponent<PuzzleNotice>();
-  component->_label = AddLabel(engine, notice, name + "/label", "", 0.0f, 0.0f, width - 28.0f, height - 8.0f,
-                               {26.0f, kWhite, true});
+  component->_label = MakeLabel(engine, name + "/label", notice, "", 0.0f, 0.0f, width - 28.0f,
+                                height - 8.0f, {26.0f, kWhite, true});
   notice->SetActive(false);
   return component;
 }
@@ -314,8 +311,8 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<
   screen->_ShowAdsPopUp = ads;
 
   auto* useCoin = AddPopup(engine, root, "_ShowUseCoinPopUp", "Beli 1 huruf seharga 5 bantuan?");
-  screen->_tJumlahHint = AddLabel(engine, PanelOf(useCoin), "_tJumlahHint", "Bantuan : 0", 0.0f, 0.0f, 400.0f,
-                                  50.0f, {30.0f, kMutedInk, true});
+  screen->_tJumlahHint = MakeLabel(engine, "_tJumlahHint", PanelOf(useCoin), "Bantuan : 0", 0.0f,
+                                   0.0f, 400.0f, 50.0f, {30.0f, kMutedInk, true});
   AddAnswers(engine, screen, useCoin, "useCoin", "UseCoinForHint", "Ya, beli",
              [screen] { screen->UseCoinForHint(); }, "HideDialogUseCoinForHint", "Nanti saja",
              [screen] { screen->HideDialogUseCoinForHint(); });
