@@ -14,6 +14,23 @@ python=/usr/bin/python3
 
 usage() { sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; }
 
+# The page as an app (tools/web/app.py): icons drawn from the logo by the desktop build's
+# dorimba-icons (the desktop build in build/ when there is one, else one of its own), the
+# manifest, the service worker with every file of the page.
+app_files() {
+  local native="$root/build" launcher=()
+  if [ ! -f "$native/build.ninja" ]; then
+    native="$out/native"
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIMBA_BUILD_TESTS=OFF \
+      -DDORIMBA_BUILD_BENCH=OFF "${launcher[@]}" >"$out/native-configure.log" 2>&1 \
+      || { cat "$out/native-configure.log"; exit 1; }
+  fi
+  cmake --build "$native" -j "$jobs" --target dorimba-icons >"$out/native-build.log" 2>&1 \
+    || { tail -40 "$out/native-build.log"; exit 1; }
+  "$python" "$root/tools/web/app.py" "$dist" --icons-tool "$native/tools/icons/dorimba-icons"
+}
+
 build() {
   bash "$root/tools/install-deps.sh"
   local start=$SECONDS
@@ -26,9 +43,10 @@ build() {
   mkdir -p "$dist"
   cp "$out/game/index.html" "$out/game/index.js" "$out/game/index.wasm" "$out/game/index.data" "$dist/"
   cp "$root/data/Art/logo.svg" "$dist/icon.svg"
+  app_files
   echo "web: page built into $dist in $((SECONDS - start)) s:"
-  (cd "$dist" && for file in *; do
-    printf '  %-12s %9d bytes, %9d gzipped\n' "$file" "$(stat -c %s "$file")" "$(gzip -9 -c "$file" | wc -c)"
+  (cd "$dist" && for file in $(find . -type f -printf '%P\n' | sort); do
+    printf '  %-26s %9d bytes, %9d gzipped\n' "$file" "$(stat -c %s "$file")" "$(gzip -9 -c "$file" | wc -c)"
   done)
 }
 

@@ -23,6 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import app_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
 
@@ -175,6 +176,12 @@ def run(arguments):
         print("web smoke: the served bundle is played: %s" % question)
 
         step = "failed download"
+        # As on a first visit: the page kept for offline play would start without the download.
+        browser.evaluate("navigator.serviceWorker.getRegistrations().then(function (all) {"
+                         " return Promise.all(all.map(function (r) { return r.unregister(); })); })"
+                         ".then(function () { return caches.keys(); }).then(function (keys) {"
+                         " return Promise.all(keys.map(function (k) { return caches.delete(k); })); })",
+                         await_promise=True)
         server.missing.add("/index.wasm")
         browser.navigate(page)
         line = browser.wait_for(
@@ -183,7 +190,13 @@ def run(arguments):
             STEP_TIMEOUT, "the line that says the download failed")
         check("gagal diunduh" in line, "the page says %r when the program cannot be downloaded" % line)
         print("web smoke: a failed download says so: %s" % line)
-        print("web smoke: 5 passed, 0 failed")
+
+        # The page as an app: installable, offline, updated safely (app_checks.py).
+        step = "app"
+        figures = app_checks.run(browser, dist, sys.modules[__name__])
+        print("web smoke: first offline start %.2f s (online %.2f s)"
+              % (figures["first offline start"], figures["online start"]))
+        print("web smoke: 11 passed, 0 failed")
         return 0
     except (Failure, AssertionError, RuntimeError) as error:
         print("web smoke: FAILED at the %s step: %s" % (step, error))

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "platform/web/PageBackend.h"
+#include "platform/web/PageInstallOffer.h"
 #include "platform/web/PageStorage.h"
 
 namespace {
@@ -82,6 +83,8 @@ int main() {
   if (!gPage->app->Initialise(&error)) return Fail(error);
   // A player's page opens links in a new tab.
   platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Launch);
+  // The title's install button follows the browser's offer.
+  platform::SetInstallation(platform::web::MakePageInstallOffer());
 
   platform::Engine& engine = gPage->app->Engine();
   platform::sdl::WindowOptions window;
