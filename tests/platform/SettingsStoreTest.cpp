@@ -680,13 +680,14 @@ TEST_F(SettingsStoreTest, AStoreHeldByAnotherProcessIsReadWithItsLogAndTheFileWi
 
 // A store held by another process stalled every frame by the 100 ms busy timeout, spent on each
 // frame's commit retry (about 10 frames a second). A frame's commit must not wait for the lock:
-// here the lock goes away 60 ms into the first commit, which a waiting commit would have used.
+// here the lock goes away 80 ms into the first commit, which a waiting commit would have used.
 TEST_F(SettingsStoreTest, AFrameNeverWaitsForALockHeldElsewhereAndItsWritesLandLater) {
   auto store = SettingsStore::Open(_file);
   Holder other(_file);
   ASSERT_EQ(other.Run("BEGIN IMMEDIATE; INSERT INTO settings VALUES('theirs', 1)"), SQLITE_OK);
   std::thread release([&other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // Well inside the old 100 ms wait, and long after a commit that does not wait has failed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
     other.Run("COMMIT");
   });
   store->BeginFrame();
