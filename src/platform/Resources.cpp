@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Log.h"
 
@@ -45,10 +44,19 @@ std::optional<std::filesystem::path> Find(std::string_view path,
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) return std::nullopt;
-  std::ostringstream contents;
-  contents << stream.rdbuf();
+  // In large blocks: a stream copied character by character takes half a second for the fonts
+  // in a browser's WebAssembly.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string contents;
+  std::size_t length = 0;
+  while (stream) {
+    contents.resize(length + kBlock);
+    stream.read(contents.data() + length, static_cast<std::streamsize>(kBlock));
+    length += static_cast<std::size_t>(stream.gcount());
+  }
   if (stream.bad()) return std::nullopt;
-  return std::move(contents).str();
+  contents.resize(length);
+  return contents;
 }
 
 std::optional<std::string> LoadText(std::string_view path) {
