@@ -10,7 +10,9 @@
 4. offline solve: a riddle solved offline is still solved after another offline reload;
 5. update: a rebuilt page with changed content is installed in the background at the next start,
    replaces the old version at the start after that, and the old cache is gone;
-6. broken update: a build whose files do not all arrive as built (a half-finished upload) is never
+6. own requests: the game's own requests on the page's site (a version text) reach the server
+   every time and fail without it: the worker never keeps or answers them;
+7. broken update: a build whose files do not all arrive as built (a half-finished upload) is never
    installed, and the working version keeps starting.
 
 The page is served from a copy of build-web/dist on a port of its own, so the steps start with an
@@ -68,7 +70,7 @@ def check(condition, message):
 
 
 class AppChecks:
-    def __init__(self, browser, dist, game):
+    def __init__(self, browser, dist, game, review=None):
         """`game` has the smoke test's wait_for_riddle(browser), type_answer(browser, state) and
         solved_count(browser)."""
         self.browser = browser
@@ -80,6 +82,7 @@ class AppChecks:
         self.port = self.server.port
         self.page = "http://127.0.0.1:%d/" % self.port
         self.figures = {}
+        self.review = review  # a folder for screenshots to look at, or None
 
     # -- the browser and the server ---------------------------------------------------------
 
@@ -253,6 +256,9 @@ class AppChecks:
         ids = self.tree_ids()
         check(ids.get("InstallApp", {}).get("visible") and not ids["title/subtitle"]["visible"],
               "install offer: the button does not stand in the subtitle's place")
+        if self.review:
+            time.sleep(0.3)  # the frame with the button drawn
+            self.browser.screenshot(os.path.join(self.review, "web-install.png"))
         # Standalone: the installed app never offers itself. Chromium cannot emulate the
         # display mode, so the page's media query answers as in the installed app.
         self.evaluate("(function(){window.dorimbaMatchMedia=window.matchMedia;window.matchMedia=function(q){"
@@ -342,6 +348,23 @@ class AppChecks:
                         % json.dumps("dorimba-" + version), "the old cache to be removed")
         print("web app: the rebuilt page replaced the old version at the second start; caches now %s" % self.caches())
 
+    def own_requests(self):
+        """The game's own requests on the page's site (a version text there, a riddle post) go to
+        the network every time: never kept, never answered by the worker."""
+        fetch = ("fetch(%s, {method: %s, cache: 'no-store'}).then(function (r) { return r.text(); },"
+                 " function (e) { return 'failed: ' + e; })")
+        for number in (1, 2):
+            self.server.extra["/version.txt"] = (b"CRC: %d" % number, "text/plain")
+            text = self.evaluate(fetch % (json.dumps(self.page + "version.txt"), json.dumps("GET")))
+            check(text == "CRC: %d" % number, "own requests: the version text read %r, not its new text" % text)
+        kept = self.evaluate("caches.match(%s).then(function (r) { return !!r; })" % json.dumps(self.page + "version.txt"))
+        check(not kept, "own requests: the version text was cached")
+        self.stop_server()
+        text = self.evaluate(fetch % (json.dumps(self.page + "version.txt"), json.dumps("GET")))
+        check(text.startswith("failed"), "own requests: with no server the version text still read %r" % text)
+        self.restart_server()
+        print("web app: the game's own requests go to the network every time and are never cached")
+
     def broken_update(self):
         working = self.caches()
         # A half-finished upload: the new build's list is there, its program data only in part.
@@ -366,6 +389,7 @@ class AppChecks:
             state = self.offline_start()
             self.offline_solve(state)
             self.update()
+            self.own_requests()
             self.broken_update()
             return self.figures
         finally:
@@ -374,5 +398,5 @@ class AppChecks:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
 
-def run(browser, dist, game):
-    return AppChecks(browser, dist, game).run()
+def run(browser, dist, game, review=None):
+    return AppChecks(browser, dist, game, review).run()

@@ -202,10 +202,11 @@ def run(arguments):
 
         # The page as an app: installable, offline, updated safely (app_checks.py).
         step = "app"
-        figures = app_checks.run(browser, dist, sys.modules[__name__])
+        review = os.path.dirname(arguments.screenshot) if arguments.screenshot else None
+        figures = app_checks.run(browser, dist, sys.modules[__name__], review)
         print("web smoke: first offline start %.2f s (online %.2f s)"
               % (figures["first offline start"], figures["online start"]))
-        print("web smoke: 11 passed, 0 failed")
+        print("web smoke: 12 passed, 0 failed")
         return 0
     except (Failure, AssertionError, RuntimeError) as error:
         print("web smoke: FAILED at the %s step: %s" % (step, error))

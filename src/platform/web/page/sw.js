@@ -33,8 +33,9 @@ function fetchChecked(name, mode) {
 }
 
 function fetchForCache(name) {
-  // A revalidated copy first (cheap when the host answers 304), then a fresh one.
-  return fetchChecked(name, 'no-cache').catch(function () { return fetchChecked(name, 'reload'); });
+  // As the host's caching allows first (the copy the page just loaded, or a cheap 304), then a
+  // fresh one: the checksum, not the caching, decides what is taken.
+  return fetchChecked(name, 'default').catch(function () { return fetchChecked(name, 'reload'); });
 }
 
 // Installation fills a cache of this version's own; the working version's cache is left alone,
