@@ -24,7 +24,7 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a fresh profile and one page, closed by close()."""
 
-    def __init__(self, width=412, height=915, scale=2.625, mobile=True, timeout=60):
+    def __init__(self, width=412, height=915, scale=2.625, mobile=True, timeout=60, extra_arguments=()):
         binary = find_chromium()
         if binary is None:
             raise RuntimeError("chromium is not installed (tools/install-deps.sh installs it)")
@@ -39,7 +39,7 @@ class Browser:
             # Nothing leaves the machine: every host but the loopback one resolves to nowhere.
             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
             "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
-            "--window-size=%d,%d" % (width, height), "about:blank",
+            "--window-size=%d,%d" % (width, height), *extra_arguments, "about:blank",
         ]
         if os.geteuid() == 0:
             arguments.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
@@ -167,6 +167,21 @@ class Browser:
         point = {"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 1}
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def key(self, key, code, key_code, shift=False, text=""):
+        """A real key press and release, as a physical keyboard sends it to the page (Shift held
+        down around it when asked: the game reads the modifier from the keyboard's own state)."""
+        shift_key = {"key": "Shift", "code": "ShiftLeft", "windowsVirtualKeyCode": 16, "nativeVirtualKeyCode": 16,
+                     "modifiers": 8}
+        common = {"key": key, "code": code, "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code,
+                  "modifiers": 8 if shift else 0}
+        if shift:
+            self.call("Input.dispatchKeyEvent", type="rawKeyDown", **shift_key)
+        # With text the press also types it (a keypress event), as a real space bar does.
+        self.call("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", text=text, **common)
+        self.call("Input.dispatchKeyEvent", type="keyUp", **common)
+        if shift:
+            self.call("Input.dispatchKeyEvent", type="keyUp", **dict(shift_key, modifiers=0))
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]

@@ -6,7 +6,10 @@
 3. after a reload the solve is still counted (the save folder came back from IndexedDB);
 4. with a content bundle served on another loopback port (dorimba-content serve, with CORS), the
    page plays that bundle's riddles;
-5. when the program cannot be downloaded, the page says so in one clear line.
+5. when the program cannot be downloaded, the page says so in one clear line;
+6. a first start follows the browser's prefers-reduced-motion, and the keyboard's navigation
+   keys reach the game without scrolling the page or moving the browser's focus
+   (access_checks.py).
 
 A phone-sized screenshot of the solved riddle is kept for review. Exit status 0 when every step
 passed; any failure ends the run with one line saying which step and why."""
@@ -24,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_checks  # noqa: E402
+import access_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
 
@@ -133,6 +137,7 @@ def run(arguments):
         state = wait_for_riddle(browser)
         print("web smoke: first riddle after %.1f s: %s" % (time.monotonic() - started, state["puzzle"]["question"]))
         check(solved_count(browser) == 0, "a fresh profile already counts a solve")
+        access_checks.check_motion(browser, "Normal", sys.modules[__name__])
         title = browser.evaluate("document.title")
         check("Dorimba" in title, "the page title is %r" % title)
 
@@ -174,6 +179,10 @@ def run(arguments):
         check(question.startswith("Soal web nomor"),
               "the page played %r instead of the served bundle's riddles" % question)
         print("web smoke: the served bundle is played: %s" % question)
+
+        step = "reduced motion and keys"
+        keys = access_checks.run(page, sys.modules[__name__])
+        print("web smoke: a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys)
 
         step = "failed download"
         # As on a first visit: the page kept for offline play would start without the download.

@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include "platform/Log.h"
+#include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/web/PageStorage.h"
 
@@ -17,12 +19,38 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
   return options;
 }
 
+// The browser's "prefers-reduced-motion", read once: the game asks for it every frame while the
+// settings popup is open, and a media query per frame is wasted work. A browser without
+// matchMedia, or one that knows neither answer, says nothing.
+SystemMotionPreference ReadBrowserMotion() {
+  const int answer = EM_ASM_INT({
+    if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return 0;
+    try {
+      if (window.matchMedia('(prefers-reduced-motion: reduce)').matches) return 2;
+      if (window.matchMedia('(prefers-reduced-motion: no-preference)').matches) return 1;
+    } catch (error) {
+    }
+    return 0;
+  });
+  switch (answer) {
+    case 2:
+      return SystemMotionPreference::Reduce;
+    case 1:
+      return SystemMotionPreference::NoPreference;
+    default:
+      Log::Debug("the browser says nothing about reduced motion; motion stays Normal until the player chooses");
+      return SystemMotionPreference::Unknown;
+  }
+}
+
 }  // namespace
 
 PageBackend::PageBackend(Engine& engine, sdl::WindowOptions options) : _window(engine, ForThePage(std::move(options))) {}
 
 bool PageBackend::Open(std::string* error) {
   if (!_window.Open(error)) return false;
+  // Before the first scene: a first start's motion setting follows the browser.
+  InstallSystemMotionQuery([motion = ReadBrowserMotion()] { return motion; });
   Settings().SetCommitListener([] { PageStorage::RequestSync(); });
   PageStorage::InstallPageHooks();
   return true;
@@ -40,6 +68,7 @@ void PageBackend::Present() {
 
 void PageBackend::Shutdown() {
   _window.Shutdown();
+  InstallSystemMotionQuery(nullptr);
   Settings().SetCommitListener({});
   PageStorage::RequestSync();
 }

@@ -10,7 +10,8 @@ namespace platform::web {
 // The browser page as a backend: the page's canvas is the SDL window (SDL's Emscripten video
 // driver brings touch, mouse and keyboard in), drawn by WebGL so it is sharp at the device's
 // pixel ratio. The page's animation frames set the pace; the save folder is copied to the
-// browser's storage after every commit and when the page is hidden or left.
+// browser's storage after every commit and when the page is hidden or left. The browser's
+// "prefers-reduced-motion", read once when the page opens, is the system's motion preference.
 class PageBackend : public Backend {
  public:
   PageBackend(Engine& engine, sdl::WindowOptions options);
