@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/HttpDetail.h"
+#include "platform/Log.h"
 
 namespace platform::http {
 namespace detail {
@@ -64,6 +65,21 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+std::string MethodRefusal(const std::string& method) {
+  if (method == "GET" || method == "POST") return {};
+  return "unsupported method \"" + method + "\"";
+}
+
+std::string HeaderRefusal(const std::vector<std::pair<std::string, std::string>>& headers) {
+  for (const auto& [name, value] : headers) {
+    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
+        name.find(':') != std::string::npos) {
+      return "invalid header \"" + name + "\"";
+    }
+  }
+  return {};
+}
+
 }  // namespace detail
 
 namespace {
@@ -109,6 +125,16 @@ void PendingRequest::Cancel() {
 void PendingRequest::Finish(Response response) {
   _response = std::move(response);
   _done = true;
+}
+
+std::shared_ptr<PendingRequest> Client::NotStarted(std::shared_ptr<PendingRequest> pending,
+                                                   const std::string& label,
+                                                   const std::string& message) {
+  Log::Debug("http: " + label + " not started: " + message);
+  Response response;
+  response.error = message;
+  pending->Finish(std::move(response));
+  return pending;
 }
 
 std::string FormUrlEncode(const std::vector<std::pair<std::string, std::string>>& fields) {

@@ -73,6 +73,10 @@ class Client {
 
  private:
   struct Transfer;
+  // Finishes a request that is refused before it starts, with `message` as its error.
+  static std::shared_ptr<PendingRequest> NotStarted(std::shared_ptr<PendingRequest> pending,
+                                                    const std::string& label,
+                                                    const std::string& message);
   Client();
   void Remove(Transfer& transfer);
   void Complete(Transfer& transfer, int curlCode);

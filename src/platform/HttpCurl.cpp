@@ -14,7 +14,6 @@ constexpr int kFetchWaitMs{100};
 
 }  // namespace
 
-using detail::HasLineBreak;
 using detail::StandardReason;
 using detail::TooLargeMessage;
 
@@ -98,15 +97,9 @@ Client::~Client() {
 std::shared_ptr<PendingRequest> Client::Send(Request request) {
   auto pending = std::make_shared<PendingRequest>();
   const std::string label = request.method + " " + request.url;
-  auto fail = [&](const std::string& message) {
-    Log::Debug("http: " + label + " not started: " + message);
-    Response response;
-    response.error = message;
-    pending->Finish(std::move(response));
-    return pending;
-  };
-  if (request.method != "GET" && request.method != "POST") {
-    return fail("unsupported method \"" + request.method + "\"");
+  auto fail = [&](const std::string& message) { return NotStarted(pending, label, message); };
+  if (std::string refusal = detail::MethodRefusal(request.method); !refusal.empty()) {
+    return fail(refusal);
   }
   if (_multi == nullptr) return fail("HTTP client is not available");
 
@@ -114,11 +107,10 @@ std::shared_ptr<PendingRequest> Client::Send(Request request) {
   transfer->pending = pending;
   transfer->request = std::move(request);
   const Request& sent = transfer->request;
+  if (std::string refusal = detail::HeaderRefusal(sent.headers); !refusal.empty()) {
+    return fail(refusal);
+  }
   for (const auto& [name, value] : sent.headers) {
-    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
-        name.find(':') != std::string::npos) {
-      return fail("invalid header \"" + name + "\"");
-    }
     // "Name:" would tell libcurl to drop the header; "Name;" sends it with an empty value.
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());

@@ -48,15 +48,9 @@ Client::~Client() {
 std::shared_ptr<PendingRequest> Client::Send(Request request) {
   auto pending = std::make_shared<PendingRequest>();
   const std::string label = request.method + " " + request.url;
-  auto fail = [&](const std::string& message) {
-    Log::Debug("http: " + label + " not started: " + message);
-    Response response;
-    response.error = message;
-    pending->Finish(std::move(response));
-    return pending;
-  };
-  if (request.method != "GET" && request.method != "POST") {
-    return fail("unsupported method \"" + request.method + "\"");
+  auto fail = [&](const std::string& message) { return NotStarted(pending, label, message); };
+  if (std::string refusal = detail::MethodRefusal(request.method); !refusal.empty()) {
+    return fail(refusal);
   }
   if (!request.url.starts_with("http://") && !request.url.starts_with("https://")) {
     return fail("only http:// and https:// addresses are fetched");
@@ -65,11 +59,10 @@ std::shared_ptr<PendingRequest> Client::Send(Request request) {
   transfer->pending = pending;
   transfer->request = std::move(request);
   const Request& sent = transfer->request;
+  if (std::string refusal = detail::HeaderRefusal(sent.headers); !refusal.empty()) {
+    return fail(refusal);
+  }
   for (const auto& [name, value] : sent.headers) {
-    if (name.empty() || detail::HasLineBreak(name) || detail::HasLineBreak(value) ||
-        name.find(':') != std::string::npos) {
-      return fail("invalid header \"" + name + "\"");
-    }
     transfer->headerPointers.push_back(name.c_str());
     transfer->headerPointers.push_back(value.c_str());
   }
