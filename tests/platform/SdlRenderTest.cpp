@@ -267,6 +267,40 @@ TEST_F(TreeRendering, AMissingPictureIsARoundedBoxInItsTint) {
   EXPECT_EQ(At(100.0f, 200.0f + 60.0f), 0x3366CCu);
 }
 
+// A picture over the limit is rasterised with fewer pixels but still fills its whole place,
+// and looks like the full-density one apart from softer edges.
+TEST_F(TreeRendering, APictureOverTheLimitIsDrawnFromFewerPixelsOverItsWholePlace) {
+  auto* picture = Box("picture", canvas, 0.0f, 0.0f, 720.0f, 1280.0f);
+  picture->AddComponent<platform::Image>()->picture = "Art/bg_game";
+  offscreen->Render(engine);
+  std::vector<uint32_t> full;
+  for (int y = 0; y < 1280; y += 4) {
+    for (int x = 0; x < 720; x += 4) full.push_back(offscreen->Pixel(x, y) & 0xFFFFFFu);
+  }
+  Offscreen limited;
+  ASSERT_TRUE(limited.Ok());
+  limited.Drawer().SetLargePictureLimit(720 * 1280 / 4);
+  limited.Render(engine);
+  std::size_t index = 0;
+  std::size_t differing = 0;
+  double difference = 0.0;
+  for (int y = 0; y < 1280; y += 4) {
+    for (int x = 0; x < 720; x += 4, ++index) {
+      const uint32_t a = full[index];
+      const uint32_t b = limited.Pixel(x, y) & 0xFFFFFFu;
+      ASSERT_NE(b, 0x3366CCu) << "the background shows through at " << x << "," << y;
+      int most = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+      }
+      difference += most;
+      if (most > 0) ++differing;
+    }
+  }
+  EXPECT_LT(difference / static_cast<double>(full.size()), 3.0);
+  EXPECT_GT(differing, 0u) << "the limited picture is the full-density one: the limit had no effect";
+}
+
 TEST_F(TreeRendering, YPointsUpAndParentsScaleTheirChildren) {
   auto* parent = Box("parent", canvas, 0.0f, 300.0f, 0.0f, 0.0f);
   parent->localScale = {2.0f, 2.0f, 1.0f};

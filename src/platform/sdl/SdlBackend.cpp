@@ -54,6 +54,7 @@ bool WindowBackend::Open(std::string* error) {
   if (!_window) return false;
   _renderer = std::make_unique<Renderer>(_window->Renderer());
   _renderer->SetIncremental(_window->Software());
+  _renderer->SetLargePictureLimit(_options.largePicturePixels);
   if (_options.pictureCache && !SaveFolder().empty()) _renderer->SetPictureCache(SaveFolder() / "pictures");
   _input = std::make_unique<InputRouter>(_engine);
   auto player = std::make_unique<MixerSoundPlayer>(_options.muteKey);

@@ -38,6 +38,10 @@ struct WindowOptions {
   // Whether rasterised pictures are kept in the save folder for the next start. Off in the page:
   // its save folder is copied whole into the browser's storage and read back before each start.
   bool pictureCache{true};
+  // Pictures that would take more pixels than this (0: no limit) are rasterised at a lower
+  // density and scaled up when drawn. For the page, where the main thread rasterises them
+  // while the player waits; only the full-screen backgrounds, soft shapes, reach it.
+  long largePicturePixels{0};
 };
 
 // The desktop window as a backend: SDL's events in (input, window changes, F11 for full

@@ -575,12 +575,21 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
     found->second.lastUsed = _drawCount;
     return found->second.id == 0 ? nullptr : &found->second;
   }
+  // The texture keeps the key of the size asked for; only its pixels are fewer.
+  int rasterWidth = wantWidth;
+  int rasterHeight = wantHeight;
+  const long pixels = static_cast<long>(wantWidth) * wantHeight;
+  if (_largePictureLimit > 0 && pixels > _largePictureLimit) {
+    const double scale = std::sqrt(static_cast<double>(_largePictureLimit) / static_cast<double>(pixels));
+    rasterWidth = std::max(1, static_cast<int>(std::lround(wantWidth * scale)));
+    rasterHeight = std::max(1, static_cast<int>(std::lround(wantHeight * scale)));
+  }
   if (_deferRasters) {
     if (std::find(_jobKeys.begin(), _jobKeys.end(), key) == _jobKeys.end()) {
       RasterJob job;
       job.svg = svg;
-      job.width = wantWidth;
-      job.height = wantHeight;
+      job.width = rasterWidth;
+      job.height = rasterHeight;
       job.exact = exact;
       job.naturalWidth = naturalWidth;
       job.naturalHeight = naturalHeight;
@@ -591,7 +600,7 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
     return nullptr;
   }
   std::string error;
-  SDL_Surface* surface = Rasterize(svg, wantWidth, wantHeight, exact, naturalWidth, naturalHeight, &error);
+  SDL_Surface* surface = Rasterize(svg, rasterWidth, rasterHeight, exact, naturalWidth, naturalHeight, &error);
   if (surface == nullptr) {
     Log::Error("vector picture " + baseKey.substr(2) + " could not be drawn: " + error);
     _textures[key] = Texture{};

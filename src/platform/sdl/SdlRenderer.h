@@ -64,6 +64,9 @@ class Renderer {
   void ClearCaches();
   // Keeps large rasterised pictures in `folder` between runs (empty: none kept).
   void SetPictureCache(std::filesystem::path folder) { _diskCache = RasterDiskCache(std::move(folder)); }
+  // Pictures larger than this many pixels (0: no limit) are rasterised at a density that fits
+  // it, keeping their proportions, and drawn scaled up to their place.
+  void SetLargePictureLimit(long pixels) { _largePictureLimit = pixels; }
   // Writes the pictures rasterised since the last call to that folder; called after a frame
   // is on screen, so the disk does not delay it.
   void FlushPictureCache();
@@ -163,6 +166,7 @@ class Renderer {
   bool _deferRasters{false};
   bool _rasterPending{false};
   bool _incremental{false};
+  long _largePictureLimit{0};
   bool _hasPrevious{false};
   uint64_t _drawCount{0};
   uint64_t _nextTextureId{1};

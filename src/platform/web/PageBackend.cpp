@@ -16,6 +16,9 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
   options.paceToDisplay = false;
   // Some 20 MB of raw pixels: too much to copy to IndexedDB and read back at every start.
   options.pictureCache = false;
+  // A full-screen background on a phone is some 2 million pixels, 0.1-0.2 s of the main thread
+  // each before the first riddle shows; at under a third of them its soft shapes look the same.
+  options.largePicturePixels = 600'000;
   return options;
 }
 
