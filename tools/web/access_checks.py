@@ -83,7 +83,10 @@ def check_keys(browser, smoke):
     # Letters and Backspace still play the puzzle while a button has the focus.
     before = browser.automation({"cmd": "state"})["puzzle"]["entered"]
     press(browser, smoke, LETTER_A, text="a")
-    wait_state(browser, "s.puzzle && s.puzzle.entered === %s" % json.dumps(before + "A"), smoke, "the letter A to be entered")
+    # The cursor steps over given letters, so the letters given right after the box typed into
+    # follow the A at once; one Backspace then takes the A away and keeps them.
+    wait_state(browser, "s.puzzle && s.puzzle.entered.startsWith(%s)" % json.dumps(before + "A"), smoke,
+               "the letter A to be entered")
     press(browser, smoke, BACKSPACE)
     wait_state(browser, "s.puzzle && s.puzzle.entered === %s" % json.dumps(before), smoke, "Backspace to delete the A")
     # Space presses the focused button: its popup takes the focus, or its screen replaces this one.
