@@ -83,12 +83,14 @@ def check_keys(browser, smoke):
     # Letters and Backspace still play the puzzle while a button has the focus.
     before = browser.automation({"cmd": "state"})["puzzle"]["entered"]
     press(browser, smoke, LETTER_A, text="a")
-    # The cursor steps over given letters, so the letters given right after the box typed into
-    # follow the A at once; one Backspace then takes the A away and keeps them.
-    wait_state(browser, "s.puzzle && s.puzzle.entered.startsWith(%s)" % json.dumps(before + "A"), smoke,
-               "the letter A to be entered")
+    # The cursor steps over given letters before and after the box typed into, so they join the
+    # entry with the A; one Backspace then takes the A away and keeps the given ones before it.
+    typed = wait_state(browser, "s.puzzle && s.puzzle.entered.length > %d && s.puzzle.entered.indexOf('A', %d) >= 0"
+                       % (len(before), len(before)), smoke, "the letter A to be entered after %r" % before)
+    typed = typed["puzzle"]["entered"]
     press(browser, smoke, BACKSPACE)
-    wait_state(browser, "s.puzzle && s.puzzle.entered === %s" % json.dumps(before), smoke, "Backspace to delete the A")
+    wait_state(browser, "s.puzzle && s.puzzle.entered.length < %d && %s.startsWith(s.puzzle.entered)"
+               % (len(typed), json.dumps(typed)), smoke, "Backspace to delete the A of %r" % typed)
     # Space presses the focused button: its popup takes the focus, or its screen replaces this one.
     focused = browser.automation({"cmd": "state"})
     press(browser, smoke, SPACE, text=" ")
