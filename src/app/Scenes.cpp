@@ -6,18 +6,20 @@
 #include "menus/MenuScene.h"
 #include "play/PuzzleScene.h"
 #include "services/ServicesScene.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 
 void BuildGameScene(platform::Engine& engine) {
   // The player's text size, motion and sound hold from the scene's first frame.
   PlayerSettings::Apply();
   BuildGameCore(engine);
-  // The portrait canvas: 720 x 1280 units, origin at its centre, y pointing up. Later children
-  // are drawn over earlier ones.
+  // The portrait canvas (platform/Canvas.h): origin at its centre, y pointing up. Later
+  // children are drawn over earlier ones.
   GameSceneHandles handles;
   handles.canvas = engine.CreateObject("Canvas");
-  handles.canvas->width = 720.0f;
-  handles.canvas->height = 1280.0f;
+  handles.canvas->width = platform::canvas::kWidth;
+  handles.canvas->height = platform::canvas::kBaseHeight;
+  platform::FillHeight(handles.canvas);
   // Each builder hands the later ones what they need of its objects.
   BuildServices(engine, handles.canvas);
   BuildPuzzleScreen(engine, handles);

@@ -3,6 +3,7 @@
 #include "content/AssetBundleJSONLoader.h"
 #include "content/GameContentManager.h"
 #include "content/LoadingTextAnimation.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Network.h"
 #include "platform/Resources.h"
@@ -10,8 +11,8 @@
 #include "platform/Widgets.h"
 
 namespace {
-constexpr float kCanvasWidth{720.0f};
-constexpr float kCanvasHeight{1280.0f};
+constexpr float kCanvasWidth{platform::canvas::kWidth};
+constexpr float kCanvasHeight{platform::canvas::kBaseHeight};
 // The rings of the background art are centred this far above the middle of the screen.
 constexpr float kLogoY{80.0f};
 constexpr float kLogoSize{280.0f};
@@ -32,6 +33,8 @@ void BuildLoadingScene(platform::Engine& engine) {
   background->width = kCanvasWidth;
   background->height = kCanvasHeight;
   background->AddComponent<platform::Image>()->picture = "Art/bg_loading";
+  platform::FillHeight(canvas);
+  platform::FillHeight(background);
 
   auto* logo = engine.CreateObject("Logo", canvas);
   logo->localPosition.y = kLogoY;

@@ -1,8 +1,10 @@
 #include "menus/MenuScene.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "menus/PurchasePrompt.h"
 #include "menus/ScreenPanels.h"
 #include "menus/SetCameraBounds.h"
+#include "platform/Canvas.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SoundToggle.h"
 #include "menus/StageButton.h"
@@ -145,6 +148,7 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
 PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameManager* menu) {
   auto* root = MakeObject(engine, "purchasePrompt", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   root->blocksInputBelow = true;
+  platform::FillHeight(root);
   AddImage(root, "", kDim);
   auto* prompt = root->AddComponent<PurchasePrompt>();
   auto* panel = MakeObject(engine, "purchasePrompt/panel", root, 0.0f, 0.0f, 600.0f, 580.0f);
@@ -216,6 +220,7 @@ SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const st
 SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   auto* root = MakeObject(engine, "settingsPopup", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   root->blocksInputBelow = true;
+  platform::FillHeight(root);
   AddImage(root, "", kDim);
   auto* popup = root->AddComponent<SettingsPopup>();
   auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 820.0f);
@@ -251,6 +256,25 @@ struct BuiltPanel {
   SettingsPopup* settings{nullptr};
   GameObject* links{nullptr};  // the title screen's row for the other screens' buttons
 };
+
+constexpr bool kTop = true;
+constexpr bool kBottom = false;
+
+// Anchors the objects of `ids` at the canvas's top or bottom edge (see platform/Canvas.h).
+void AnchorEach(Engine& engine, std::initializer_list<std::string_view> ids, bool top, float shareOfExtra) {
+  for (std::string_view id : ids) {
+    GameObject* object = engine.FindById(id);
+    if (object == nullptr) {
+      platform::Log::Error("menus: no object '" + std::string(id) + "' to anchor");
+      continue;
+    }
+    if (top) {
+      platform::AnchorTop(object, shareOfExtra);
+    } else {
+      platform::AnchorBottom(object, shareOfExtra);
+    }
+  }
+}
 
 BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* title = MakeObject(engine, "title", menus, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
@@ -302,6 +326,12 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
     platform::Audio::Play("sfxPopUp");
     settings->Open();
   });
+  // On a taller screen the top row stays at the top, the name a little under it, and the
+  // random-mode button and the links row over the banner; the chapters keep the middle.
+  AnchorEach(engine, {"BackToGame", "ToggleSound", "OpenSettings", "title/hints", "title/coins"}, kTop, 0.0f);
+  AnchorEach(engine, {"title/name", "title/subtitle", "title/install"}, kTop, 0.12f);
+  AnchorEach(engine, {"ButtonRandomMode", "title/links"}, kBottom, 0.12f);
+  platform::FillHeight(title);
   title->SetActive(false);
   return {title, back, settings, links};
 }
@@ -362,6 +392,10 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   next->onClick.Add(select, [select] { select->NextPage(); });
   select->_nextPageButton = next;
 
+  AnchorEach(engine, {"stages/header", "stages/title", "BackButton"}, kTop, 0.0f);
+  AnchorEach(engine, {"stages/subtitle"}, kTop, 0.08f);
+  AnchorEach(engine, {"stages/previous", "stages/page", "stages/next"}, kBottom, 0.12f);
+  platform::FillHeight(panel);
   panel->SetActive(false);
   return {panel, back};
 }
@@ -414,6 +448,7 @@ void BuildFpsCounter(Engine& engine, GameObject* menus) {
   misc->isFPS = MiscManager::ShowFpsConfigured();
   // Top right corner, clear of the banner strip at the bottom.
   auto* corner = MakeObject(engine, "fpsCounter", menus, 266.0f, 620.0f, 176.0f, 34.0f);
+  platform::AnchorTop(corner);
   AddImage(corner, "", kPill, 8.0f);
   misc->fpsLabel = MakeLabel(engine, "fpsLabel", corner, "FPS: 0.00", 0.0f, 0.0f, 166.0f, 30.0f,
                              {24.0f, kWhite, true, TextAlign::Left});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/SceneKit.h"
 
@@ -76,7 +77,7 @@ Rect CanvasRect(const GameObject& object) {
   }
   const float width = std::abs(object.width * scaleX);
   const float height = std::abs(object.height * scaleY);
-  return {kit::kCanvasWidth * 0.5f + x - width * 0.5f, kit::kCanvasHeight * 0.5f - y - height * 0.5f, width, height};
+  return {canvas::kWidth * 0.5f + x - width * 0.5f, canvas::Height() * 0.5f - y - height * 0.5f, width, height};
 }
 
 }  // namespace platform

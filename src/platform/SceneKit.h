@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 
@@ -12,8 +13,10 @@ namespace platform::kit {
 // The dark brown every screen writes its text in.
 inline constexpr Color kInk{0.16f, 0.13f, 0.11f, 1.0f};
 
-inline constexpr float kCanvasWidth = 720.0f;
-inline constexpr float kCanvasHeight = 1280.0f;
+// The canvas as the layouts are built for it (9 : 16); the anchors of platform/Canvas.h move
+// and stretch what they hold when the screen is taller.
+inline constexpr float kCanvasWidth = canvas::kWidth;
+inline constexpr float kCanvasHeight = canvas::kBaseHeight;
 
 // A new object under `parent` at (x, y) with the given size, in canvas units.
 inline GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,

@@ -1,13 +1,14 @@
 #include "platform/Screen.h"
 
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 
 namespace platform {
 namespace {
 struct ScreenState {
-  float width{720.0f};
-  float height{1280.0f};
-  Rect safeArea{0.0f, 0.0f, 720.0f, 1280.0f};
+  float width{canvas::kWidth};
+  float height{canvas::kBaseHeight};
+  Rect safeArea{0.0f, 0.0f, canvas::kWidth, canvas::kBaseHeight};
   bool keepAwake{false};
   Camera* mainCamera{nullptr};
 };
@@ -25,7 +26,11 @@ void SetSize(float width, float height) {
   State().height = height;
 }
 Rect SafeArea() { return State().safeArea; }
-void SetSafeArea(Rect area) { State().safeArea = area; }
+void SetSafeArea(Rect area) {
+  State().safeArea = area;
+  // The canvas takes the safe area's proportions; the layouts follow at once.
+  canvas::SetHeight(canvas::HeightFor(area.width, area.height));
+}
 void SetKeepAwake(bool keepAwake) { State().keepAwake = keepAwake; }
 bool KeepAwake() { return State().keepAwake; }
 }  // namespace Screen

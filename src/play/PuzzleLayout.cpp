@@ -82,3 +82,40 @@ RowsPlacement PlaceRows(const AnswerLayout& layout, const RowsArea& area) {
   placement.offsetY = -(top + bottom) * 0.5f * layout.scale * placement.scale;
   return placement;
 }
+
+PuzzleRoom RoomFor(float extra) {
+  PuzzleRoom room;
+  if (!(extra > 0.0f)) return room;
+  room.keyRow = std::min(extra * 0.1f, 40.0f);
+  room.question = std::min(extra * 0.2f, 120.0f);
+  room.gap = std::min(extra * 0.1f, 40.0f);
+  room.rows = extra - room.question - room.gap - 3.0f * room.keyRow;
+  return room;
+}
+
+PuzzleGeometry GeometryFor(float extra) {
+  PuzzleGeometry geometry;
+  if (!(extra > 0.0f)) return geometry;
+  const PuzzleRoom room = RoomFor(extra);
+  const float half = extra * 0.5f;
+  // From the top: the header and the question box's top edge stay under the screen's top.
+  geometry.headerY += half;
+  geometry.questionHeight += room.question;
+  geometry.questionY += half - room.question * 0.5f;
+  geometry.toolsShift = half - room.question - room.gap;
+  // From the bottom: the keyboard's bottom edge stays over the banner.
+  const float keyboard = 3.0f * room.keyRow;
+  geometry.keyRowStep += room.keyRow;
+  geometry.keyHeight += room.keyRow;
+  geometry.keyboardY += -half + keyboard * 0.5f;
+  geometry.entryY += -half + keyboard;
+  geometry.explanationY += -half + keyboard * 0.5f;
+  geometry.explanationHeight += keyboard;
+  // The rows: between the two, with the rest of the room; short answers get bigger boxes.
+  const float rowsTop = geometry.rowsCentreY + geometry.rowsHeight * 0.5f + geometry.toolsShift;
+  const float rowsBottom = geometry.rowsCentreY - geometry.rowsHeight * 0.5f - half + keyboard;
+  geometry.rowsCentreY = (rowsTop + rowsBottom) * 0.5f;
+  geometry.rowsHeight = rowsTop - rowsBottom;
+  geometry.maxBoxWidth += std::min(room.rows * 0.25f, 40.0f);
+  return geometry;
+}

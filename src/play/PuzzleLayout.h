@@ -14,6 +14,10 @@ constexpr float kBoxStep = 80.0f;
 constexpr float kRowStep = 100.8f;
 // Letters a row holds before the next row opens; the budget rises by this much per row.
 constexpr int32_t kRowLetterBudget = 15;
+// The on-screen keyboard's rows at 9 : 16: the distance between two rows (a key's touch area
+// is that tall) and a key face's height.
+constexpr float kKeyRowStep = 95.0f;
+constexpr float kKeyFaceHeight = 86.0f;
 // Size of one letter box inside its row container.
 constexpr float kLetterBoxWidth = 72.0f;
 constexpr float kLetterBoxHeight = 88.0f;
@@ -67,3 +71,38 @@ struct RowsPlacement {
 };
 
 RowsPlacement PlaceRows(const AnswerLayout& layout, const RowsArea& area);
+
+// How the puzzle screen spends the height a screen taller than 9 : 16 gives it (`extra`
+// canvas units; 0 at 9 : 16 and wider). Every part gets a share up to a ceiling, the rows take
+// what is left, and the shares add up to `extra` exactly:
+//   question  the question box grows downwards from under the header,
+//   gap       between the question box and the mascot's row,
+//   keyRow    each of the keyboard's three rows grows this much (taller keys),
+//   rows      the letter rows' area grows (bigger boxes, more room between the rows).
+struct PuzzleRoom {
+  float question{0.0f};
+  float gap{0.0f};
+  float keyRow{0.0f};
+  float rows{0.0f};
+};
+PuzzleRoom RoomFor(float extra);
+
+// Where the puzzle screen's parts stand for `room`, in canvas units from the screen's centre
+// on a canvas of the base height plus `extra` (y up): the pure arithmetic behind the screen's
+// relayout, kept apart so the layout test can check it at any aspect.
+struct PuzzleGeometry {
+  float headerY{590.0f};
+  float questionY{405.0f};
+  float questionHeight{240.0f};
+  float toolsShift{0.0f};  // how far the mascot's row moves up from its 9 : 16 place
+  float keyboardY{-365.0f};
+  float keyRowStep{kKeyRowStep};
+  float keyHeight{kKeyFaceHeight};
+  float rowsCentreY{-67.0f};
+  float rowsHeight{236.0f};
+  float maxBoxWidth{88.0f};
+  float entryY{-206.0f};  // the entered text and the wrong-answer notice, over the keyboard
+  float explanationY{-380.0f};
+  float explanationHeight{316.0f};
+};
+PuzzleGeometry GeometryFor(float extra);

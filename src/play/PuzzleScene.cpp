@@ -1,5 +1,7 @@
 #include "play/PuzzleScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "community/CommunityScene.h"
 #include "core/SceneHandles.h"
 #include "platform/Animator.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -37,9 +40,12 @@ using platform::kit::MakeObject;
 
 constexpr float kBoxWidth = kLetterBoxWidth;
 constexpr float kBoxHeight = kLetterBoxHeight;
-constexpr float kKeyWidth = 64.0f;
-constexpr float kKeyHeight = 86.0f;
-constexpr float kKeyStep = 70.0f;
+// A key's face; its touch area is the whole cell of the key grid (kKeyStep wide, a row step
+// tall), so a tap in the gap between two faces goes to the nearer key.
+constexpr float kKeyWidth = 65.0f;
+constexpr float kKeyStep = 71.0f;
+// Buttons are never smaller than this on their shorter side: 44 CSS px on a 412 px wide phone.
+constexpr float kSmallestButton = 80.0f;
 constexpr float kPopupPanelWidth = 600.0f;
 // The tool buttons stand right of the mascot: their row's centre.
 constexpr float kToolsCentreX = 130.0f;
@@ -96,6 +102,7 @@ GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::
                      float panelHeight = kPopupPanelHeight) {
   auto* popup = MakeObject(engine, name, parent, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   popup->blocksInputBelow = true;  // the keyboard and buttons under the dim cover rest
+  platform::FillHeight(popup);
   AddImage(popup, "", kDim);
   auto* panel = MakeObject(engine, name + "/panel", popup, 0.0f, 0.0f, kPopupPanelWidth, panelHeight);
   AddImage(panel, "Art/popup_panel", kWhite, 28.0f);
@@ -158,9 +165,11 @@ platform::Prefab LetterBoxTemplate(bool hint) {
 void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* header = MakeObject(engine, "_contentHeaders", root, 0.0f, 590.0f, kCanvasWidth, 100.0f);
   AddImage(header, "Art/header_bar");
+  platform::AnchorTop(header);
   screen->_contentHeaders = header;
   AddButton(engine, screen, header, "button/ButtonBackToStageMenu", "ButtonBackToStageMenu",
-            {"Art/icon_back", ""}, -305.0f, 0.0f, 76.0f, 76.0f, [screen] { screen->ButtonBackToStageMenu(); });
+            {"Art/icon_back", ""}, -305.0f, 0.0f, kSmallestButton, kSmallestButton,
+            [screen] { screen->ButtonBackToStageMenu(); });
   screen->_tstage = MakeLabel(engine, "_tstage", header, "RANDOM MODE", -128.0f, 0.0f, 250.0f,
                               60.0f, {30.0f, kWhite, true});
   // Hints and coins side by side; each counter pops when something arrives.
@@ -175,7 +184,7 @@ void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_tCoin = MakeLabel(engine, "_tCoin", coins, "0", 28.0f, 0.0f, 80.0f, 56.0f,
                              {32.0f, kWhite, true, TextAlign::Left});
   AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
-            310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
+            308.0f, 0.0f, kSmallestButton, kSmallestButton, [screen] { screen->ShowExitDialog(); });
 }
 
 void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -234,28 +243,46 @@ void BuildAnswerRows(Engine& engine, UI_GAME* screen, GameObject* root) {
                                {26.0f, kMutedInk, true});
 }
 
+// One key: its cell takes the press, its face is what the player sees.
+Button* AddKey(Engine& engine, UI_GAME* screen, GameObject* keyboard, const std::string& name, std::string action,
+               std::string picture, std::string letter, float x, float y, float cellWidth, float faceWidth,
+               std::function<void()> onPress) {
+  auto* cell = MakeObject(engine, name, keyboard, x, y, cellWidth, kKeyRowStep);
+  auto* button = cell->AddComponent<Button>();
+  button->action = std::move(action);
+  button->onClick.Add(screen, std::move(onPress));
+  button->focusable = false;  // the physical keys type; Tab does not walk through 26 letters
+  auto* face = MakeObject(engine, name + "/face", cell, 0.0f, 0.0f, faceWidth, kKeyFaceHeight);
+  AddImage(face, std::move(picture));
+  if (!letter.empty()) {
+    auto* label = MakeLabel(engine, name + "/label", face, std::move(letter), 0.0f, 0.0f, faceWidth - 16.0f,
+                            kKeyFaceHeight - 12.0f, {38.0f, kInk, true});
+    label->followsTextSize = false;  // the keys keep their size, and so do their letters
+  }
+  return button;
+}
+
 void BuildKeyboard(Engine& engine, UI_GAME* screen, GameObject* root) {
-  auto* keyboard = MakeObject(engine, "keyboard", root, 0.0f, -365.0f, kCanvasWidth, 300.0f);
+  auto* keyboard = MakeObject(engine, "keyboard", root, 0.0f, -365.0f, kCanvasWidth, 3.0f * kKeyRowStep);
   screen->_keyboard = keyboard;
   constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   for (int row = 0; row < 3; ++row) {
     const std::string_view letters = kRows[row];
-    const float y = 95.0f - 95.0f * static_cast<float>(row);
+    const float y = kKeyRowStep * (1.0f - static_cast<float>(row));
     // The last row leaves room for the delete key on its right.
     const float first = row == 2 ? -280.0f : -(static_cast<float>(letters.size()) - 1.0f) * kKeyStep / 2.0f;
     for (std::size_t column = 0; column < letters.size(); ++column) {
       const std::string letter(1, letters[column]);
-      auto* key = AddButton(engine, screen, keyboard, "key/" + letter, "KeyDown", {"Art/key", letter, 38.0f, kInk},
-                            first + kKeyStep * static_cast<float>(column), y, kKeyWidth, kKeyHeight,
-                            [screen, letter] { screen->KeyDown(letter); });
-      // The keys keep their size, and so do their letters.
-      key->gameObject()->Children().back()->GetComponent<Label>()->followsTextSize = false;
-      key->focusable = false;  // the physical keys type; Tab does not walk through 26 letters
+      AddKey(engine, screen, keyboard, "key/" + letter, "KeyDown", "Art/key", letter,
+             first + kKeyStep * static_cast<float>(column), y, kKeyStep, kKeyWidth,
+             [screen, letter] { screen->KeyDown(letter); });
     }
   }
-  AddButton(engine, screen, keyboard, "key/delete", "KeyDownDelete", {"Art/key_delete", ""}, 262.0f, -95.0f,
-            130.0f, kKeyHeight, [screen] { screen->KeyDownDelete(); })
-      ->focusable = false;  // Backspace
+  // The delete key's cell reaches from the M's cell to the keyboard's right end.
+  const float left = -280.0f + kKeyStep * 6.5f;
+  const float right = 355.0f;
+  AddKey(engine, screen, keyboard, "key/delete", "KeyDownDelete", "Art/key_delete", "", (left + right) / 2.0f,
+         -kKeyRowStep, right - left, 130.0f, [screen] { screen->KeyDownDelete(); });  // Backspace
 }
 
 void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -264,9 +291,10 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   // itself is clear, so the solved rows and the cheering mascot stay in sight.
   auto* layer = MakeObject(engine, "_keteranganBox", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   layer->blocksInputBelow = true;
+  platform::FillHeight(layer);
   // The tool buttons fade under it, so they do not look pressable; it reaches below their
   // two-line captions, also while the video button pulses.
-  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX, kToolsCentreY - 37.0f, 470.0f, 184.0f), "",
+  AddImage(MakeObject(engine, "_keteranganBox/shade", layer, kToolsCentreX - 2.5f, kToolsCentreY - 37.0f, 465.0f, 184.0f), "",
            {1.0f, 0.96f, 0.88f, 0.7f}, 20.0f);
   // In the keyboard's place (the keyboard hides), between the rows and the banner.
   auto* box = MakeObject(engine, "_keteranganBox/panel", layer, 0.0f, UI_GAME::kExplanationCentreY, 704.0f,
@@ -347,10 +375,11 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<
 
   auto* send = MakeObject(engine, "_ShowKirimTebakan", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   send->blocksInputBelow = true;
+  platform::FillHeight(send);
   AddImage(send, "", kDim);
   BuildKirimTebakanDialog(engine, send);
   AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 272.0f,
-            472.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); });
+            472.0f, kSmallestButton, kSmallestButton, [screen] { screen->HideKirimTebakan(); });
   send->SetActive(false);
   screen->_ShowKirimTebakan = send;
 }
@@ -371,6 +400,75 @@ void BuildScenePanels(Engine& engine, UI_GAME* screen, GameObject* root, std::ve
   screen->_goExitGame = exitGame;
 }
 
+// On a screen taller than 9 : 16 the header stays at the top and the keyboard at the bottom;
+// the room between goes to the question, the keys and the rows (GeometryFor says how much).
+void FollowTheCanvas(Engine& engine, UI_GAME* screen, GameObject* root) {
+  struct Placed {
+    GameObject* object;
+    float baseY;
+  };
+  auto placed = [&engine](std::string_view id) -> Placed {
+    GameObject* object = engine.FindById(id);
+    return {object, object != nullptr ? object->localPosition.y : 0.0f};
+  };
+  // Whatever stands in the mascot's row moves with it.
+  std::vector<Placed> toolsRow = {placed("_dorimbaSpine"), placed("_buttons"), placed("_videoHintHabisText"),
+                                  placed("_keteranganBox/shade"), placed("_rewardNotice")};
+  std::vector<Placed> overKeyboard = {placed("_tAnswer"), placed("_wrongNotice")};
+  GameObject* question = engine.FindById("questionBox");
+  GameObject* keyboard = screen->_keyboard;
+  GameObject* explanation = engine.FindById("_keteranganBox/panel");
+  std::vector<Placed> explanationTop = {placed("_keteranganBox/title")};
+  std::vector<Placed> explanationBottom = {placed("button/ButtonLanjutaja")};
+  const PuzzleGeometry base = GeometryFor(0.0f);
+  root->AddComponent<platform::CanvasRelayout>()->Set([=](float height) {
+    const PuzzleGeometry at = GeometryFor(height - platform::canvas::kBaseHeight);
+    if (question != nullptr) {
+      question->localPosition.y = at.questionY;
+      question->height = at.questionHeight;
+      const float grown = at.questionHeight - base.questionHeight;
+      if (screen->_tPertanyaan != nullptr) screen->_tPertanyaan->gameObject()->height = 175.0f + grown;
+      if (screen->_tPengirim != nullptr) screen->_tPengirim->gameObject()->localPosition.y = -95.0f - grown * 0.5f;
+    }
+    for (const Placed& part : toolsRow) {
+      if (part.object != nullptr) part.object->localPosition.y = part.baseY + at.toolsShift;
+    }
+    for (const Placed& part : overKeyboard) {
+      if (part.object != nullptr) part.object->localPosition.y = part.baseY + (at.entryY - base.entryY);
+    }
+    if (keyboard != nullptr) {
+      keyboard->localPosition.y = at.keyboardY;
+      keyboard->height = 3.0f * at.keyRowStep;
+      for (const auto& key : keyboard->Children()) {
+        // Rows at +1, 0 and -1 steps from the keyboard's centre.
+        const float row = std::round(key->localPosition.y / std::max(key->height, 1.0f));
+        key->localPosition.y = row * at.keyRowStep;
+        key->height = at.keyRowStep;
+        for (const auto& face : key->Children()) {
+          face->height = at.keyHeight;
+          for (const auto& label : face->Children()) label->height = at.keyHeight - 12.0f;
+        }
+      }
+    }
+    if (explanation != nullptr) {
+      explanation->localPosition.y = at.explanationY;
+      explanation->height = at.explanationHeight;
+      const float grown = (at.explanationHeight - base.explanationHeight) * 0.5f;
+      for (const Placed& part : explanationTop) {
+        if (part.object != nullptr) part.object->localPosition.y = part.baseY + grown;
+      }
+      for (const Placed& part : explanationBottom) {
+        if (part.object != nullptr) part.object->localPosition.y = part.baseY - grown;
+      }
+      if (screen->_tKeterangan != nullptr) screen->_tKeterangan->gameObject()->height = 150.0f + grown * 2.0f;
+    }
+    screen->_rowsCentreY = at.rowsCentreY;
+    screen->_rowsHeight = at.rowsHeight;
+    screen->_maxBoxWidth = at.maxBoxWidth;
+    screen->PlaceAnswerRows();
+  });
+}
+
 // Physical keys play like the on-screen ones: a letter presses its key, Backspace the delete
 // key, Return the continue button of a solved riddle.
 void BindPhysicalKeys(Engine& engine) {
@@ -387,8 +485,11 @@ void BindPhysicalKeys(Engine& engine) {
 void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   GameClips::Register();
   auto* root = MakeObject(engine, "UI_GAME", handles.canvas, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  platform::FillHeight(root);
   auto* screen = root->AddComponent<UI_GAME>();
-  AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");
+  auto* background = MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  AddImage(background, "Art/bg_game");
+  platform::FillHeight(background);
   BuildQuestion(engine, screen, root);
   BuildMascot(engine, screen, root);
   BuildToolButtons(engine, screen, root);
@@ -401,5 +502,6 @@ void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   BuildPopups(engine, screen, root, handles.storeLinkAnswers);
   BuildScenePanels(engine, screen, root, handles.storeLinkAnswers);
   BindPhysicalKeys(engine);
+  FollowTheCanvas(engine, screen, root);
   handles.puzzleScreen = root;
 }

@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/Math.h"
 #include "platform/ObjectPool.h"
+#include "play/PuzzleLayout.h"
 
 namespace platform {
 class Animator;
@@ -88,6 +89,12 @@ class UI_GAME : public platform::Component {
   platform::GameObject* _answerRows{nullptr};
   // The on-screen keyboard; it gives way to the explanation of a solved riddle.
   platform::GameObject* _keyboard{nullptr};
+  // The rows' area as the canvas's height gives it (the constants above at 9 : 16); the
+  // screen's relayout sets it and calls PlaceAnswerRows.
+  float _rowsCentreY{kRowsCentreY};
+  float _rowsHeight{kRowsHeight};
+  float _maxBoxWidth{kMaxBoxWidth};
+  AnswerLayout _rowsLayout;
   // Templates of an answer-row box and of a hint-row box (objects carrying InputTextClass).
   platform::Prefab _inputTextTemplate;
   platform::Prefab _inputTextHintTemplate;
@@ -150,6 +157,8 @@ class UI_GAME : public platform::Component {
   void SavePuzzleDataSave();
   void ClearInputContainer();
   void GenerateInputBox();
+  // Scales and centres the rows of the riddle on screen in their area.
+  void PlaceAnswerRows();
   void RefreshText();
   // Marks the box the next typed letter goes into (none once entry is closed).
   void RefreshCursor();

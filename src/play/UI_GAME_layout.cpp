@@ -260,14 +260,18 @@ void UI_GAME::GenerateInputBox() {
   const platform::Vec3 scale{layout.scale, layout.scale, layout.scale};
   if (_inputContainer != nullptr) _inputContainer->localScale = scale;
   if (_inputContainerHint != nullptr) _inputContainerHint->localScale = scale;
-  if (_answerRows != nullptr) {
-    // The containers keep their scale; their common parent makes the widest row fill the
-    // width, within a ceiling for short answers, centred between the mascot and the keyboard.
-    const RowsPlacement rows = PlaceRows(layout, {kRowsFillWidth, kMaxBoxWidth, kRowsHeight});
-    _answerRows->localScale = {rows.scale, rows.scale, rows.scale};
-    _answerRows->localPosition = {rows.offsetX, kRowsCentreY + rows.offsetY, 0.0f};
-  }
+  _rowsLayout = layout;
+  PlaceAnswerRows();
   RefreshText();
+}
+
+void UI_GAME::PlaceAnswerRows() {
+  if (_answerRows == nullptr) return;
+  // The containers keep their scale; their common parent makes the widest row fill the
+  // width, within a ceiling for short answers, centred between the mascot and the keyboard.
+  const RowsPlacement rows = PlaceRows(_rowsLayout, {kRowsFillWidth, _maxBoxWidth, _rowsHeight});
+  _answerRows->localScale = {rows.scale, rows.scale, rows.scale};
+  _answerRows->localPosition = {rows.offsetX, _rowsCentreY + rows.offsetY, 0.0f};
 }
 
 void UI_GAME::RefreshText() {

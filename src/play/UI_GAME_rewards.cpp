@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/GameController.h"
+#include "platform/Canvas.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -19,7 +20,7 @@ constexpr platform::Color kCostColor{0.93f, 0.30f, 0.24f, 1.0f};
 platform::Vec3 CentreOf(const platform::GameObject& object) {
   const platform::Rect rect = platform::CanvasRect(object);
   return {rect.x + rect.width * 0.5f - platform::kit::kCanvasWidth * 0.5f,
-          platform::kit::kCanvasHeight * 0.5f - (rect.y + rect.height * 0.5f), 0.0f};
+          platform::canvas::Height() * 0.5f - (rect.y + rect.height * 0.5f), 0.0f};
 }
 }  // namespace
 

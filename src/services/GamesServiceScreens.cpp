@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AndroidBackButtonHandler.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
@@ -18,8 +19,8 @@ using platform::Color;
 using platform::Engine;
 using platform::GameObject;
 
-constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
+constexpr float kCanvasWidth = platform::canvas::kWidth;
+constexpr float kCanvasHeight = platform::canvas::kBaseHeight;
 constexpr float kPanelWidth = 640.0f;
 constexpr float kPanelHeight = 1000.0f;
 // The leaderboard holds one row; its panel is shorter.
@@ -132,6 +133,7 @@ GamesServiceScreens* GamesServiceScreens::Build(platform::Engine& engine,
 
   GameObject* overlay = Box(engine, "games/overlay", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
   Picture(overlay, "", {0.05f, 0.06f, 0.10f, 0.85f});
+  platform::FillHeight(overlay);
   // The screens take every touch: nothing under them can be pressed, and the backdrop is a
   // button that does nothing, so a press on it never reaches the game below.
   overlay->blocksInputBelow = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
@@ -14,8 +15,8 @@
 namespace {
 using platform::kit::MakeLabel;
 
-constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
+constexpr float kCanvasWidth = platform::canvas::kWidth;
+constexpr float kCanvasHeight = platform::canvas::kBaseHeight;
 // The service's standard banner is 320 by 50 density-independent pixels; a portrait phone is
 // about 360 wide, so the canvas has two units per pixel.
 constexpr float kBannerWidth = 640.0f;
@@ -50,6 +51,7 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   bannerImage->picture = "Art/ad_banner";
   bannerImage->color = {1.0f, 0.84f, 0.35f, 1.0f};
   bannerImage->cornerRadius = 12.0f;
+  platform::AnchorBottom(banner);
   MakeLabel(engine, "ad/banner/text", banner, "Punya tebakan seru? Kirim ke kami!", 0.0f, 0.0f,
             kBannerWidth - 40.0f, kBannerHeight - 20.0f, {30.0f, platform::kit::kInk, true});
   banner->SetActive(false);
@@ -58,6 +60,7 @@ HouseAdsOverlay* HouseAdsOverlay::Build(platform::Engine& engine, platform::Game
   overlay->blocksInputBelow = true;
   overlay->width = kCanvasWidth;
   overlay->height = kCanvasHeight;
+  platform::FillHeight(overlay);
   overlay->AddComponent<platform::Image>()->color = {0.05f, 0.06f, 0.10f, 0.85f};
   // A full-screen ad takes every touch: the backdrop is a button that does nothing, so a
   // press on it never reaches the screen below.

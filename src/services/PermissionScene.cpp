@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -22,8 +23,8 @@ const platform::ConfigSetting kBridge{
     "bridge to Android's permissions: \"desktop\" (no runtime permissions) or \"simulated\" "
     "(a device set up by permissions.simulated.*)"};
 
-constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
+constexpr float kCanvasWidth = platform::canvas::kWidth;
+constexpr float kCanvasHeight = platform::canvas::kBaseHeight;
 constexpr float kPanelWidth = 640.0f;
 constexpr float kPanelHeight = 1100.0f;
 using platform::kit::kInk;
@@ -76,9 +77,10 @@ void BuildPermissionScene(platform::Engine& engine) {
   GameObject* canvas = engine.CreateObject("Canvas");
   canvas->width = kCanvasWidth;
   canvas->height = kCanvasHeight;
-  Box(engine, "Background", canvas, 0.0f, kCanvasWidth, kCanvasHeight)
-      ->AddComponent<platform::Image>()
-      ->picture = "Art/bg_loading";
+  platform::FillHeight(canvas);
+  GameObject* background = Box(engine, "Background", canvas, 0.0f, kCanvasWidth, kCanvasHeight);
+  background->AddComponent<platform::Image>()->picture = "Art/bg_loading";
+  platform::FillHeight(background);
 
   auto* controller =
       engine.CreateObject("PermissionController", canvas)->AddComponent<PermissionController>();

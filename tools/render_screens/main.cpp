@@ -1,5 +1,6 @@
 // Draws every screen and popup of the game with the software renderer and writes them as PNG
-// files for review, at both text sizes (the "Besar" pictures in the folder "besar"), with a
+// files for review, at both text sizes (the "Besar" pictures in the folder "besar") and, at
+// Normal, on taller phones and a tablet (the folders "aspect-9x19.5", "aspect-9x21", "aspect-3x4"), with a
 // list of texts cut short or, at Normal, drawn smaller than 24 units (faults: the exit status
 // is 1) and of buttons something lies over (a note).
 //
@@ -24,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -111,14 +113,27 @@ struct Outcome {
   bool ok{true};
 };
 
-Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
+// A screen's proportions as pixels of the picture (its safe area is the whole of it).
+struct Aspect {
+  const char* name;
+  int width;
+  int height;
+};
+constexpr Aspect kPhone916{"9x16", 720, 1280};
+// Taller phones, and a tablet, wider than the canvas.
+constexpr Aspect kOtherAspects[] = {{"9x19.5", 720, 1560}, {"9x21", 720, 1680}, {"3x4", 960, 1280}};
+
+Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size, const Aspect& aspect = kPhone916) {
+  platform::Screen::SetSize(static_cast<float>(aspect.width), static_cast<float>(aspect.height));
+  platform::Screen::SetSafeArea(
+      {0.0f, 0.0f, static_cast<float>(aspect.width), static_cast<float>(aspect.height)});
   platform::InstallSettings(platform::SettingsStore::InMemory());
   platform::Settings().SetInt(PlayerSettings::kTextSizeKey, static_cast<int32_t>(size));
   platform::Random::Seed(20240601);
   const bool checkSmallText = size == TextSize::Normal;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  platform::sdl::Offscreen offscreen;
+  platform::sdl::Offscreen offscreen(aspect.width, aspect.height);
   if (!offscreen.Ok()) {
     std::fprintf(stderr, "render_screens: %s\n", offscreen.Error().c_str());
     return {0, 0, false};
@@ -297,8 +312,15 @@ int main(int argc, char** argv) {
   // The same pictures with the larger text: nothing may spill there either.
   const Outcome besar = ReviewEverything(folder / "besar", TextSize::Besar);
   if (!besar.ok) return 2;
-  const int written = normal.written + besar.written;
-  const int problems = normal.problems + besar.problems;
+  int written = normal.written + besar.written;
+  int problems = normal.problems + besar.problems;
+  // Every screen again on taller phones and on a tablet ("aspect-9x21", ...).
+  for (const Aspect& aspect : kOtherAspects) {
+    const Outcome other = ReviewEverything(folder / (std::string("aspect-") + aspect.name), TextSize::Normal, aspect);
+    if (!other.ok) return 2;
+    written += other.written;
+    problems += other.problems;
+  }
   std::printf("%d pictures in %s, %d problems\n", written, folder.string().c_str(), problems);
   return problems == 0 ? 0 : 1;
 }

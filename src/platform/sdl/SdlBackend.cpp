@@ -46,7 +46,12 @@ WindowBackend::~WindowBackend() { Shutdown(); }
 
 void WindowBackend::PublishScreen() {
   Screen::SetSize(static_cast<float>(_window->OutputWidth()), static_cast<float>(_window->OutputHeight()));
-  Screen::SetSafeArea(_window->CanvasArea());
+  const int width = _window->OutputWidth();
+  const int height = _window->OutputHeight();
+  Screen::SetSafeArea(_options.safeArea ? _options.safeArea(width, height)
+                                        : Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+  // The canvas may have taken a new height: the window's own view follows it.
+  _window->Refresh();
 }
 
 bool WindowBackend::Open(std::string* error) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/Math.h"
 
 namespace platform {
 class Engine;
@@ -42,6 +43,9 @@ struct WindowOptions {
   // density and scaled up when drawn. For the page, where the main thread rasterises them
   // while the player waits; only the full-screen backgrounds, soft shapes, reach it.
   long largePicturePixels{0};
+  // The part of the output (pixels, y up from the bottom) not under notches, rounded corners
+  // or system bars; none: the whole output. The page reads it from the browser.
+  std::function<Rect(int outputWidth, int outputHeight)> safeArea;
 };
 
 // The desktop window as a backend: SDL's events in (input, window changes, F11 for full

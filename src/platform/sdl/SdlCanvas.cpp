@@ -15,9 +15,10 @@ CanvasView CanvasView::Fit(float outputWidth, float outputHeight) {
 CanvasView CanvasView::FitInto(Rect area) {
   CanvasView view;
   if (area.width <= 0.0f || area.height <= 0.0f) return view;
-  view.pixelsPerUnit = std::min(area.width / kCanvasWidth, area.height / kCanvasHeight);
+  view.canvasHeight = canvas::Height();
+  view.pixelsPerUnit = std::min(area.width / kCanvasWidth, area.height / view.canvasHeight);
   view.width = kCanvasWidth * view.pixelsPerUnit;
-  view.height = kCanvasHeight * view.pixelsPerUnit;
+  view.height = view.canvasHeight * view.pixelsPerUnit;
   view.left = area.x + std::floor((area.width - view.width) * 0.5f);
   view.top = area.y + std::floor((area.height - view.height) * 0.5f);
   return view;

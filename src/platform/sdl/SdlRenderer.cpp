@@ -31,7 +31,8 @@ constexpr float kInputPaddingUnits = 12.0f;
 // Beyond this many separate changed regions the union is drawn again instead.
 constexpr std::size_t kMaxDirtyRegions = 8;
 
-const SDL_Color kLetterbox{24, 22, 30, 255};
+// Around the canvas where the screen is wider or taller than it: the warm yellow of the page.
+const SDL_Color kLetterbox{255, 201, 74, 255};
 const SDL_Color kCanvasBase{236, 240, 246, 255};
 
 int StepUp(float pixels) {
@@ -720,7 +721,8 @@ void Renderer::Execute(const CanvasView& view) {
 
   std::vector<SDL_Rect> regions;
   const bool full = !_incremental || !_hasPrevious || !(view.pixelsPerUnit == _previousView.pixelsPerUnit &&
-                                                         view.left == _previousView.left && view.top == _previousView.top);
+                                                         view.left == _previousView.left && view.top == _previousView.top &&
+                                                         view.canvasHeight == _previousView.canvasHeight);
   if (full) {
     SDL_SetRenderDrawColor(_renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
     SDL_RenderSetClipRect(_renderer, nullptr);

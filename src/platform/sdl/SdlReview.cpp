@@ -24,7 +24,7 @@ bool IsAncestorOf(const GameObject* ancestor, const GameObject* object) {
 bool CoveredByModalLayer(const GameObject& cover, const GameObject& button) {
   for (const GameObject* node = &cover; node != nullptr && !IsAncestorOf(node, &button); node = node->Parent()) {
     const Placement placement = PlacementOf(*node);
-    if (std::abs(placement.width) >= kCanvasWidth * 0.95f && std::abs(placement.height) >= kCanvasHeight * 0.95f) {
+    if (std::abs(placement.width) >= kCanvasWidth * 0.95f && std::abs(placement.height) >= canvas::Height() * 0.95f) {
       return true;
     }
   }
