@@ -8,10 +8,12 @@
 #include "community/SupportManager.h"
 #include "community/View_KirimTebakan.h"
 #include "community/View_TerimaKasih.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
+#include "play/PuzzleLayout.h"
 
 namespace {
 
@@ -111,6 +113,10 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
                            650.0f, 40.0f, {26.0f, kWhite, true, platform::TextAlign::Center});
   view->_panel = panel;
   panel->SetActive(false);
+  // It keeps to that line when a taller screen moves the keyboard and the rows.
+  holder->AddComponent<platform::CanvasRelayout>()->Set([panel](float height) {
+    panel->localPosition.y = -205.0f + (GeometryFor(height - platform::canvas::kBaseHeight).entryY - GeometryFor(0.0f).entryY);
+  });
 }
 
 struct TitleLink {

@@ -1,6 +1,9 @@
 #if DORIMBA_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
+#include "platform/TextFieldEditor.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -231,4 +235,130 @@ TEST_F(InputRouterTest, HitTestReportsTheFieldOrButtonTheTouchBelongsTo) {
 }
 
 }  // namespace
+
+// The platform's own editor over a field (the page's real text field): it is laid over the
+// field being edited with the field's text, cap and place, the field takes what the player
+// typed in it (never past its cap), and the edit ends with the editor or with a tap elsewhere.
+class RecordingEditor : public platform::TextFieldEditor {
+ public:
+  struct Log {
+    std::vector<std::string> calls;
+    std::optional<Field> begun;
+    platform::Rect placed{};
+    std::string setText;
+    std::vector<Report> reports;  // handed out one per poll
+  };
+  explicit RecordingEditor(Log& log) : _log(log) {}
+  void Begin(const Field& field) override {
+    _log.calls.push_back("begin");
+    _log.begun = field;
+  }
+  void Place(const platform::Rect& pixels, float) override {
+    _log.calls.push_back("place");
+    _log.placed = pixels;
+  }
+  void SetText(const std::string& text) override {
+    _log.calls.push_back("setText");
+    _log.setText = text;
+  }
+  void End() override { _log.calls.push_back("end"); }
+  Report Poll() override {
+    if (_log.reports.empty()) return {};
+    Report report = _log.reports.front();
+    _log.reports.erase(_log.reports.begin());
+    return report;
+  }
+
+ private:
+  Log& _log;
+};
+
+class TextFieldEditorTest : public InputRouterTest {
+ protected:
+  void SetUp() override {
+    InputRouterTest::SetUp();
+    platform::InstallTextFieldEditor(std::make_unique<RecordingEditor>(log));
+    // The canvas drawn at half size into a 360 x 640 output.
+    view = platform::sdl::CanvasView::Fit(360.0f, 640.0f);
+    field = Box("riddle", canvas, 0.0f, 200.0f, 400.0f, 80.0f)->AddComponent<platform::InputField>();
+    field->maxLength = 5;
+    field->placeholder = "Tulis di sini";
+    field->onEndEdit.Add(this, [this](const std::string& text) { ended.push_back(text); });
+  }
+  void TearDown() override {
+    platform::InstallTextFieldEditor(nullptr);
+    InputRouterTest::TearDown();
+  }
+
+  RecordingEditor::Log log;
+  platform::sdl::CanvasView view;
+  platform::InputField* field{nullptr};
+  std::vector<std::string> ended;
+};
+
+TEST_F(TextFieldEditorTest, TheEditorLiesOverTheFieldAndItsTypingFillsTheFieldUpToItsCap) {
+  field->SetText("ab");
+  Tap(0.0f, 200.0f);
+  router.SyncEditor(view);
+  ASSERT_TRUE(log.begun.has_value());
+  EXPECT_EQ(log.begun->text, "ab");
+  EXPECT_EQ(log.begun->placeholder, "Tulis di sini");
+  EXPECT_EQ(log.begun->maxLength, 5u);
+  // 400 x 80 units around (0, 200) at half size: from (80, 200) in the output's pixels.
+  EXPECT_FLOAT_EQ(log.begun->pixels.x, 80.0f);
+  EXPECT_FLOAT_EQ(log.begun->pixels.y, 200.0f);
+  EXPECT_FLOAT_EQ(log.begun->pixels.width, 200.0f);
+  EXPECT_FLOAT_EQ(log.begun->pixels.height, 40.0f);
+  EXPECT_FALSE(router.WantsTextInput());  // the editor takes the typing, not the window
+
+  // Text a phone keyboard sends in one go (dictation) is cut to the cap, and the editor is
+  // told what the field kept.
+  log.reports.push_back({true, "abc\xC3\xA9" "defg", false});
+  router.SyncEditor(view);
+  EXPECT_EQ(field->Text(), "abc\xC3\xA9" "d");
+  EXPECT_EQ(log.setText, "abc\xC3\xA9" "d");
+  EXPECT_TRUE(ended.empty());
+
+  // Return on the phone's keyboard (or putting it away) ends the edit with the text.
+  log.reports.push_back({false, "", true});
+  router.SyncEditor(view);
+  EXPECT_EQ(ended, (std::vector<std::string>{"abc\xC3\xA9" "d"}));
+  EXPECT_EQ(router.FocusedField(), nullptr);
+  EXPECT_EQ(log.calls.back(), "end");
+  const std::size_t calls = log.calls.size();
+  router.SyncEditor(view);
+  EXPECT_EQ(log.calls.size(), calls) << "a closed editor is left alone";
+}
+
+TEST_F(TextFieldEditorTest, ATapElsewhereOrAHiddenFieldEndsTheEditAndTakesTheEditorAway) {
+  Tap(0.0f, 200.0f);
+  router.SyncEditor(view);
+  log.reports.push_back({true, "Budi", false});
+  router.SyncEditor(view);
+  Tap(0.0f, -400.0f);  // on nothing
+  EXPECT_EQ(ended, (std::vector<std::string>{"Budi"}));
+  router.SyncEditor(view);
+  EXPECT_EQ(log.calls.back(), "end");
+
+  // Editing again, then the popup holding the field closes.
+  Tap(0.0f, 200.0f);
+  router.SyncEditor(view);
+  EXPECT_EQ(log.calls.back(), "begin");
+  EXPECT_EQ(log.begun->text, "Budi");
+  field->gameObject()->SetActive(false);
+  router.SyncEditor(view);
+  EXPECT_EQ(log.calls.back(), "end");
+}
+
+TEST_F(TextFieldEditorTest, TheEditorFollowsTheFieldWhenTheGameMovesItOrClearsIt) {
+  field->SetText("Budi");
+  Tap(0.0f, 200.0f);
+  router.SyncEditor(view);
+  field->gameObject()->localPosition.y = 100.0f;
+  field->SetText("");
+  router.SyncEditor(view);
+  EXPECT_FLOAT_EQ(log.placed.y, 250.0f);
+  EXPECT_EQ(log.setText, "");
+  EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "setText"), log.calls.end());
+}
 #endif

@@ -9,7 +9,11 @@
 5. when the program cannot be downloaded, the page says so in one clear line;
 6. a first start follows the browser's prefers-reduced-motion, and the keyboard's navigation
    keys reach the game without scrolling the page or moving the browser's focus
-   (access_checks.py).
+   (access_checks.py);
+7. on three phone sizes and a tablet the game covers the screen with finger-sized targets, the
+   browser's back is the game's back key, "Ya, keluar" leaves a goodbye with "Main lagi", and
+   the riddle form is filled as a phone keyboard does and sent to a host without CORS
+   (phone_checks.py).
 
 A phone-sized screenshot of the solved riddle is kept for review. Exit status 0 when every step
 passed; any failure ends the run with one line saying which step and why."""
@@ -29,6 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_checks  # noqa: E402
 import access_checks  # noqa: E402
 import cdp  # noqa: E402
+import phone_checks  # noqa: E402
 import serve  # noqa: E402
 
 STEP_TIMEOUT = 60  # seconds for one step on a slow machine (headless GL is drawn by the CPU)
@@ -183,6 +188,10 @@ def run(arguments):
         step = "reduced motion and keys"
         keys = access_checks.run(page, sys.modules[__name__])
         print("web smoke: a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys)
+
+        step = "phones"
+        review = os.path.dirname(arguments.screenshot) if arguments.screenshot else None
+        print("web smoke: %s played" % phone_checks.run(page, server, sys.modules[__name__], review))
 
         step = "failed download"
         # As on a first visit: the page kept for offline play would start without the download.

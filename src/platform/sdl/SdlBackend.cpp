@@ -150,6 +150,7 @@ bool WindowBackend::ProcessEvents() {
         break;
     }
   }
+  _input->SyncEditor(DrawingView(*_window));
   if (_input->WantsTextInput() != (SDL_IsTextInputActive() == SDL_TRUE)) {
     if (_input->WantsTextInput()) {
       SDL_StartTextInput();
@@ -159,6 +160,10 @@ bool WindowBackend::ProcessEvents() {
   }
   _frameStart = std::chrono::steady_clock::now();
   return running;
+}
+
+void WindowBackend::PressBackKey() {
+  if (_input) _input->KeyDown(Key::Escape);
 }
 
 bool WindowBackend::SavePicture(const std::string& path, std::string* error) const {

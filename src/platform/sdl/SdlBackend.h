@@ -64,6 +64,8 @@ class WindowBackend : public Backend {
 
   // Whether the window is on the screen (not minimised or hidden).
   bool Visible() const { return _visible; }
+  // The system's back key (a page's back gesture arrives here): the game's back key, Escape.
+  void PressBackKey();
   // Writes the drawn frame's pixels to `path` (PNG); false with `error` set.
   bool SavePicture(const std::string& path, std::string* error) const;
 

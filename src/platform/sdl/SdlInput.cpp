@@ -1,9 +1,12 @@
 #include "platform/sdl/SdlInput.h"
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include "platform/Engine.h"
 #include "platform/FocusNavigator.h"
+#include "platform/TextFieldEditor.h"
 #include "platform/GameObject.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
@@ -70,6 +73,70 @@ void InputRouter::Focus(InputField* field) {
   if (field != nullptr && field->interactable) {
     field->Focus();
     _focused = ObjectRef(field->gameObject());
+  }
+}
+
+namespace {
+// Where `object` is drawn, in output pixels from the top left.
+Rect PixelsOf(const GameObject& object, const CanvasView& view) {
+  const Placement placement = PlacementOf(object);
+  const float width = std::abs(placement.width);
+  const float height = std::abs(placement.height);
+  return {view.PixelX(placement.x - width * 0.5f), view.PixelY(placement.y + height * 0.5f),
+          width * view.pixelsPerUnit, height * view.pixelsPerUnit};
+}
+}  // namespace
+
+void InputRouter::SyncEditor(const CanvasView& view) {
+  TextFieldEditor* editor = CurrentTextFieldEditor();
+  if (editor == nullptr) {
+    _editorUp = false;
+    _editing = {};
+    return;
+  }
+  InputField* field = FocusedField();
+  GameObject* editing = _editorUp ? _editing.Get() : nullptr;
+  if (_editorUp && (field == nullptr || field->gameObject() != editing)) {
+    // The edit ended in the game (Escape, a tap elsewhere, the popup closed).
+    editor->End();
+    _editorUp = false;
+    _editing = {};
+    editing = nullptr;
+  }
+  if (field == nullptr) return;
+  const Rect pixels = PixelsOf(*field->gameObject(), view);
+  const float font = DrawnFontSize(*field) * std::abs(PlacementOf(*field->gameObject()).scaleY) * view.pixelsPerUnit;
+  if (editing == nullptr) {
+    editor->Begin({field->Text(), field->placeholder, field->maxLength, field->multiline, pixels, font});
+    _editing = ObjectRef(field->gameObject());
+    _editorUp = true;
+    _editorText = field->Text();
+    _editorPixels = pixels;
+    _editorFont = font;
+    return;
+  }
+  const TextFieldEditor::Report report = editor->Poll();
+  if (report.changed) {
+    // The field's cap holds whatever the editor let through.
+    field->SetText(report.text);
+    _editorText = report.text;
+  }
+  if (report.ended) {
+    editor->End();
+    _editorUp = false;
+    _editing = {};
+    _focused = {};
+    field->EndEdit();
+    return;
+  }
+  if (field->Text() != _editorText) {
+    editor->SetText(field->Text());
+    _editorText = field->Text();
+  }
+  if (!(pixels == _editorPixels) || font != _editorFont) {
+    editor->Place(pixels, font);
+    _editorPixels = pixels;
+    _editorFont = font;
   }
 }
 

@@ -59,8 +59,12 @@ class InputRouter {
   // The button held down under the pointer (drawn pressed), or null.
   const GameObject* Held() const;
   InputField* FocusedField() const;
-  // Text input (the on-screen keyboard of a desktop) is wanted while a field has focus.
-  bool WantsTextInput() const { return FocusedField() != nullptr; }
+  // Text input (the on-screen keyboard of a desktop) is wanted while a field has focus and no
+  // editor of the platform's own (TextFieldEditor) takes the typing.
+  bool WantsTextInput() const { return FocusedField() != nullptr && !_editorUp; }
+  // Once a frame: lays the installed text field editor over the field being edited (or takes
+  // it away), and takes what the player typed into it; `view` maps the canvas to pixels.
+  void SyncEditor(const CanvasView& view);
 
  private:
   void Focus(InputField* field);
@@ -69,6 +73,11 @@ class InputRouter {
   ObjectRef _pressed;   // the button a pointer went down on
   bool _over{false};    // whether the pointer is still over it
   ObjectRef _focused;   // the input field being edited
+  ObjectRef _editing;   // the field the platform's editor lies over
+  bool _editorUp{false};
+  std::string _editorText;
+  Rect _editorPixels{};
+  float _editorFont{0.0f};
 };
 
 // The key of an SDL key code, Unknown for keys the game does not use.

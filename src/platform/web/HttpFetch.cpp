@@ -1,9 +1,11 @@
 // The HTTP client in a browser page: emscripten's fetch (the browser's XMLHttpRequest) behind
 // the same Client as on the desktop. Requests run in the browser; their callbacks only mark a
 // transfer finished, and Poll (once per frame) hands the outcome back on the main loop.
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/Http.h"
@@ -18,6 +20,7 @@ struct Client::Transfer {
   std::vector<const char*> headerPointers;
   emscripten_fetch_t* fetch{nullptr};
   bool reported{false};  // the browser called back: the fetch may be closed now
+  int hiddenReplyPost{0};  // the page's id of a post sent with StartHiddenReplyPost, or 0
 
   static void OnDone(emscripten_fetch_t* fetch) {
     auto* transfer = static_cast<Transfer*>(fetch->userData);
@@ -25,6 +28,44 @@ struct Client::Transfer {
     transfer->reported = true;
   }
 };
+
+namespace {
+// A form post whose reply the caller does not read (a riddle to a hosted form) is sent with the
+// browser's fetch in "no-cors" mode: a host that sends no CORS header still gets the post, and
+// the browser hands back an opaque answer instead of an error, so completing counts as
+// answered. Only a network failure (or the time running out) fails. The answer's status stays
+// hidden either way. Returns the page's id of the post.
+int StartHiddenReplyPost(const Request& request, const std::string& contentType) {
+  return EM_ASM_INT(
+      {
+        var posts = Module['dorimbaPosts'] || (Module['dorimbaPosts'] = ({ next: 1, state: ({}) }));
+        var id = posts.next++;
+        posts.state[id] = 0;
+        var data = HEAPU8.slice($1, $1 + $2);
+        var controller = typeof AbortController === 'function' ? new AbortController() : null;
+        if (controller && $4 > 0) setTimeout(function() { controller.abort(); }, $4);
+        fetch(UTF8ToString($0), ({ method: 'POST', mode: 'no-cors', credentials: 'omit', cache: 'no-store',
+                                   headers: ({ 'Content-Type': UTF8ToString($3) }), body: data,
+                                   signal: controller ? controller.signal : undefined }))
+            .then(function() { posts.state[id] = 1; }, function() { posts.state[id] = 2; });
+        return id;
+      },
+      request.url.c_str(), request.body.data(), static_cast<int>(request.body.size()), contentType.c_str(),
+      static_cast<int>(std::max(request.totalTimeoutMs, 0L)));
+}
+
+// 0 while the post is under way, 1 once the host answered, 2 when it failed.
+int HiddenReplyPostState(int id) {
+  return EM_ASM_INT(
+      {
+        var posts = Module['dorimbaPosts'];
+        var state = posts && posts.state[$0] !== undefined ? posts.state[$0] : 2;
+        if (state !== 0 && posts) delete posts.state[$0];
+        return state;
+      },
+      id);
+}
+}  // namespace
 
 Client& Client::Instance() {
   static Client client;
@@ -37,6 +78,7 @@ Client::~Client() {
   // A fetch still in flight cannot be aborted, and closing it would free what the browser
   // still writes into: the transfers that have not reported back are left to the page's end.
   for (auto& transfer : _transfers) {
+    if (transfer->hiddenReplyPost != 0) continue;  // the page's own fetch; nothing to close
     if (transfer->reported) {
       emscripten_fetch_close(transfer->fetch);
     } else {
@@ -68,6 +110,20 @@ std::shared_ptr<PendingRequest> Client::Send(Request request) {
   }
   transfer->headerPointers.push_back(nullptr);
 
+  if (sent.method == "POST" && sent.discardBody) {
+    std::string contentType = "application/x-www-form-urlencoded";
+    for (const auto& [name, value] : sent.headers) {
+      if (name.size() == 12 && std::equal(name.begin(), name.end(), "content-type", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+          })) {
+        contentType = value;
+      }
+    }
+    transfer->hiddenReplyPost = StartHiddenReplyPost(sent, contentType);
+    _transfers.push_back(std::move(transfer));
+    return pending;
+  }
+
   emscripten_fetch_attr_t attributes;
   emscripten_fetch_attr_init(&attributes);
   std::strncpy(attributes.requestMethod, sent.method.c_str(), sizeof attributes.requestMethod - 1);
@@ -96,7 +152,20 @@ void Client::Remove(Transfer& transfer) {
   if (found != _transfers.end()) _transfers.erase(found);
 }
 
-void Client::Complete(Transfer& transfer, int) {
+void Client::Complete(Transfer& transfer, int state) {
+  if (transfer.hiddenReplyPost != 0) {
+    Response response;
+    if (state == 1) {
+      response.transportOk = true;  // answered; its status is the browser's secret
+    } else {
+      response.error = "the request failed (network error or time out)";
+      Log::Debug("http: POST " + transfer.request.url + " failed: " + response.error);
+    }
+    std::shared_ptr<PendingRequest> pending = transfer.pending;
+    Remove(transfer);
+    if (!pending->_cancelled) pending->Finish(std::move(response));
+    return;
+  }
   emscripten_fetch_t* fetch = transfer.fetch;
   Response response;
   response.status = fetch->status;
@@ -127,7 +196,12 @@ void Client::Complete(Transfer& transfer, int) {
 
 void Client::Poll() {
   for (std::size_t index = _transfers.size(); index-- > 0;) {
-    if (_transfers[index]->reported) Complete(*_transfers[index], 0);
+    Transfer& transfer = *_transfers[index];
+    if (transfer.hiddenReplyPost != 0) {
+      if (const int state = HiddenReplyPostState(transfer.hiddenReplyPost); state != 0) Complete(transfer, state);
+    } else if (transfer.reported) {
+      Complete(transfer, 0);
+    }
   }
 }
 

@@ -2,10 +2,16 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
+
+#include "platform/Canvas.h"
 #include "platform/Log.h"
 #include "platform/Presentation.h"
+#include "platform/Screen.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextFieldEditor.h"
 #include "platform/web/PageStorage.h"
+#include "platform/web/PageTextField.h"
 
 namespace platform::web {
 namespace {
@@ -19,6 +25,35 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
   // A full-screen background on a phone is some 2 million pixels, 0.1-0.2 s of the main thread
   // each before the first riddle shows; at under a third of them its soft shapes look the same.
   options.largePicturePixels = 600'000;
+  // The canvas covers the whole viewport, under notches and rounded corners too; the game keeps
+  // its canvas inside the part the browser calls safe (CSS env(safe-area-inset-*)).
+  options.safeArea = [](int width, int height) {
+    const double ratio = EM_ASM_DOUBLE({
+      var canvas = Module['canvas'];
+      var shown = canvas ? canvas.getBoundingClientRect().width : 0;
+      return shown > 0 ? canvas.width / shown : (window.devicePixelRatio || 1);
+    });
+    auto inset = [ratio](int side) {
+      const double css = EM_ASM_DOUBLE(
+          {
+            var probe = document.getElementById('safe-area');
+            if (!probe) return 0;
+            var style = getComputedStyle(probe);
+            var value = $0 == 0 ? style.paddingTop : $0 == 1 ? style.paddingRight : $0 == 2 ? style.paddingBottom : style.paddingLeft;
+            return parseFloat(value) || 0;
+          },
+          side);
+      return static_cast<float>(css * ratio);
+    };
+    const float top = inset(0);
+    const float right = inset(1);
+    const float bottom = inset(2);
+    const float left = inset(3);
+    const float w = static_cast<float>(width) - left - right;
+    const float h = static_cast<float>(height) - top - bottom;
+    if (w < 1.0f || h < 1.0f) return Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    return Rect{left, bottom, w, h};
+  };
   return options;
 }
 
@@ -56,10 +91,35 @@ bool PageBackend::Open(std::string* error) {
   InstallSystemMotionQuery([motion = ReadBrowserMotion()] { return motion; });
   Settings().SetCommitListener([] { PageStorage::RequestSync(); });
   PageStorage::InstallPageHooks();
+  // Text fields are edited in a real text field of the page (the phone's keyboard).
+  InstallTextFieldEditor(MakePageTextField());
+  // The browser's back (a swipe, the Android back button, history.back()) is the game's back
+  // key and keeps the player on the page: an entry of the page's own history takes it, and is
+  // put back each time (window.dorimbaBack in page/shell.html counts them).
+  EM_ASM({
+    if (window.dorimbaBack && typeof window.dorimbaBack.start === 'function') window.dorimbaBack.start();
+  });
   return true;
 }
 
-bool PageBackend::ProcessEvents() { return _window.ProcessEvents(); }
+bool PageBackend::ProcessEvents() {
+  const bool running = _window.ProcessEvents();
+  const int backs = EM_ASM_INT({ return window.dorimbaBack && typeof window.dorimbaBack.take === 'function' ? window.dorimbaBack.take() : 0; });
+  for (int back = 0; back < backs; ++back) _window.PressBackKey();
+  // The page's script maps tree rects to the page (window.dorimba.pageRect): it is told where
+  // the canvas stands whenever that changes.
+  const Rect safe = Screen::SafeArea();
+  const float height = canvas::Height();
+  if (!(safe == _toldSafeArea) || height != _toldCanvasHeight) {
+    _toldSafeArea = safe;
+    _toldCanvasHeight = height;
+    char view[200];
+    std::snprintf(view, sizeof view, "{\"canvasHeight\":%.1f,\"safeArea\":[%.1f,%.1f,%.1f,%.1f]}", height, safe.x, safe.y,
+                  safe.width, safe.height);
+    TellPage("view", view);
+  }
+  return running;
+}
 
 void PageBackend::Present() {
   _window.Present();
@@ -70,6 +130,7 @@ void PageBackend::Present() {
 }
 
 void PageBackend::Shutdown() {
+  InstallTextFieldEditor(nullptr);
   _window.Shutdown();
   InstallSystemMotionQuery(nullptr);
   Settings().SetCommitListener({});

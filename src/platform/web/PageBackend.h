@@ -24,6 +24,8 @@ class PageBackend : public Backend {
  private:
   sdl::WindowBackend _window;
   bool _shownOnce{false};
+  Rect _toldSafeArea{};
+  float _toldCanvasHeight{0.0f};
 };
 
 // Sends one line to the page's script (`Module.dorimbaPage.<what>(text)`): "ready" when the
