@@ -11,9 +11,9 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/ObjectRef.h"
 #include "platform/SceneKit.h"
 #include "platform/Widgets.h"
-#include "play/PuzzleLayout.h"
 
 namespace {
 
@@ -113,10 +113,14 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
                            650.0f, 40.0f, {26.0f, kWhite, true, platform::TextAlign::Center});
   view->_panel = panel;
   panel->SetActive(false);
-  // It keeps to that line when a taller screen moves the keyboard and the rows.
-  holder->AddComponent<platform::CanvasRelayout>()->Set([panel](float height) {
-    panel->localPosition.y = -205.0f + (GeometryFor(height - platform::canvas::kBaseHeight).entryY - GeometryFor(0.0f).entryY);
-  });
+  // It keeps to that line, where the puzzle screen shows the entered text, when a taller
+  // screen moves the keyboard and the rows (the puzzle screen, built first, relays out first).
+  if (GameObject* line = engine.FindById("_tAnswer")) {
+    holder->AddComponent<platform::CanvasRelayout>()->Set([panel, line = platform::ObjectRef(line)](float) {
+      // The entered text stands at -206 on the 9 : 16 canvas, this line at -205.
+      if (const GameObject* entry = line.Get()) panel->localPosition.y = entry->localPosition.y + 1.0f;
+    });
+  }
 }
 
 struct TitleLink {

@@ -171,7 +171,9 @@ def check_tap_between_keys(browser, game):
         game.check(after.count(first) > before.count(first) and after.count(second) == before.count(second),
                    "a tap in the gap nearer %s typed %r after %r" % (first, after, before))
         browser.touch(*centre(browser, objects["key/delete"]))
-        wait_until(browser, game, lambda: entered(browser) == before, "the delete key to take it back")
+        # (Given letters after the typed box may join the entry and leave with it.)
+        wait_until(browser, game, lambda: entered(browser).count(first) == before.count(first),
+                   "the delete key to take the %s back" % first)
 
 
 def check_back(browser, game, page):
