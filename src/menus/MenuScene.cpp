@@ -235,14 +235,14 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
   popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
 
-  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -430.0f, 280.0f, 96.0f);
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -440.0f, 280.0f, 96.0f);
   AddCaption(engine, close, "Tutup", 42.0f);
   close->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
     popup->Close();
   });
   popup->_closeButton = close;
-  BuildTransferPopup(engine, title, panel, popup, -268.0f);
+  BuildTransferPopup(engine, title, panel, popup, -300.0f);
   root->SetActive(false);
   return popup;
 }

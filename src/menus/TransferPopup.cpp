@@ -306,14 +306,14 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   root->blocksInputBelow = true;
   platform::kit::AddImage(root, "", kDim);
   auto* popup = root->AddComponent<TransferPopup>();
-  auto* panel = MakeObject(engine, "transfer/panel", root, 0.0f, 0.0f, 660.0f, 1160.0f);
+  auto* panel = MakeObject(engine, "transfer/panel", root, 0.0f, -10.0f, 660.0f, 1140.0f);
   platform::kit::AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
-  MakeLabel(engine, "transfer/title", panel, "Pindahkan progres", 0.0f, 515.0f, 600.0f, 70.0f, {46.0f, kInk, true});
+  MakeLabel(engine, "transfer/title", panel, "Pindahkan progres", 0.0f, 495.0f, 600.0f, 60.0f, {46.0f, kInk, true});
 
-  MakeLabel(engine, "transfer/codeTitle", panel, "Kode progresmu", 0.0f, 452.0f, 600.0f, 44.0f, {30.0f, kInk, true});
-  auto* codeBox = MakeObject(engine, "transfer/codeBox", panel, 0.0f, 345.0f, 610.0f, 160.0f);
+  MakeLabel(engine, "transfer/codeTitle", panel, "Kode progresmu", 0.0f, 440.0f, 600.0f, 40.0f, {30.0f, kInk, true});
+  auto* codeBox = MakeObject(engine, "transfer/codeBox", panel, 0.0f, 338.0f, 610.0f, 150.0f);
   platform::kit::AddImage(codeBox, "", kCodeBox, 16.0f);
-  popup->_codeLabel = MakeLabel(engine, "transfer/code", codeBox, "", 0.0f, 0.0f, 590.0f, 150.0f, {26.0f, kInk, true});
+  popup->_codeLabel = MakeLabel(engine, "transfer/code", codeBox, "", 0.0f, 0.0f, 590.0f, 140.0f, {26.0f, kInk, true});
   popup->_codeLabel->followsTextSize = false;  // the box holds a long code only at its own size
   auto* copy = MakeButton(engine, "CopyProgressCode", panel, "Art/button_primary", -150.0f, 218.0f, 280.0f, 80.0f,
                           "Salin kode", 34.0f);
@@ -334,7 +334,9 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   field->maxLength = ProgressCode::kMaxCodeLength;
   field->onEndEdit.Add(popup, [popup](const std::string& text) { popup->CheckInput(text); });
   popup->_input = field;
-  auto* check = MakeButton(engine, "CheckProgressImport", panel, "Art/button_primary", -150.0f, -60.0f, 280.0f,
+  // Beside the file picker where there is one, else alone in the middle.
+  const float checkX = platform::Transfer().CanPickFile() ? -150.0f : 0.0f;
+  auto* check = MakeButton(engine, "CheckProgressImport", panel, "Art/button_primary", checkX, -60.0f, 280.0f,
                            80.0f, "Periksa", 34.0f);
   check->onClick.Add(popup, [popup] { popup->CheckInput(popup->_input->Text()); });
   popup->_pickButton = MakeButton(engine, "PickProgressFile", panel, "Art/button_primary", 150.0f, -60.0f, 280.0f,
@@ -376,8 +378,8 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
     platform::Audio::Play("sfxPopUp");
     popup->Open();
   });
-  auto* warning = MakeLabel(engine, "settings/storageWarning", settingsPanel, "", 0.0f, y - 78.0f, 560.0f, 64.0f,
-                            {24.0f, kWarning, true});
+  auto* warning = MakeLabel(engine, "settings/storageWarning", settingsPanel, "", 0.0f, y - 66.0f, 560.0f, 50.0f,
+                            {22.0f, kWarning, true});
   warning->gameObject()->AddComponent<StorageWarning>();
   return popup;
 }

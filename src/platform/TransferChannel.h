@@ -44,7 +44,8 @@ class TransferChannel {
   // The next file the player gave, once.
   virtual std::optional<ReceivedFile> TakeReceivedFile() = 0;
   virtual Durability StorageDurability() const = 0;
-  // Asks the browser again to keep the page's storage; nothing on the desktop.
+  // Called at every solve: the page asks the browser again (once a load) to keep its storage;
+  // nothing on the desktop.
   virtual void AskLastingStorage() = 0;
 };
 

@@ -44,8 +44,9 @@ class RefusedStorageChannel final : public platform::TransferChannel {
     return file;
   }
   Durability StorageDurability() const override { return Durability::MayBeCleared; }
-  void AskLastingStorage() override {}
+  void AskLastingStorage() override { ++asks; }
   int picks{0};
+  int asks{0};
   std::optional<ReceivedFile> next;
 };
 
@@ -295,4 +296,19 @@ TEST_F(TransferPopupTest, WhereTheBrowserMayClearTheProgressTheSettingsSayItAndT
   ASSERT_TRUE(Press("ReplaceProgress"));
   EXPECT_EQ(GameController::_point, 42);
   EXPECT_EQ(State()["progress"]["storage"], "mayBeCleared");
+}
+
+TEST_F(TransferPopupTest, EverySolveGivesThePageTheChanceToAskTheBrowserToKeepItsStorage) {
+  auto channel = std::make_unique<RefusedStorageChannel>();
+  RefusedStorageChannel* page = channel.get();
+  platform::SetTransfer(std::move(channel));
+  StartSmallGame();
+  ASSERT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+  EXPECT_EQ(page->asks, 0);
+  UI_GAME& screen = *UI_GAME::Instance;
+  for (std::size_t k = 0; k < screen._answer.size(); ++k) {
+    if (screen._indexKeys[k] == 0) ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
+  }
+  ASSERT_TRUE(screen._isCorrect);
+  EXPECT_EQ(page->asks, 1);
 }
