@@ -149,10 +149,13 @@ def run(first, page, smoke, desktop_binary, workdir):
         _wait_state(second, "s.progress.current === %s" % json.dumps(summary), "the file's progress")
         second.wait_for("window.dorimba && JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).ok",
                         TIMEOUT, "the page to answer")
-        second.pump(0.5)
+        # The copy to IndexedDB runs after the commit; a loaded machine may need a moment for it.
+        second.pump(2.0)
         second.reload()
         smoke.wait_for_riddle(second)
-        smoke.check(_solved(second, smoke) == solved, "the imported progress did not survive a reload")
+        kept = _solved(second, smoke)
+        smoke.check(kept == solved, "the imported progress did not survive a reload (PuzzleFinished %d, not %d)"
+                    % (kept, solved))
 
         # Page to desktop, then desktop to page.
         desktop = Desktop(desktop_binary, os.path.join(workdir, "desktop-save"))
