@@ -29,6 +29,7 @@
 #include "platform/SceneKit.h"
 #include "platform/Sound.h"
 #include "platform/Tween.h"
+#include "platform/Version.h"
 #include "platform/Widgets.h"
 #include "play/UI_GAME.h"
 
@@ -275,6 +276,9 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f,
                              640.0f, 64.0f, {42.0f, kBrown, true});
   BuildInstallPrompt(engine, title, subtitle->gameObject());
+  // Small, for a player reporting a problem; above the link row and the banner strip.
+  MakeLabel(engine, "title/version", title, std::string("Versi ") + platform::VersionNumber(), 0.0f, -552.0f,
+            300.0f, 30.0f, {22.0f, kBrown, false});
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
