@@ -73,9 +73,10 @@ endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION "${CMAKE_INSTALL_DATADIR}/dorimba"
   ${data_excludes})
 if(DORIMBA_SYSTEM_FONTS)
+  # Relative, so the link holds in a staging root and wherever the prefix's share/ is.
   foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
     install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dorimba/fonts\")
-      file(CREATE_LINK /usr/share/fonts/truetype/dejavu/${font}
+      file(CREATE_LINK ../../fonts/truetype/dejavu/${font}
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dorimba/fonts/${font}\" SYMBOLIC)")
   endforeach()
 endif()
@@ -92,11 +93,10 @@ set(CPACK_PACKAGE_VERSION "${DORIMBA_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Dorimba <halo@dorimba.id>" CACHE STRING "The package's maintainer")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Indonesian riddle game for the whole family")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Indonesian riddle game for the whole family
- Dorimba shows a riddle (tebak-tebakan) in Indonesian; the player types its
- answer on a letter keyboard into rows of letter boxes. Hints reveal letters,
- right answers earn coins and hints, and coins open new chapters. Every riddle
- plays offline.")
+set(CPACK_PACKAGE_DESCRIPTION "Dorimba shows a riddle (tebak-tebakan) in Indonesian; the player types
+its answer on a letter keyboard into rows of letter boxes. Hints reveal
+letters, right answers earn coins and hints, and coins open new chapters.
+Every riddle plays offline.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DORIMBA_HOMEPAGE}")

@@ -12,16 +12,15 @@ jobs="${DORIMBA_PACKAGE_JOBS:-$(nproc)}"
 
 usage() { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 fail() { echo "package: $*" >&2; exit 1; }
+work=""
+trap '[ -z "$work" ] || rm -rf "$work"' EXIT
 
 check() {
   local deb="$1"
   [ -f "$deb" ] || fail "no package at $deb"
-  # Run as root in CI; lintian refuses nothing for that, but says so with a tag of its own.
-  lintian --fail-on error,warning --suppress-tags lintian-running-as-root --no-tag-display-limit "$deb" \
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" \
     || fail "lintian found problems in $deb"
-  local work
   work="$(mktemp -d "${TMPDIR:-/tmp}/dorimba-package-XXXXXX")"
-  trap 'rm -rf "$work"' RETURN
   dpkg-deb -x "$deb" "$work/root"
   desktop-file-validate "$work"/root/usr/share/applications/*.desktop || fail "the menu entry is not valid"
   appstreamcli validate --no-net --explain "$work"/root/usr/share/metainfo/*.metainfo.xml \
