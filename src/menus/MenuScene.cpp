@@ -288,8 +288,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
                              640.0f, 64.0f, {42.0f, kBrown, true});
   BuildInstallPrompt(engine, title, subtitle->gameObject());
   // Small, for a player reporting a problem: between the random-play button and the link row.
-  MakeLabel(engine, "title/version", title, std::string("Versi ") + platform::VersionNumber(), 0.0f, -412.0f,
-            300.0f, 28.0f, {24.0f, kBrown, false});
+  MakeLabel(engine, "title/version", title, std::string("Versi ") + platform::VersionNumber(), 0.0f, -410.0f,
+            300.0f, 34.0f, {24.0f, kBrown, false});
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
