@@ -17,6 +17,8 @@ struct GameSceneHandles {
   // review prompt's) that lead to the store page.
   platform::GameObject* puzzleScreen{nullptr};
   std::vector<platform::Button*> storeLinkAnswers;
+  // Set by the puzzle screen: the panel that explains a solved riddle.
+  platform::GameObject* solvedPanel{nullptr};
   // Set by the menus: the title screen's row for the support and games-service buttons.
   platform::GameObject* titleLinks{nullptr};
 };

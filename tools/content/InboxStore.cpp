@@ -102,7 +102,7 @@ const char* StatusName(SubmissionStatus status) {
 }
 
 const ReportReason* FindReportReason(std::string_view code) {
-  for (const ReportReason& reason : kReportReasons) {
+  for (const ReportReason& reason : kLaporanReasons) {
     if (reason.code == code) return &reason;
   }
   return nullptr;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "community/LaporanController.h"
+
 struct sqlite3;
 
 // What the inbox keeps: players' riddles and reports, one SQLite file of its own (never the
@@ -31,17 +33,8 @@ struct Submission {
   int32_t publishedChapter{-1}, publishedStage{-1}, publishedVersion{0};
 };
 
-// The fixed reasons a player can give, by the code the game posts.
-struct ReportReason {
-  std::string_view code;
-  std::string_view text;
-};
-inline constexpr ReportReason kReportReasons[] = {
-    {"jawaban-lain", "Ada jawaban lain yang benar"},
-    {"salah-ketik", "Salah ketik"},
-    {"jawaban-salah", "Jawaban salah"},
-    {"kurang-pantas", "Kurang pantas"},
-};
+// The fixed reasons a player can give: the game's own list, by the code it posts.
+using ReportReason = LaporanReason;
 const ReportReason* FindReportReason(std::string_view code);
 
 struct Report {
@@ -49,7 +42,7 @@ struct Report {
   int64_t received{0};
   std::string senderHash;
   int32_t chapter{0}, stage{0}, version{0};
-  std::string reason;  // a code of kReportReasons
+  std::string reason;  // a code of kLaporanReasons
   std::string note;
   bool closed{false};
 };
