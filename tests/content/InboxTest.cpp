@@ -7,6 +7,8 @@
 #include "community/CommunityTestSupport.h"
 #include "ToolProcess.h"
 #include "community/KirimTebakanController.h"
+#include "community/LaporanController.h"
+#include "community/View_Laporkan.h"
 #include "community/StructTebakanKiriman.h"
 #include "content/VersionText.h"
 #include "core/GameController.h"
@@ -229,6 +231,24 @@ TEST_F(InboxTest, TheGamesFormAndReportReachTheInboxAndAnAcceptedRiddlePlaysAtTh
   UI_GAME::Instance->StartStage();
   ASSERT_NE(UI_GAME::Instance->_tPengirim, nullptr);
   EXPECT_NE(UI_GAME::Instance->_tPengirim->Text().find("Budi S."), std::string::npos);
+
+  // A report from the flag of that solved riddle reaches the inbox, which shows the riddle the
+  // player saw beside it.
+  SetSetting("community.reportUri", "\"" + inbox->Base() + "lapor\"");
+  auto* holder = platform::Engine::Current()->FindById("Laporkan");
+  ASSERT_NE(holder, nullptr);
+  auto* flag = holder->GetComponent<View_Laporkan>();
+  flag->OpenReasons();
+  ASSERT_TRUE(flag->IsOpen());
+  flag->Report(1);
+  ASSERT_TRUE(RunFramesUntil([] { return LaporanController::PendingCount() == 0; }));
+  const std::string reports = ScriptPage(client);
+  const std::size_t heading = reports.find(" tahap " + std::to_string(lastStage + 1) + " (versi ");
+  ASSERT_NE(heading, std::string::npos) << reports;
+  const std::size_t typo = reports.find("Salah ketik", heading);
+  ASSERT_NE(typo, std::string::npos);
+  const std::size_t shown = reports.find("Jawaban: BALON UDARA", heading);
+  EXPECT_LT(shown, typo) << "the reported riddle is not shown beside the report";
 
   // Published once: the next publish has nothing new, and the refused one never appears.
   auto again = client.Post("/moderasi/terbitkan", {{"Authorization", std::string("Bearer ") + kToken}}, "",
