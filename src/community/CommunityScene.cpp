@@ -116,16 +116,17 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
 }
 
 // The solved panel's flag, the reasons it opens, and the sender of the reports.
-void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel) {
+void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, std::function<int32_t()> shownPuzzle) {
   engine.CreateObject("LaporanController", canvas)->AddComponent<LaporanController>();
   GameObject* holder = engine.CreateObject("Laporkan", canvas);
   auto* view = holder->AddComponent<View_Laporkan>();
+  view->_shownPuzzle = std::move(shownPuzzle);
 
-  // Small, in the panel's upper right corner, clear of its title and of "Lanjut".
-  constexpr float kFlagWidth = 132.0f;
+  // Small, in the panel's lower right corner beside "Lanjut", clear of the explanation.
+  constexpr float kFlagWidth = 180.0f;
   constexpr float kFlagHeight = 48.0f;
   GameObject* flag = CreateBox(engine, "laporkan/flag", solvedPanel, solvedPanel->width / 2.0f - kFlagWidth / 2.0f - 18.0f,
-                               solvedPanel->height / 2.0f - kFlagHeight / 2.0f - 16.0f, kFlagWidth, kFlagHeight);
+                               -solvedPanel->height / 2.0f + 56.0f, kFlagWidth, kFlagHeight);
   auto* flagImage = flag->AddComponent<platform::Image>();
   flagImage->color = {0.93f, 0.89f, 0.82f, 1.0f};
   flagImage->cornerRadius = kFlagHeight / 2.0f;
@@ -134,8 +135,8 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel) 
   icon->localPosition = {-kFlagWidth / 2.0f + 24.0f, 0.0f, 0.0f};
   icon->width = 30.0f;
   icon->height = 30.0f;
-  MakeLabel(engine, "laporkan/flag/label", flag, "Laporkan", 14.0f, 0.0f, kFlagWidth - 40.0f, kFlagHeight,
-            {22.0f, kInk, true, platform::TextAlign::Center});
+  MakeLabel(engine, "laporkan/flag/label", flag, "Laporkan", 16.0f, 0.0f, kFlagWidth - 44.0f, kFlagHeight,
+            {24.0f, kInk, true, platform::TextAlign::Center});
   view->_flag = flag->AddComponent<platform::Button>();
   view->_flag->action = "OpenReasons";
   view->_flag->onClick.Add(view, [view] { view->OpenReasons(); });
@@ -220,7 +221,7 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
 void BuildCommunity(platform::Engine& engine, GameSceneHandles& handles) {
   auto* support = engine.CreateObject("SupportManager", handles.canvas)->AddComponent<SupportManager>();
   if (handles.solvedPanel != nullptr) {
-    BuildLaporkan(engine, handles.canvas, handles.solvedPanel);
+    BuildLaporkan(engine, handles.canvas, handles.solvedPanel, handles.shownPuzzle);
   } else {
     platform::Log::Error("reports: no solved panel handed on; the Laporkan flag is left out");
   }

@@ -9,17 +9,15 @@
 #include "platform/Inspector.h"
 #include "platform/Log.h"
 #include "platform/Sound.h"
-#include "play/UI_GAME.h"
 
-namespace {
-// The riddle on the puzzle screen, as a list index; -1 when none.
-int32_t ShownPuzzle() {
-  if (UI_GAME::Instance == nullptr || GameContentManager::Instance == nullptr) return -1;
-  const int32_t shown = UI_GAME::Instance->_shownPuzzle;
+
+// The riddle on the puzzle screen, as a list index of the quiz table; -1 when none.
+int32_t View_Laporkan::ShownPuzzle() const {
+  if (!_shownPuzzle || GameContentManager::Instance == nullptr) return -1;
+  const int32_t shown = _shownPuzzle();
   const auto count = static_cast<int32_t>(GameContentManager::Instance->_items.size());
   return shown >= 0 && shown < count ? shown : -1;
 }
-}  // namespace
 
 View_Laporkan::View_Laporkan() {
   platform::Inspector::Register(this, [this](nlohmann::json& state) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "community/LaporanController.h"
 #include "platform/Component.h"
@@ -24,6 +25,8 @@ class View_Laporkan : public platform::Component {
   platform::GameObject* _popup{nullptr};
   platform::Button* _cancel{nullptr};
   std::array<platform::Button*, kLaporanReasonCount> _reasons{};
+  // The list index of the riddle on the puzzle screen (-1 when none).
+  std::function<int32_t()> _shownPuzzle;
 
   void OpenReasons();
   void CloseReasons();
@@ -35,6 +38,7 @@ class View_Laporkan : public platform::Component {
   void Update() override;
 
  private:
+  int32_t ShownPuzzle() const;
   int32_t _reportedPuzzle{-1};  // the riddle whose flag was used, while it stays on screen
   int32_t _chapter{0}, _stage{0};
   platform::ObjectRef _previousBackKey;

@@ -403,4 +403,5 @@ void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   BindPhysicalKeys(engine);
   handles.puzzleScreen = root;
   handles.solvedPanel = engine.FindById("_keteranganBox/panel");
+  handles.shownPuzzle = [screen] { return screen->_shownPuzzle; };
 }
