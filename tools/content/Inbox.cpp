@@ -312,7 +312,9 @@ class Inbox {
                         "frame-ancestors 'none'; base-uri 'none'");
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("Referrer-Policy", "no-referrer");
+    // Not no-referrer: a browser then names the origin of the page's own forms "null", and they would
+    // be refused as from elsewhere.
+    response.set_header("Referrer-Policy", "same-origin");
     response.set_header("Cache-Control", "no-store");
   }
 
