@@ -13,6 +13,7 @@
 #include "content/AssetBundleJSONLoader.h"
 #include "platform/Config.h"
 #include "platform/Resources.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr const char* kUsage =
     "                 [--bundle-name quiz.zip] [--version-name version.txt]\n"
     "      checks the quiz table, then writes DIR/quiz.zip (the table under the asset name)\n"
     "      and DIR/version.txt (\"CRC: \" and a version taken from the content)\n"
+    "  dorimba-content --version\n"
+    "      prints the tool's name and version\n"
     "  dorimba-content serve DIR [--port 8080]\n"
     "      serves DIR on http://127.0.0.1:PORT/ until Ctrl+C (--port 0 picks a free port)\n"
     "  dorimba-content inbox DIR [--port 8090]\n"
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
   if (!line) return Fail(error);
   if (line->command == "help" || line->command == "--help" || line->command == "-h") {
     std::cout << kUsage;
+    return kExitClean;
+  }
+  if (line->command == "--version" || line->command == "version") {
+    std::cout << "dorimba-content " << platform::VersionText() << "\n";
     return kExitClean;
   }
   if (!LoadSettings(*line, &error)) return Fail(error);
