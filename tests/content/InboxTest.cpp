@@ -477,6 +477,32 @@ TEST_F(InboxTest, TheModerationPageRefusesAMissingOrWrongTokenAndCrossSiteForms)
   EXPECT_EQ(inbox->Stop(), 0);
 }
 
+TEST_F(InboxTest, BehindTheTrustedProxyTheModeratorsFormsFollowTheHostTheBrowserAskedFor) {
+  auto inbox = StartInbox("{\"inbox.trustedProxy\": \"127.0.0.1\"}");
+  ASSERT_FALSE(inbox->Base().empty());
+  httplib::Client client("127.0.0.1", inbox->Port());
+  const httplib::Headers proxied{{"X-Forwarded-Host", "kotak.example"}, {"X-Forwarded-Proto", "https"},
+                                 {"X-Forwarded-For", "198.51.100.20"}};
+  const auto form = client.Get("/moderasi", proxied);
+  ASSERT_TRUE(form);
+  EXPECT_NE(form->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  httplib::Headers login = proxied;
+  login.emplace("Cookie", CookieOf(form));
+  login.emplace("Origin", "https://kotak.example");
+  const std::string body = "csrf=" + CsrfOf(form->body) + "&token=" + kToken;
+  const auto entered = client.Post("/moderasi/masuk", login, body, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->status, 303);
+  EXPECT_NE(entered->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  // The proxy's host is no licence for another origin.
+  login.erase("Origin");
+  login.emplace("Origin", "https://jahat.example");
+  const auto forged = client.Post("/moderasi/masuk", login, body, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 403);
+  EXPECT_EQ(inbox->Stop(), 0);
+}
+
 TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) {
   auto inbox = StartInbox("{}");
   ASSERT_FALSE(inbox->Base().empty());
