@@ -504,4 +504,6 @@ void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   BindPhysicalKeys(engine);
   FollowTheCanvas(engine, screen, root);
   handles.puzzleScreen = root;
+  handles.solvedPanel = engine.FindById("_keteranganBox/panel");
+  handles.shownPuzzle = [screen] { return screen->_shownPuzzle; };
 }
