@@ -134,7 +134,7 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
 
   // Small, in the panel's lower right corner beside "Lanjut", clear of the explanation.
   constexpr float kFlagWidth = 180.0f;
-  constexpr float kFlagHeight = 48.0f;
+  constexpr float kFlagHeight = 80.0f;  // finger-sized, as tall as "Lanjut"
   GameObject* flag = CreateBox(engine, "laporkan/flag", solvedPanel, solvedPanel->width / 2.0f - kFlagWidth / 2.0f - 18.0f,
                                -solvedPanel->height / 2.0f + 56.0f, kFlagWidth, kFlagHeight);
   auto* flagImage = flag->AddComponent<platform::Image>();
@@ -152,8 +152,10 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
   view->_flag->onClick.Add(view, [view] { view->OpenReasons(); });
 
   // The reasons: over every screen, taking every touch while they show.
-  GameObject* popup = CreateBox(engine, "laporkan/popup", holder, 0.0f, 0.0f, 720.0f, 1280.0f);
+  GameObject* popup = CreateBox(engine, "laporkan/popup", holder, 0.0f, 0.0f, platform::canvas::kWidth,
+                                platform::canvas::kBaseHeight);
   popup->blocksInputBelow = true;
+  platform::FillHeight(popup);  // as tall as the canvas on a taller screen
   popup->AddComponent<platform::Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
   constexpr float kPanelHeight = 640.0f;
   GameObject* panel = CreateBox(engine, "laporkan/panel", popup, 0.0f, 0.0f, 620.0f, kPanelHeight);

@@ -8,6 +8,7 @@
 #include "core/ProgressTransfer.h"
 #include "menus/SettingsPopup.h"
 #include "menus/UIGameManager.h"
+#include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Inspector.h"
 #include "platform/Log.h"
@@ -304,6 +305,7 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   auto* root = MakeObject(engine, "transferPopup", title, 0.0f, 0.0f, platform::kit::kCanvasWidth,
                           platform::kit::kCanvasHeight);
   root->blocksInputBelow = true;
+  platform::FillHeight(root);  // as tall as the canvas on a taller screen
   platform::kit::AddImage(root, "", kDim);
   auto* popup = root->AddComponent<TransferPopup>();
   auto* panel = MakeObject(engine, "transfer/panel", root, 0.0f, -10.0f, 660.0f, 1140.0f);

@@ -418,8 +418,6 @@ void FollowTheCanvas(Engine& engine, UI_GAME* screen, GameObject* root) {
   GameObject* question = engine.FindById("questionBox");
   GameObject* keyboard = screen->_keyboard;
   GameObject* explanation = engine.FindById("_keteranganBox/panel");
-  std::vector<Placed> explanationTop = {placed("_keteranganBox/title")};
-  std::vector<Placed> explanationBottom = {placed("button/ButtonLanjutaja")};
   const PuzzleGeometry base = GeometryFor(0.0f);
   root->AddComponent<platform::CanvasRelayout>()->Set([=](float height) {
     const PuzzleGeometry at = GeometryFor(height - platform::canvas::kBaseHeight);
@@ -451,15 +449,16 @@ void FollowTheCanvas(Engine& engine, UI_GAME* screen, GameObject* root) {
       }
     }
     if (explanation != nullptr) {
+      // What stands near the panel's top or bottom edge (the title, "Lanjut", whatever other
+      // screens add there) keeps to that edge; the explanation in the middle grows.
+      const float delta = (at.explanationHeight - explanation->height) * 0.5f;
+      for (const auto& child : explanation->Children()) {
+        if (child->localPosition.y > explanation->height * 0.25f) child->localPosition.y += delta;
+        if (child->localPosition.y < -explanation->height * 0.25f) child->localPosition.y -= delta;
+      }
       explanation->localPosition.y = at.explanationY;
       explanation->height = at.explanationHeight;
       const float grown = (at.explanationHeight - base.explanationHeight) * 0.5f;
-      for (const Placed& part : explanationTop) {
-        if (part.object != nullptr) part.object->localPosition.y = part.baseY + grown;
-      }
-      for (const Placed& part : explanationBottom) {
-        if (part.object != nullptr) part.object->localPosition.y = part.baseY - grown;
-      }
       if (screen->_tKeterangan != nullptr) screen->_tKeterangan->gameObject()->height = 150.0f + grown * 2.0f;
     }
     screen->_rowsCentreY = at.rowsCentreY;
