@@ -514,6 +514,12 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
   ASSERT_TRUE(mended);
   EXPECT_EQ(mended->status, 200) << mended->body;
   EXPECT_NE(ScriptPage(client).find("Diterima, belum terbit (1)"), std::string::npos);
+  // Edited back into one that cannot play, it waits again rather than stop the next publish.
+  const auto broken = client.Post("/moderasi/simpan", script, "id=1&jawaban=papan%21ketik",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(broken);
+  EXPECT_NE(broken->body.find("menunggu lagi"), std::string::npos) << broken->body;
+  EXPECT_NE(ScriptPage(client).find("Diterima, belum terbit (0)"), std::string::npos);
   EXPECT_EQ(inbox->Stop(), 0);
 }
 

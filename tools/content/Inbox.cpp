@@ -684,6 +684,12 @@ class Inbox {
     }
     submission->lint = SubmissionFaults(*submission, ChapterOf(*submission), _chapters.size());
     std::string message = "tersimpan";
+    // An accepted riddle edited into one that cannot play waits again instead of stopping the
+    // next publish.
+    if (action == "simpan" && submission->status == SubmissionStatus::Accepted && !submission->lint.empty()) {
+      submission->status = SubmissionStatus::Pending;
+      message = "tersimpan; belum bisa dimainkan, jadi menunggu lagi";
+    }
     if (action == "terima") {
       if (!submission->lint.empty()) {
         _store->UpdateSubmission(*submission);
