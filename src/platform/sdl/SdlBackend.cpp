@@ -53,6 +53,13 @@ bool WindowBackend::Open(std::string* error) {
   _window = Window::Open(_options.title, _options.accelerated, error);
   if (!_window) return false;
   _renderer = std::make_unique<Renderer>(_window->Renderer());
+  if (!_renderer->TextReady()) {
+    // A game without any text cannot be played: every riddle and button is text.
+    *error = "no font can be read (data/fonts/DejaVuSans.ttf, data/fonts/DejaVuSans-Bold.ttf); reinstall the game";
+    _renderer.reset();
+    _window.reset();
+    return false;
+  }
   _renderer->SetIncremental(_window->Software());
   _renderer->SetLargePictureLimit(_options.largePicturePixels);
   if (_options.pictureCache && !SaveFolder().empty()) _renderer->SetPictureCache(SaveFolder() / "pictures");
