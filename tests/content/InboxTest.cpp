@@ -515,6 +515,12 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
       << ScriptPage(client);
 
   const httplib::Headers script{{"Authorization", std::string("Bearer ") + kToken}};
+  // A script's form with a field twice is refused, not guessed at.
+  for (const char* path : {"/moderasi/terima", "/moderasi/laporan"}) {
+    const auto twice = client.Post(path, script, "id=1&id=2&chapter=0&chapter=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(twice) << path << ": the inbox did not answer";
+    EXPECT_EQ(twice->status, 400) << path;
+  }
   const auto refused = client.Post("/moderasi/terima", script, "id=1", "application/x-www-form-urlencoded");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 422);
