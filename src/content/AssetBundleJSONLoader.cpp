@@ -136,7 +136,9 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
     wwwTimeout = 0.0f;
     std::shared_ptr<platform::BundleRequest> request =
         _cache->Request(url, static_cast<uint32_t>(assetVersion));
-    while (KeepPolling(request->IsDone())) co_await platform::WaitForSeconds(secondsDelay);
+    while (KeepPolling(request->IsDone())) {
+      co_await platform::WaitForSecondsOrUntil(secondsDelay, [&request] { return request->IsDone(); });
+    }
     if (isTimeout || !request->Error().empty()) {
       if (!request->Error().empty()) {
         DevelopmentLog(request->Error());
@@ -176,7 +178,9 @@ platform::Routine AssetBundleJSONLoader::VersionRoutine() {
     Log::Debug("content update: no version address configured (content.android.manifestUrl)");
   std::shared_ptr<platform::http::PendingRequest> pending =
       platform::http::Client::Instance().Send(std::move(request));
-  while (KeepPolling(pending->IsDone())) co_await platform::WaitForSeconds(secondsDelay);
+  while (KeepPolling(pending->IsDone())) {
+    co_await platform::WaitForSecondsOrUntil(secondsDelay, [&pending] { return pending->IsDone(); });
+  }
 
   if (isTimeout || !pending->Result().error.empty()) {
     if (!pending->IsDone()) {

@@ -80,6 +80,9 @@ class AssetBundleJSONLoader : public platform::Component {
   platform::Routine DownloadRoutine();
   platform::Routine VersionRoutine();
   // One check of the polling rule; true when the caller should wait secondsDelay and check again.
+  // The wait between two checks ends early once the request has finished, so an answer is acted
+  // on in the frame it arrives; a check that finds the request unfinished still comes every
+  // secondsDelay, counts against the budget and steps the caption.
   bool KeepPolling(bool finished);
 
   std::unique_ptr<platform::BundleCache> _cache;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/FocusNavigator.h"
@@ -375,7 +376,9 @@ void Engine::ResumeRoutine(RunningRoutine& routine, bool endOfFramePhase) {
   }
   routine.waitedFrame = _frame;
   routine.waitedInEndOfFrame = endOfFramePhase;
-  if (promise.wait.kind == RoutineWait::Kind::Seconds) routine.resumeAt = _time + promise.wait.seconds;
+  if (promise.wait.kind == RoutineWait::Kind::Seconds || promise.wait.kind == RoutineWait::Kind::SecondsOrUntil) {
+    routine.resumeAt = _time + promise.wait.seconds;
+  }
 }
 
 void Engine::RunRoutines(bool endOfFramePhase) {
@@ -394,6 +397,11 @@ void Engine::RunRoutines(bool endOfFramePhase) {
         case RoutineWait::Kind::NextFrame: ready = true; break;
         case RoutineWait::Kind::Seconds: ready = _time + 1e-9 >= routine.resumeAt; break;
         case RoutineWait::Kind::Until:
+        case RoutineWait::Kind::SecondsOrUntil:
+          if (wait.kind == RoutineWait::Kind::SecondsOrUntil && _time + 1e-9 >= routine.resumeAt) {
+            ready = true;
+            break;
+          }
           try {
             ready = !wait.condition || wait.condition();
           } catch (const std::exception& error) {
@@ -447,6 +455,32 @@ void Engine::StopAllRoutines(const Component* owner) {
       routine->handle = {};
     }
   }
+}
+
+double Engine::SecondsUntilDue() const {
+  if (_pendingScene || !_destroyQueue.empty() || _tweens->ActiveCount() > 0) return 0.0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& routine : _routines) {
+    if (routine->stopped || !routine->handle) continue;
+    const RoutineWait& wait = routine->handle.promise().wait;
+    switch (wait.kind) {
+      case RoutineWait::Kind::SecondsOrUntil:
+        // Its condition comes true through what the backend waits on (a reply arriving);
+        // one that holds already makes the next frame due.
+        try {
+          if (!wait.condition || wait.condition()) return 0.0;
+        } catch (const std::exception&) {
+          return 0.0;  // the frame reports it
+        }
+        [[fallthrough]];
+      case RoutineWait::Kind::Seconds:
+        due = std::min(due, std::max(0.0, routine->resumeAt - _time));
+        break;
+      default:
+        return 0.0;
+    }
+  }
+  return due;
 }
 
 std::size_t Engine::RunningRoutineCount() const {

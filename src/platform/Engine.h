@@ -72,6 +72,12 @@ class Engine {
   double Time() const { return _time; }
   float DeltaTime() const { return _deltaTime; }
   uint64_t FrameCount() const { return _frame; }
+  // Game seconds until a frame has work of its own: 0 when the next frame must run (a routine
+  // waits for a frame, the end of a frame or a condition; a tween runs; a scene load or a
+  // destruction is pending), the time until the earliest timed wait, or infinity when only
+  // input can change anything. Components' Update hooks are not counted: a backend that waits
+  // still runs a frame now and then for them.
+  double SecondsUntilDue() const;
 
   // Hooks of the platform services (HTTP polling at the start of the frame, the settings
   // commit at its end) and of the scenes, and the renderer. Adding returns a token that
