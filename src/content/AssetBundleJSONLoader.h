@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/AssetBundleURLSetting.h"
+#include "content/TableReader.h"
 #include "platform/Component.h"
 
 namespace platform {
@@ -35,8 +36,15 @@ LoadingScreenSettings ConfiguredLoadingScreenSettings();
 // the next scene.
 class AssetBundleJSONLoader : public platform::Component {
  public:
+  // A quiz text as the loader hands it on: read once into the table reader's padded buffer and
+  // shared from there, never copied again (a table can be tens of megabytes).
+  struct QuizText {
+    std::shared_ptr<const TableText> text;
+    bool builtIn{false};  // the game's own table (DefaultQuizText), not a download
+    std::string_view View() const { return text ? text->View() : std::string_view(); }
+  };
   // The downloaded (or default) quiz text; empty when none was obtained.
-  static inline std::optional<std::string> QuizData;
+  static inline std::optional<QuizText> QuizData;
 
   AssetBundleURLSetting AndroidAssetBundleSetting;
   // A second pair of addresses; no step reads it.
@@ -44,7 +52,7 @@ class AssetBundleJSONLoader : public platform::Component {
   // Name of the quiz text inside the bundle.
   std::string assetName;
   // The built-in quiz text, used when no bundle is obtained.
-  std::optional<std::string> DefaultQuizText;
+  std::optional<QuizText> DefaultQuizText;
   int32_t assetVersion{0};
   std::string NextSceneName;
   // Time budget used so far by the current request, in seconds.

@@ -35,6 +35,8 @@ class FrameClock {
  public:
   static constexpr float kMaxFrameSeconds = 0.25f;
   float Tick();
+  // Real seconds since the last tick.
+  double SinceTick() const;
 
  private:
   std::chrono::steady_clock::time_point _last{std::chrono::steady_clock::now()};
