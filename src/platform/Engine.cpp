@@ -189,6 +189,7 @@ void Engine::AwakeAndEnable(const std::vector<Component*>& components) {
     if (component->_destroyed || !component->_awoken || component->_enableCalled) continue;
     if (!component->_enabled || !component->_gameObject->ActiveInHierarchy()) continue;
     component->_enableCalled = true;
+    if (!component->_started) _startsPending = true;
     CallHook(*component, &Component::OnEnable, "OnEnable");
   }
 }
@@ -458,7 +459,7 @@ void Engine::StopAllRoutines(const Component* owner) {
 }
 
 double Engine::SecondsUntilDue() const {
-  if (_pendingScene || !_destroyQueue.empty() || _tweens->ActiveCount() > 0) return 0.0;
+  if (_startsPending || _pendingScene || !_destroyQueue.empty() || _tweens->ActiveCount() > 0) return 0.0;
   double due = std::numeric_limits<double>::infinity();
   for (const auto& routine : _routines) {
     if (routine->stopped || !routine->handle) continue;
@@ -504,6 +505,7 @@ void Engine::Step(float deltaSeconds) {
   RunHooks(_frameHooks);
 
   // Start every component enabled since the last frame before any Update runs.
+  _startsPending = false;
   const std::size_t count = _components.size();
   for (std::size_t i = 0; i < count && i < _components.size(); ++i) {
     Component* component = _components[i];

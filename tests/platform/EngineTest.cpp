@@ -265,6 +265,12 @@ TEST_F(EngineTest, TheNextDueFrameFollowsRoutinesAndTweens) {
   EXPECT_EQ(engine.SecondsUntilDue(), std::numeric_limits<double>::infinity());
   auto* object = engine.CreateObject("host");
   auto* host = object->AddComponent<DueHost>();
+  // A component that has not started yet starts in the next frame.
+  EXPECT_TRUE(engine.StartsPending());
+  EXPECT_EQ(engine.SecondsUntilDue(), 0.0);
+  engine.Step(0.0f);
+  EXPECT_FALSE(engine.StartsPending());
+  EXPECT_EQ(engine.SecondsUntilDue(), std::numeric_limits<double>::infinity());
   host->StartRoutine(host->Sleep(1.0f));
   host->StartRoutine(host->Sleep(0.5f));
   EXPECT_NEAR(engine.SecondsUntilDue(), 0.5, 1e-6);

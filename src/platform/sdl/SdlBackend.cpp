@@ -71,6 +71,7 @@ bool WindowBackend::Open(std::string* error) {
   PublishScreen();
   _opened = std::chrono::steady_clock::now();
   _frameStart = _opened;
+  _lastInput = _opened;
   _engine.SetRenderer([this](Engine& current) { Draw(current); });
   _open = true;
   return true;
@@ -201,6 +202,8 @@ void WindowBackend::Present() {
     _renderer->FlushPictureCache();
   }
   _lastShown = _visible && _frameChanged;
+  // The start-up screens count as activity: the game's first seconds go at the display's rate.
+  if (_options.startingUp && _options.startingUp()) _lastInput = std::chrono::steady_clock::now();
   _frameChanged = false;
   if (!_soundsLoaded && _drawnOnce && !(_options.startingUp && _options.startingUp())) {
     // Once the game's first frame is on screen, so the sounds do not delay it.
@@ -216,6 +219,8 @@ WindowBackend::NextFrame WindowBackend::PlanNextFrame() const {
   const double due = _engine.SecondsUntilDue();
   const bool inFlight = http::Client::Instance().AnyInFlight();
   const bool startingUp = _options.startingUp && _options.startingUp();
+  // A scene just built starts in the next frame, at once: the first riddle's frame is not held.
+  if (_engine.StartsPending()) return {Kind::Now, 0.0};
   if (!_visible) {
     // Nothing is shown: the game goes on at a slow pace until the window is back.
     return {inFlight ? Kind::Sockets : Kind::Events, std::min(due, 0.05)};
