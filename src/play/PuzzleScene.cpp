@@ -107,27 +107,33 @@ GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::
 
 GameObject* PanelOf(GameObject* popup) { return popup->Children().at(0).get(); }
 
-// The two answers of a popup, side by side at the bottom of its panel.
-// Returns the first answer's button.
+// The two answers of a popup, side by side at the bottom of its panel. The second answer is
+// the popup's "no": the back key presses it, and the popup opens on it when it is the safe
+// choice (the popup asks to leave or to spend). Returns the first answer's button.
 Button* AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
                 std::string yesAction, std::string yesCaption, std::function<void()> yes,
                 std::string noAction, std::string noCaption, std::function<void()> no,
-                std::string yesPicture = "Art/button_primary") {
+                std::string yesPicture = "Art/button_primary", bool noIsSafe = true) {
   auto* panel = PanelOf(popup);
   const float y = -panel->height / 2.0f + 80.0f;
   Button* first = AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction,
                             {std::move(yesPicture), std::move(yesCaption)}, -135.0f, y, 240.0f, 88.0f, std::move(yes));
-  AddButton(engine, screen, panel, prefix + "/" + noAction, noAction, {"Art/button_secondary", std::move(noCaption)},
-            135.0f, y, 240.0f, 88.0f, std::move(no));
+  Button* second = AddButton(engine, screen, panel, prefix + "/" + noAction, noAction,
+                             {"Art/button_secondary", std::move(noCaption)}, 135.0f, y, 240.0f, 88.0f, std::move(no));
+  second->safeChoice = noIsSafe;
+  screen->_backKeyButtons.push_back({popup, second});
   return first;
 }
 
-// One answer, centred.
+// One answer, centred; it is also what the back key presses.
 void AddSingleAnswer(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
                      std::string action, std::string caption, std::function<void()> onPress) {
   auto* panel = PanelOf(popup);
-  AddButton(engine, screen, panel, prefix + "/" + action, action, {"Art/button_primary", std::move(caption)},
-            0.0f, -panel->height / 2.0f + 80.0f, 280.0f, 88.0f, std::move(onPress));
+  Button* button = AddButton(engine, screen, panel, prefix + "/" + action, action,
+                             {"Art/button_primary", std::move(caption)}, 0.0f, -panel->height / 2.0f + 80.0f,
+                             280.0f, 88.0f, std::move(onPress));
+  button->safeChoice = true;
+  screen->_backKeyButtons.push_back({popup, button});
 }
 
 platform::Prefab LetterBoxTemplate(bool hint) {
@@ -174,8 +180,10 @@ void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   AddImage(MakeObject(engine, "coinCounter/icon", coins, -38.0f, 0.0f, 44.0f, 44.0f), "Art/icon_coin");
   screen->_tCoin = MakeLabel(engine, "_tCoin", coins, "0", 28.0f, 0.0f, 80.0f, 56.0f,
                              {32.0f, kWhite, true, TextAlign::Left});
-  AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
-            310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
+  // The back key's button while no popup shows: it asks before the game closes.
+  screen->_backKeyScreenButton =
+      AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""}, 310.0f,
+                0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
 }
 
 void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -277,8 +285,9 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
             {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
   screen->_tKeterangan =
       MakeLabel(engine, "_tKeterangan", box, "", 0.0f, 10.0f, 640.0f, 150.0f, {26.0f, kInk});
-  AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
-            0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+  screen->_buttonLanjut =
+      AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
+                0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
   layer->SetActive(false);
   screen->_keteranganBox = layer;
 }
@@ -349,8 +358,9 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<
   send->blocksInputBelow = true;
   AddImage(send, "", kDim);
   BuildKirimTebakanDialog(engine, send);
-  AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 272.0f,
-            472.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); });
+  screen->_backKeyButtons.push_back(
+      {send, AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""},
+                       272.0f, 472.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); })});
   send->SetActive(false);
   screen->_ShowKirimTebakan = send;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/Economy.h"
 #include "core/GameTypes.h"
 #include "core/StringManager.h"
 #include "platform/Component.h"
@@ -17,6 +18,7 @@
 
 namespace platform {
 class Animator;
+class Button;
 class GameObject;
 class Label;
 class SkeletonAnimation;
@@ -35,11 +37,11 @@ class UI_GAME : public platform::Component {
   // Singleton: the content manager starts it, the stage selection loads stages through it.
   static inline UI_GAME* Instance = nullptr;
 
-  static constexpr int32_t kHintCost = 5;
+  static constexpr int32_t kHintCost = kEconomy.letterCostHints;
   static constexpr int32_t kRandomHintKey = 9999;
   static constexpr int32_t kRandomLetterType = 10000;
   static constexpr int32_t kReviewAfterCorrectAnswers = 6;
-  static constexpr int32_t kChapterBonusPlayedAbove = 24;
+  static constexpr int32_t kChapterBonusPlayedAbove = kEconomy.chapterBonusPlayedAbove;
   static constexpr float kFirstIdleActionSeconds = 60.0f;
   static constexpr std::string_view kPuzzlePlayedKey = "PuzzlePlayed";
   static constexpr std::string_view kPuzzleFinishedKey = StringManager::PuzzleFinishedPrefs;
@@ -108,6 +110,16 @@ class UI_GAME : public platform::Component {
   platform::GameObject* _contentHeaders{nullptr};
   platform::GameObject* _goRateUs{nullptr};
   platform::GameObject* _goExitGame{nullptr};
+  // The continue button of the solved panel: it takes the keyboard focus when the panel shows.
+  platform::Button* _buttonLanjut{nullptr};
+  // What the back key presses: the button that answers "no" on each popup and panel (the last
+  // built is drawn in front), else the screen's own exit button.
+  struct BackKeyButton {
+    platform::GameObject* popup;
+    platform::Button* button;
+  };
+  std::vector<BackKeyButton> _backKeyButtons;
+  platform::Button* _backKeyScreenButton{nullptr};
 
   // State of the run and of the riddle on screen.
   std::vector<int32_t> _puzzleSequence;
@@ -212,6 +224,9 @@ class UI_GAME : public platform::Component {
   void BackToStageSelection();
   void ButtonBackToStageMenu();
   void UpdateEscape();
+  // Registers, for the back key, the "no" of the popup in front or the screen's exit button;
+  // leaves the registration alone while the menus or another screen cover this one.
+  void RefreshBackKey();
   void EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene);
 
   // Letters of the riddle on screen (0 while none is laid out).
@@ -240,8 +255,15 @@ class UI_GAME : public platform::Component {
   void MoveOnInChapter();
   void RevealTypeLetter(int32_t type);
   void CorrectPath();
+  // The payouts and counts of a correct answer, apart from its presentation: the hints, the
+  // solved count ("PuzzleFinished") and the run's count of correct answers, then the
+  // achievement check that reads the solved count.
+  void PayCorrectAnswer();
   void WrongPath();
   void HideAllPopups();
+  // Shows a popup with the keyboard focus on its safe choice, and gives it the back key.
+  void OpenPopup(platform::GameObject* popup);
+  void ClosePopup(platform::GameObject* popup);
   void AdvanceSequencePosition();
   // Makes _puzzleSequence the stored seed's order for `count` riddles; draws a new seed first
   // when none is stored or it was drawn for another table size.

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 #include "support/GameSceneFixture.h"
@@ -62,8 +63,9 @@ class MenuFixture : public GameSceneFixture {
     GameController::Instance->UpdateScene(scene);
     RunFrames(1);
   }
+  // The back key as the window, the page and the driver deliver it: through the key router.
   void PressBackKey() {
-    platform::Input::QueueKeyDown(platform::Key::Escape);
+    engine->Keys().KeyDown(platform::Key::Escape);
     RunFrames(1);
   }
   nlohmann::json State() const { return AutomationDriver::DescribeState(*engine); }
