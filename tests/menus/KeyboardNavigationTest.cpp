@@ -180,6 +180,16 @@ TEST_F(KeyboardNavigation, ASpendingDialogOpensOnItsSafeAnswer) {
   KeyPress(Key::Return);
   EXPECT_FALSE(Visible("_ShowUseCoinPopUp"));
   EXPECT_EQ(GameController::_hint, hints);
+
+  // A chapter's price offer as well.
+  GameController::_point = 10000;
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ASSERT_TRUE(Press("chapter/1"));
+  ASSERT_TRUE(Visible("purchasePrompt"));
+  EXPECT_EQ(Focus(), "CancelPuchaseChapter");
+  KeyPress(Key::Return);
+  EXPECT_FALSE(Visible("purchasePrompt"));
+  EXPECT_EQ(GameController::_point, 10000);
 }
 
 }  // namespace
