@@ -25,6 +25,7 @@ class SkeletonAnimation;
 }  // namespace platform
 
 class InputTextClass;
+class PuzzleGuide;
 class PuzzleNotice;
 struct PuzzleTebakanClass;
 
@@ -75,6 +76,8 @@ class UI_GAME : public platform::Component {
   platform::Animator* _coinAnimation{nullptr};
   // "Belum tepat, coba lagi!" under the rows after a full wrong entry.
   PuzzleNotice* _wrongNotice{nullptr};
+  // The first start's guide over the first riddle.
+  PuzzleGuide* _guide{nullptr};
   // A chapter bonus or a new achievement, over the tool buttons.
   PuzzleNotice* _rewardNotice{nullptr};
   // Where gains and costs fly between the riddle and the counters.
@@ -84,6 +87,11 @@ class UI_GAME : public platform::Component {
   platform::Label* _tKeterangan{nullptr};
   platform::Label* _tPengirim{nullptr};
   platform::Label* _tstage{nullptr};
+  // Under the stage label: the chapter a random riddle comes from ("dari LEVEL 4"), or the
+  // theme of the stage's chapter.
+  platform::Label* _tSource{nullptr};
+  // The back button's word: where it leads ("LEVEL" from random play, "STAGE" from a stage).
+  platform::Label* _tBackCaption{nullptr};
   platform::GameObject* _inputContainer{nullptr};
   platform::GameObject* _inputContainerHint{nullptr};
   // The common parent of both row containers, sized to each answer.
@@ -243,6 +251,8 @@ class UI_GAME : public platform::Component {
  private:
   // The per-riddle reset shared by ResetGame (random mode) and StartStage (stage mode).
   void BeginRound(GAME_MODE mode);
+  // The header's line on where the riddle comes from, and the back button's word.
+  void ShowWhereFrom(const PuzzleTebakanClass& puzzle);
   // No riddle can be played: a friendly text, no boxes, entry closed.
   void ShowUnplayable(const std::string& message);
   // List index of the stage after the one on screen in its chapter; -1 after the last one or

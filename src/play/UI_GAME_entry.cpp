@@ -17,6 +17,7 @@
 #include "platform/Widgets.h"
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
+#include "play/PuzzleGuide.h"
 #include "play/PuzzleNotice.h"
 
 namespace {
@@ -197,6 +198,7 @@ void UI_GAME::CorrectPath() {
   const int32_t coins = WrappingAdd(WrappingAdd(GameController::_point, -coinsBefore), -bonus);
   if (coins > 0) FlyGain("+" + std::to_string(coins), _tCoin, _coinAnimation);
   if (bonus > 0) ShowRewardNotice("Bab selesai! Bonus +" + std::to_string(bonus) + " koin");
+  if (_guide != nullptr) _guide->OnSolved();
 }
 
 void UI_GAME::PayCorrectAnswer() {

@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
+#include "play/UI_GAME.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 #include "support/GameSceneFixture.h"
@@ -31,8 +32,10 @@ class MenuFixture : public GameSceneFixture {
     return "[" + Chapter(1, 0) + "," + Chapter(2, 50) + "," + Chapter(3, 90) + "]";
   }
 
+  // As a returning player, who has seen the first start's guide (it has tests of its own).
   void StartSmallGame() {
     UseTables(SmallQuiz(), SmallChapters());
+    Store().SetInt(UI_GAME::kPuzzleTutorialPlayedKey, 1);
     StartGameScene();
   }
 

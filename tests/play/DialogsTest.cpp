@@ -142,6 +142,7 @@ TEST_F(DialogsTest, ContinueLoadsTheNextRiddleWithEverythingReset) {
 
 TEST_F(DialogsTest, TheBackKeyClosesOpenPopupsBeforeItOpensTheExitDialog) {
   UseTables(JoinArray(Riddles(2)), JoinArray({Chapter(1, 0)}));
+  AsReturningPlayer();
   Store().SetInt("save_hint", 0);
   StartGameScene();
   Press("button/ShowDialogUseCoinForHint");
