@@ -24,6 +24,8 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
       options.listSettings = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--save-dir") {
       auto dir = value();
       if (!dir) return std::nullopt;
@@ -61,7 +63,7 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
 
 const char* UsageText() {
   return "usage: dorimba [--automation] [--save-dir DIR] [--config FILE] [--seed N] [--dev]\n"
-         "               [--fps] [--data-dir DIR] [--list-settings]\n"
+         "               [--fps] [--data-dir DIR] [--list-settings] [--version]\n"
          "  --automation     run headless, reading JSON commands on stdin (docs/automation.md)\n"
          "  --save-dir DIR   keep saved progress, logs and downloads in DIR\n"
          "  --config FILE    overlay settings from FILE on data/config.json\n"
@@ -69,5 +71,6 @@ const char* UsageText() {
          "  --dev            development build: extra log lines, ad test device\n"
          "  --fps            show the frame-rate counter\n"
          "  --data-dir DIR   read built-in resources from DIR\n"
-         "  --list-settings  print every setting with its default and meaning\n";
+         "  --list-settings  print every setting with its default and meaning\n"
+         "  --version        print the name and version and exit\n";
 }
