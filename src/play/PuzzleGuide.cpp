@@ -51,6 +51,23 @@ Spot SpotIn(const platform::GameObject& object, const platform::GameObject* root
   spot.height = std::abs(object.height * scaleY);
   return spot;
 }
+// The rectangle of `object`, relative to `root`, grown up and down to hold what is drawn under
+// it (a tool button's caption hangs below the button); not sideways, where a wide caption
+// would reach over the next button.
+Spot BoundsIn(const platform::GameObject& object, const platform::GameObject* root) {
+  const Spot own = SpotIn(object, root);
+  float left = own.x - own.width / 2.0f;
+  float right = own.x + own.width / 2.0f;
+  float bottom = own.y - own.height / 2.0f;
+  float top = own.y + own.height / 2.0f;
+  for (const auto& child : object.Children()) {
+    if (!child->ActiveSelf() || child->width <= 0.0f || child->height <= 0.0f) continue;
+    const Spot inner = BoundsIn(*child, root);
+    bottom = std::min(bottom, inner.y - inner.height / 2.0f);
+    top = std::max(top, inner.y + inner.height / 2.0f);
+  }
+  return {(left + right) / 2.0f, (bottom + top) / 2.0f, right - left, top - bottom};
+}
 }  // namespace
 
 PuzzleGuide::StepText PuzzleGuide::TextOf(int32_t step) {
@@ -132,7 +149,7 @@ void PuzzleGuide::PlaceRing() {
     if (bar != nullptr) bar->SetActive(shown);
   }
   if (!shown || _ringBars[0] == nullptr) return;
-  const Spot spot = SpotIn(*target, gameObject()->Parent());
+  const Spot spot = BoundsIn(*target, gameObject()->Parent());
   // The ring breathes to draw the eye; with less motion it stands still.
   const float margin =
       kRingMargin + (platform::Motion::Reduced() ? 0.0f : kRingBreath * std::sin(_time * 4.0f));

@@ -300,8 +300,12 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   const float top = UI_GAME::kExplanationHeight / 2.0f;
   MakeLabel(engine, "_keteranganBox/title", box, "Benar! Hebat!", 0.0f, top - 54.0f, 600.0f, 50.0f,
             {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
-  screen->_tKeterangan =
-      MakeLabel(engine, "_tKeterangan", box, "", 0.0f, 10.0f, 640.0f, 150.0f, {26.0f, kInk});
+  screen->_tKeterangan = MakeLabel(engine, "_tKeterangan", box, "", 0.0f, UI_GAME::kExplanationTextY, 640.0f,
+                                   UI_GAME::kExplanationTextHeight, {26.0f, kInk});
+  // A new player's first random solves: what a stage pays, between the explanation and Lanjut.
+  screen->_tStageTip = MakeLabel(engine, "_tStageTip", box, "", 0.0f, -40.0f, 640.0f, 40.0f,
+                                 {24.0f, {0.08f, 0.50f, 0.41f, 1.0f}, true});
+  screen->_tStageTip->gameObject()->SetActive(false);
   screen->_buttonLanjut =
       AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
                 0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });

@@ -64,6 +64,16 @@ class UI_GAME : public platform::Component {
   static constexpr float kExplanationCentreY = -380.0f;
   static constexpr float kExplanationHeight = 316.0f;
   static constexpr const char* kWrongText = "Belum tepat, coba lagi!";
+  // A new player's first random solves say what stage play pays: for this many solves, while
+  // no stage wears its star yet.
+  static constexpr int32_t kStageTipSolves = 5;
+  // The explanation's box, and its smaller box while the tip stands under it.
+  static constexpr float kExplanationTextY = 10.0f;
+  static constexpr float kExplanationTextHeight = 150.0f;
+  static constexpr float kExplanationTextWithTipY = 36.0f;
+  static constexpr float kExplanationTextWithTipHeight = 98.0f;
+  // The tip's text, with the economy table's figure.
+  static std::string StageTipText();
   static constexpr float kWrongNoticeSeconds = 2.0f;
 
   // Scene references.
@@ -85,6 +95,8 @@ class UI_GAME : public platform::Component {
   platform::Label* _tJumlahHint{nullptr};
   platform::Label* _tPertanyaan{nullptr};
   platform::Label* _tKeterangan{nullptr};
+  // On the solved panel of a new player's first random solves: what stage play pays.
+  platform::Label* _tStageTip{nullptr};
   platform::Label* _tPengirim{nullptr};
   platform::Label* _tstage{nullptr};
   // Under the stage label: the chapter a random riddle comes from ("dari LEVEL 4"), or the
@@ -265,6 +277,10 @@ class UI_GAME : public platform::Component {
   void MoveOnInChapter();
   void RevealTypeLetter(int32_t type);
   void CorrectPath();
+  // Shows or hides the stage-play tip under the explanation.
+  void ShowStageTip(bool show);
+  // Whether the solve just made is one of a new player's first random solves.
+  bool StageTipDue() const;
   // The payouts and counts of a correct answer, apart from its presentation: the hints, the
   // solved count ("PuzzleFinished") and the run's count of correct answers, then the
   // achievement check that reads the solved count.

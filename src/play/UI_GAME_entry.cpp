@@ -199,6 +199,30 @@ void UI_GAME::CorrectPath() {
   if (coins > 0) FlyGain("+" + std::to_string(coins), _tCoin, _coinAnimation);
   if (bonus > 0) ShowRewardNotice("Bab selesai! Bonus +" + std::to_string(bonus) + " koin");
   if (_guide != nullptr) _guide->OnSolved();
+  ShowStageTip(StageTipDue());
+}
+
+std::string UI_GAME::StageTipText() {
+  return "Main LEVEL: tiap stage baru memberi " + std::to_string(kEconomy.firstStageSolveCoins) + " koin!";
+}
+
+bool UI_GAME::StageTipDue() const {
+  const auto* content = GameContentManager::Instance;
+  if (GameController::_curGameMode != GAME_MODE::RANDOM || content == nullptr) return false;
+  if (_puzzleFinishCount > kStageTipSolves) return false;
+  return std::none_of(content->_items.begin(), content->_items.end(),
+                      [](const PuzzleTebakanClass& riddle) { return riddle._complete == 1; });
+}
+
+void UI_GAME::ShowStageTip(bool show) {
+  if (_tStageTip == nullptr) return;
+  _tStageTip->SetText(show ? StageTipText() : std::string());
+  _tStageTip->gameObject()->SetActive(show);
+  if (_tKeterangan != nullptr) {
+    platform::GameObject* text = _tKeterangan->gameObject();
+    text->localPosition.y = show ? kExplanationTextWithTipY : kExplanationTextY;
+    text->height = show ? kExplanationTextWithTipHeight : kExplanationTextHeight;
+  }
 }
 
 void UI_GAME::PayCorrectAnswer() {

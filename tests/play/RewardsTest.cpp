@@ -296,3 +296,41 @@ TEST_F(RewardsTest, ANewAchievementGetsANotice) {
   Solve();
   EXPECT_FALSE(Screen()._rewardNotice->Showing());
 }
+
+namespace {
+// A new player met only random play's one coin and never heard of the ten a stage pays. The
+// solved panel of their first random solves says it; a player who has a stage's star, a stage
+// solve itself and a player past the first solves are not told again.
+TEST_F(RewardsTest, ANewPlayersFirstRandomSolvesTellWhatAStagePays) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")});
+  Solve();
+  EXPECT_TRUE(Visible("_tStageTip"));
+  EXPECT_EQ(Text("_tStageTip"), "Main LEVEL: tiap stage baru memberi " +
+                                    std::to_string(kEconomy.firstStageSolveCoins) + " koin!");
+  // The explanation makes room for it.
+  EXPECT_LT(Screen()._tKeterangan->gameObject()->height, UI_GAME::kExplanationTextHeight);
+
+  // A stage solved: its star is there, and a stage's own solve needs no tip.
+  Press("button/ButtonLanjutaja");
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = 1;
+  GameController::_puzzleSelectId = 0;
+  Screen().StartStage();
+  Solve();
+  EXPECT_FALSE(Visible("_tStageTip"));
+  EXPECT_EQ(Screen()._tKeterangan->gameObject()->height, UI_GAME::kExplanationTextHeight);
+  Press("button/ButtonLanjutaja");
+  Screen().ResetGame();
+  Solve();
+  EXPECT_FALSE(Visible("_tStageTip"));
+}
+
+TEST_F(RewardsTest, TheStageTipStopsAfterTheFirstSolves) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  for (int solve = 1; solve <= UI_GAME::kStageTipSolves + 1; ++solve) {
+    Solve();
+    EXPECT_EQ(Visible("_tStageTip"), solve <= UI_GAME::kStageTipSolves) << "solve " << solve;
+    Press("button/ButtonLanjutaja");
+  }
+}
+}  // namespace
