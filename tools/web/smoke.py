@@ -5,6 +5,8 @@
   setting is Normal in a browser that asks for nothing;
 - touch: the answer is typed with real touch events at the on-screen keys' places and solved;
 - reload: after a reload the solve is still counted (the save folder came back from IndexedDB);
+- progress transfer: progress moves by code and by file to a second browser profile and to the
+  desktop game, and back (transfer_checks.py);
 - content: with a content bundle served on another loopback port (dorimba-content serve, with
   CORS), the page plays that bundle's riddles;
 - reduced motion and keys: a browser asking for reduced motion starts at Kurangi, and the
@@ -32,6 +34,7 @@ import access_checks  # noqa: E402
 import app_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
+import transfer_checks  # noqa: E402
 from harness import Check, Failure, automation, check, run_checks, wait_until  # noqa: E402
 from play import solved_count, type_answer, wait_for_riddle, wait_saved  # noqa: E402
 
@@ -135,6 +138,11 @@ def reload(smoke):
     return "the solve survived the reload (PuzzleFinished = %d)" % kept
 
 
+def progress_transfer(smoke):
+    desktop = os.path.join(smoke.arguments.root, "build", "dorimba")
+    return transfer_checks.run(smoke.browser, smoke.page, desktop, smoke.workdir)
+
+
 def content(smoke):
     smoke.content, base = start_content_server(smoke.arguments.content_tool, smoke.workdir)
     settings = {"content.android.manifestUrl": base + "version.txt",
@@ -180,6 +188,7 @@ def checks(smoke):
         Check("load", load),
         Check("touch", touch, needs=["load"]),
         Check("reload", reload, needs=["touch"]),
+        Check("progress transfer", progress_transfer, needs=["reload"]),
         Check("content", content),
         Check("reduced motion and keys", reduced_motion_and_keys),
         Check("failed download", failed_download),
