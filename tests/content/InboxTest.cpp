@@ -515,6 +515,12 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
       << ScriptPage(client);
 
   const httplib::Headers script{{"Authorization", std::string("Bearer ") + kToken}};
+  // A script's form with a field twice is refused, not guessed at.
+  for (const char* path : {"/moderasi/terima", "/moderasi/laporan"}) {
+    const auto twice = client.Post(path, script, "id=1&id=2&chapter=0&chapter=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(twice) << path << ": the inbox did not answer";
+    EXPECT_EQ(twice->status, 400) << path;
+  }
   const auto refused = client.Post("/moderasi/terima", script, "id=1", "application/x-www-form-urlencoded");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 422);
@@ -531,6 +537,12 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
   ASSERT_TRUE(mended);
   EXPECT_EQ(mended->status, 200) << mended->body;
   EXPECT_NE(ScriptPage(client).find("Diterima, belum terbit (1)"), std::string::npos);
+  // Edited back into one that cannot play, it waits again rather than stop the next publish.
+  const auto broken = client.Post("/moderasi/simpan", script, "id=1&jawaban=papan%21ketik",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(broken);
+  EXPECT_NE(broken->body.find("menunggu lagi"), std::string::npos) << broken->body;
+  EXPECT_NE(ScriptPage(client).find("Diterima, belum terbit (0)"), std::string::npos);
   EXPECT_EQ(inbox->Stop(), 0);
 }
 

@@ -632,6 +632,10 @@ class Inbox {
     const auto moderator = ModeratorOfPost(request, response);
     if (!moderator) return;
     const auto fields = FormFields(request);
+    if (!fields) {
+      Done(*moderator, response, "isian berulang", 400);
+      return;
+    }
     auto field = [&](const char* name) -> std::optional<std::string> {
       const auto found = fields->find(name);
       if (found == fields->end()) return std::nullopt;
@@ -639,7 +643,7 @@ class Inbox {
     };
     const auto id = ParseInteger(field("id").value_or(""), 1, INT64_MAX / 2);
     std::optional<Submission> submission = id ? _store->FindSubmission(*id) : std::nullopt;
-    if (!fields || !submission) {
+    if (!submission) {
       Done(*moderator, response, "tebakan tidak ditemukan", 404);
       return;
     }
@@ -684,6 +688,12 @@ class Inbox {
     }
     submission->lint = SubmissionFaults(*submission, ChapterOf(*submission), _chapters.size());
     std::string message = "tersimpan";
+    // An accepted riddle edited into one that cannot play waits again instead of stopping the
+    // next publish.
+    if (action == "simpan" && submission->status == SubmissionStatus::Accepted && !submission->lint.empty()) {
+      submission->status = SubmissionStatus::Pending;
+      message = "tersimpan; belum bisa dimainkan, jadi menunggu lagi";
+    }
     if (action == "terima") {
       if (!submission->lint.empty()) {
         _store->UpdateSubmission(*submission);
@@ -726,6 +736,10 @@ class Inbox {
     const auto moderator = ModeratorOfPost(request, response);
     if (!moderator) return;
     const auto fields = FormFields(request);
+    if (!fields) {
+      Done(*moderator, response, "isian berulang", 400);
+      return;
+    }
     auto field = [&](const char* name) {
       const auto found = fields->find(name);
       return found == fields->end() ? std::string() : found->second;
