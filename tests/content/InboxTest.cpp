@@ -407,7 +407,8 @@ TEST_F(InboxTest, ThePagesPostsCarryCorsForItsOriginOnly) {
 }
 
 TEST_F(InboxTest, TheModerationPageRefusesAMissingOrWrongTokenAndCrossSiteForms) {
-  auto inbox = StartInbox("{}");
+  // Through the trusted proxy a guesser below has an address of its own.
+  auto inbox = StartInbox("{\"inbox.trustedProxy\": \"127.0.0.1\"}");
   ASSERT_FALSE(inbox->Base().empty());
   httplib::Client client("127.0.0.1", inbox->Port());
   ASSERT_EQ(client.Post("/kirim", RiddleForm("Tono", "Rahasia apa yang disimpan di sini?", "peti", "x"),
@@ -433,6 +434,26 @@ TEST_F(InboxTest, TheModerationPageRefusesAMissingOrWrongTokenAndCrossSiteForms)
   ModeratorBrowser wrong(inbox->Port());
   EXPECT_EQ(wrong.LogIn("token-yang-salah-sekali"), 401);
   EXPECT_TRUE(wrong.Session().empty());
+  // Guessing stops at ten wrong tokens from one address: then even the right one is not tried.
+  {
+    httplib::Client guesser("127.0.0.1", inbox->Port());
+    const auto form = guesser.Get("/moderasi");
+    ASSERT_TRUE(form);
+    const httplib::Headers headers{{"Cookie", CookieOf(form)}, {"X-Forwarded-For", "203.0.113.50"}};
+    std::vector<int> statuses;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      statuses.push_back(guesser.Post("/moderasi/masuk", headers, "csrf=" + CsrfOf(form->body) + "&token=tebakan" +
+                                                                      std::to_string(attempt),
+                                      "application/x-www-form-urlencoded")
+                             ->status);
+    }
+    EXPECT_EQ(statuses, std::vector<int>(10, 401));
+    const auto right = guesser.Post("/moderasi/masuk", headers, "csrf=" + CsrfOf(form->body) + "&token=" + kToken,
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->status, 429);
+    EXPECT_FALSE(right->get_header_value("Retry-After").empty());
+  }
 
   // A login form not from this page (no cookie of the form's value) is refused even with the token.
   const auto forged = client.Post("/moderasi/masuk", "csrf=abc&token=" + std::string(kToken),

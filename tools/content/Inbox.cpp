@@ -68,6 +68,7 @@ constexpr std::size_t kMaxRefusalCharacters = 200;
 constexpr int kSessionSeconds = 12 * 3600;
 constexpr std::size_t kMaxSessions = 64;
 constexpr int kLoginFailuresPerWindow = 10;
+constexpr int kLoginWindowSeconds = 600;
 constexpr const char* kSessionCookie = "dorimba_sesi";
 constexpr const char* kLoginCookie = "dorimba_masuk";
 
@@ -214,6 +215,19 @@ class RateLimiter {
       return false;
     }
     times.push_back(now);
+    return true;
+  }
+
+  // Whether the sender is at the limit now, without counting this as a post.
+  bool AtLimit(const std::string& sender, int64_t limit, int64_t window, int64_t* retryAfter) {
+    std::lock_guard lock(_mutex);
+    const int64_t now = Now();
+    const auto found = _posts.find(sender);
+    if (found == _posts.end()) return false;
+    auto& times = found->second;
+    while (!times.empty() && times.front() <= now - window) times.pop_front();
+    if (static_cast<int64_t>(times.size()) < limit) return false;
+    *retryAfter = std::max<int64_t>(1, times.front() + window - now);
     return true;
   }
 
@@ -588,14 +602,17 @@ class Inbox {
       return;
     }
     const std::string sender = _store->AddressHash(ClientAddress(request));
+    // Checked before the token is: past the limit not even the right token is tried, so
+    // guessing gains nothing.
+    int64_t retryAfter = 0;
+    if (_failedLogins.AtLimit(sender, kLoginFailuresPerWindow, kLoginWindowSeconds, &retryAfter)) {
+      response.set_header("Retry-After", std::to_string(retryAfter));
+      Answer(response, 429, "terlalu banyak percobaan; coba lagi nanti");
+      return;
+    }
     const auto token = fields->find("token");
     if (token == fields->end() || !ConstantTimeEqual(token->second, _token)) {
-      int64_t retryAfter = 0;
-      if (!_failedLogins.Allow(sender, kLoginFailuresPerWindow, 600, &retryAfter)) {
-        response.set_header("Retry-After", std::to_string(retryAfter));
-        Answer(response, 429, "terlalu banyak percobaan; coba lagi nanti");
-        return;
-      }
+      _failedLogins.Allow(sender, kLoginFailuresPerWindow, kLoginWindowSeconds, &retryAfter);
       Answer(response, 401, "token salah");
       return;
     }
