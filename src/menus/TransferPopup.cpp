@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "core/AndroidBackButtonHandler.h"
@@ -178,15 +180,26 @@ void TransferPopup::ExportFile() {
   const auto bounds = ProgressTransfer::CurrentBounds();
   const std::string today = Today();
   const std::string file = ProgressCode::ToFile(ProgressTransfer::Current(platform::Settings(), bounds), today);
+  // On the desktop a folder typed into the field is where the player wants the file.
+  std::filesystem::path folder;
+  const std::string entry = _input != nullptr ? Trimmed(_input->Text()) : std::string();
+  std::error_code error;
+  if (!platform::Transfer().CanPickFile() && !entry.empty() && std::filesystem::is_directory(entry, error)) {
+    folder = entry;
+  }
   std::string problem;
-  const auto where = platform::Transfer().OfferFile(ProgressCode::FileName(today), file, problem);
+  const auto where = platform::Transfer().OfferFile(ProgressCode::FileName(today), file, folder, problem);
   if (!where) {
     Show(problem);
     return;
   }
   platform::Audio::Play("sfxConfirm");
   platform::Log::Debug("progress: file handed out as " + *where);
-  Show("Berkas disimpan: " + *where);
+  if (platform::Transfer().CanPickFile()) {
+    Show("Berkas diunduh: " + *where);
+  } else {
+    Show("Berkas disimpan: " + *where + (folder.empty() ? ". Untuk folder lain, ketik foldernya di kolom bawah." : ""));
+  }
 }
 
 void TransferPopup::PickFile() {
