@@ -134,6 +134,9 @@ const std::string& TransferPopup::Notice() const {
 }
 
 void TransferPopup::Open() {
+  // A file dropped while the popup was closed was not meant for it.
+  while (platform::Transfer().TakeReceivedFile()) {
+  }
   _pending.reset();
   if (_input != nullptr) _input->SetText("");
   Show("");

@@ -286,7 +286,11 @@ TEST_F(TransferPopupTest, TheDesktopSavesAFileInTheExportFolderAndTakesItBackByP
   EXPECT_EQ(Progress(), exported);
 
   NewDevice();
+  // Dropped before the popup is open: not taken for an import later.
+  platform::DeliverDroppedFile(written[0], platform::kTransferFileLimit);
   OpenTransfer();
+  RunFrames(1);
+  EXPECT_FALSE(Visible("ReplaceProgress"));
   platform::DeliverDroppedFile(written[0], platform::kTransferFileLimit);
   RunFrames(1);
   ASSERT_TRUE(Visible("ReplaceProgress"));
