@@ -335,3 +335,18 @@ TEST_F(TransferPopupTest, EverySolveGivesThePageTheChanceToAskTheBrowserToKeepIt
   ASSERT_TRUE(screen._isCorrect);
   EXPECT_EQ(page->asks, 1);
 }
+
+TEST_F(TransferPopupTest, WithoutAQuizTableNoCodeOrFileIsMadeThatWouldDropTheStars) {
+  UseTables("[]", SmallChapters());
+  PlaySome();
+  StartGameScene();
+  OpenTransfer();
+  EXPECT_EQ(State()["progress"]["code"], "");
+  platform::RecordCopiedText("before");
+  ASSERT_TRUE(Press("CopyProgressCode"));
+  EXPECT_NE(Text("transfer/notice").find("belum siap"), std::string::npos) << Text("transfer/notice");
+  EXPECT_EQ(platform::LastCopiedText(), "before");
+  ASSERT_TRUE(Press("ExportProgressFile"));
+  EXPECT_FALSE(fs::exists(folder / "export"));
+  EXPECT_EQ(Store().GetInt("save_PuzzleComplete_ch_0_pz_1", 0), 1);
+}
