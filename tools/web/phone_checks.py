@@ -21,11 +21,14 @@ Screenshots of the phone sizes, the goodbye and the form are kept for review."""
 import http.server
 import json
 import os
+import sys
 import threading
 import time
 import urllib.parse
 
 import cdp
+from harness import Failure, check  # noqa: F401 - the checks below reach them as game.check, game.Failure
+from play import wait_for_riddle  # noqa: F401
 
 TIMEOUT = 60
 PHONES = ((360, 800), (412, 915), (390, 844))
@@ -261,8 +264,9 @@ def check_riddle_form(browser, game, host, review):
         wait_until(browser, game, lambda: not visible(browser, game, "kirim/Nama"), "the riddle form to close")
 
 
-def run(dist_page, server, game, review=None):
+def run(dist_page, server, review=None):
     """`dist_page` is the page's address on `server` (smoke.py's); returns a summary line."""
+    game = sys.modules[__name__]
     host = FormHost().start()
     settings = {"community.formUri": "http://127.0.0.1:%d/forms/d/e/smoke/formResponse" % host.server_address[1]}
     server.extra["/phone-config.json"] = (json.dumps(settings).encode(), "application/json")
