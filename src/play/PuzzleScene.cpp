@@ -382,9 +382,9 @@ void BuildGuide(Engine& engine, UI_GAME* screen, GameObject* root, GameObject* k
   guide->_text = MakeLabel(engine, "guide/text", card, "", 0.0f, 20.0f, 610.0f, 120.0f, {26.0f, kInk});
   guide->_count = MakeLabel(engine, "guide/count", card, "", -268.0f, -94.0f, 80.0f, 44.0f, {26.0f, kMutedInk, true});
   guide->_skip = AddButton(engine, screen, card, "guide/Skip", "GuideSkip", {"Art/button_secondary", "Sudah tahu", 28.0f},
-                           -50.0f, -94.0f, 230.0f, 72.0f, [guide] { guide->Skip(); });
+                           -50.0f, -94.0f, 230.0f, kSmallestButton, [guide] { guide->Skip(); });
   auto* next = AddButton(engine, screen, card, "guide/Next", "GuideNext", {"Art/button_primary", "Lanjut", 28.0f},
-                         190.0f, -94.0f, 230.0f, 72.0f, [guide] { guide->Next(); });
+                         190.0f, -94.0f, 230.0f, kSmallestButton, [guide] { guide->Next(); });
   guide->_next = next;
   guide->_nextCaption = next->gameObject()->Children().back()->GetComponent<Label>();
   // Over the question, where it covers no button: the keys, the letter button and the way to
@@ -485,8 +485,18 @@ void FollowTheCanvas(Engine& engine, UI_GAME* screen, GameObject* root) {
   GameObject* keyboard = screen->_keyboard;
   GameObject* explanation = engine.FindById("_keteranganBox/panel");
   const PuzzleGeometry base = GeometryFor(0.0f);
+  const auto guideCardY = screen->_guide != nullptr ? screen->_guide->_cardY : decltype(PuzzleGuide::_cardY){};
   root->AddComponent<platform::CanvasRelayout>()->Set([=](float height) {
     const PuzzleGeometry at = GeometryFor(height - platform::canvas::kBaseHeight);
+    // The guide's card stays over the question, under the header.
+    if (PuzzleGuide* guide = screen->_guide) {
+      for (std::size_t step = 0; step < guideCardY.size(); ++step) {
+        guide->_cardY[step] = guideCardY[step] + (at.headerY - base.headerY);
+      }
+      if (guide->Showing() && guide->_card != nullptr) {
+        guide->_card->localPosition.y = guide->_cardY[static_cast<std::size_t>(guide->Step())];
+      }
+    }
     if (question != nullptr) {
       question->localPosition.y = at.questionY;
       question->height = at.questionHeight;

@@ -18,6 +18,7 @@
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/Widgets.h"
+#include "play/PuzzleGuide.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleScreenFixture.h"
 #include "play/UI_GAME.h"
@@ -179,7 +180,24 @@ TEST_P(AspectLayoutTest, TheCanvasTakesTheScreensProportions) {
 // The puzzle screen, its popups, a solved riddle, the title with its popups and the stage
 // selection: all readable and pressable at this aspect.
 TEST_P(AspectLayoutTest, EveryScreenAndPopupStaysOnTheCanvasWithFingerSizedButtons) {
-  StartWith({Riddle(0, 1, "KEMBANG API", 1), Riddle(0, 2, "HIU", 1)});
+  // A first start (StartWith plays a returning player), so the guide shows.
+  UseTables(JoinArray({Riddle(0, 1, "KEMBANG API", 1), Riddle(0, 2, "HIU", 1)}), JoinArray({Chapter(1, 0)}));
+  StartGameScene();
+  ASSERT_NE(UI_GAME::Instance, nullptr);
+  RunFrames(1);
+  // The guide: the guide's card over the question, clear of what it rings, at each step.
+  ASSERT_NE(Screen()._guide, nullptr);
+  ASSERT_TRUE(Screen()._guide->Showing());
+  while (Screen()._guide->Showing()) {
+    CheckScreen("guide step " + std::to_string(Screen()._guide->Step()));
+    const platform::Rect card = platform::CanvasRect(*Screen()._guide->_card);
+    for (const auto& tool : Find("_buttons")->Children()) {
+      EXPECT_FALSE(Overlap(card, platform::CanvasRect(*tool))) << Describe(card) << " over " << tool->Id();
+    }
+    EXPECT_FALSE(Overlap(card, platform::CanvasRect(*Find("keyboard")))) << Describe(card);
+    Press("guide/Next");
+    RunFrames(20);  // past the press's punch
+  }
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
   RunFrames(2);
   CheckScreen("puzzle screen");
