@@ -182,6 +182,11 @@ def check_tap_between_keys(browser, game):
 def check_back(browser, game, page):
     """The browser's back on the puzzle screen and on the title."""
     length = browser.evaluate("history.length")
+    guide = lambda: browser.automation({"cmd": "state"}).get("guide", {}).get("showing")  # noqa: E731
+    if guide():
+        # A first start's guide is up: the back key skips it, as its "Sudah tahu" does.
+        browser.evaluate("history.back()")
+        wait_until(browser, game, lambda: not guide(), "the back gesture to skip the first start's guide")
     browser.evaluate("history.back()")
     wait_until(browser, game, lambda: visible(browser, game, "_ShowExitInGamePopUp"),
                "the back gesture to open the exit dialog")
