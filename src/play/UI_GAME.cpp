@@ -90,6 +90,7 @@ void UI_GAME::Update() {
     MoveOnInChapter();
   }
   UpdateAksiLucu();
+  ArmShareButton();
   // The menus and the full-screen ads are drawn over this screen and answer the back key
   // themselves; the exit dialog underneath them would open unseen. (The screen value alone
   // does not tell: a stage press announces the puzzle screen without recording it.)
@@ -146,7 +147,9 @@ void UI_GAME::Describe(nlohmann::json& state) const {
   puzzle["isCorrect"] = _isCorrect;
   puzzle["benar"] = _benar;
   puzzle["stageLabel"] = _tstage != nullptr ? _tstage->Text() : "";
+  puzzle["dailyNumber"] = _dailyNumber;
   state["puzzle"] = std::move(puzzle);
+  DescribeDaily(state);
   nlohmann::json popups = nlohmann::json::array();
   for (const auto& popup : kPopups) {
     const auto* object = this->*popup.field;
