@@ -305,10 +305,10 @@ DailyButton* BuildDailyButton(Engine& engine, GameObject* title) {
   auto* daily = button->gameObject()->AddComponent<DailyButton>();
   daily->_button = button;
   GameObject* object = button->gameObject();
-  MakeLabel(engine, "PlayDaily/caption", object, DailyButton::kCaption, 0.0f, 32.0f, 256.0f, 34.0f,
+  MakeLabel(engine, "PlayDaily/caption", object, DailyButton::kCaption, 0.0f, 24.0f, 256.0f, 34.0f,
             {26.0f, kWhite, true});
-  daily->_caption = MakeLabel(engine, "PlayDaily/number", object, "", 0.0f, 0.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
-  daily->_status = MakeLabel(engine, "PlayDaily/status", object, "", 0.0f, -30.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
+  daily->_caption = MakeLabel(engine, "PlayDaily/number", object, "", 0.0f, -6.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
+  daily->_status = MakeLabel(engine, "PlayDaily/status", object, "", 0.0f, -34.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
   button->onClick.Add(daily, [daily] { daily->PlayToday(); });
   return daily;
 }
