@@ -51,8 +51,11 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
         return std::nullopt;
       }
       options.seed = seed;
+    } else if (!argument.empty() && argument[0] != '-' && !options.link) {
+      options.link = argument;
     } else {
-      *error = "unknown option '" + argument + "'";
+      *error = options.link && argument[0] != '-' ? "only one link can be opened, not also '" + argument + "'"
+                                                  : "unknown option '" + argument + "'";
       return std::nullopt;
     }
   }
@@ -61,7 +64,7 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
 
 const char* UsageText() {
   return "usage: dorimba [--automation] [--save-dir DIR] [--config FILE] [--seed N] [--dev]\n"
-         "               [--fps] [--data-dir DIR] [--list-settings]\n"
+         "               [--fps] [--data-dir DIR] [--list-settings] [LINK]\n"
          "  --automation     run headless, reading JSON commands on stdin (docs/automation.md)\n"
          "  --save-dir DIR   keep saved progress, logs and downloads in DIR\n"
          "  --config FILE    overlay settings from FILE on data/config.json\n"
@@ -69,5 +72,6 @@ const char* UsageText() {
          "  --dev            development build: extra log lines, ad test device\n"
          "  --fps            show the frame-rate counter\n"
          "  --data-dir DIR   read built-in resources from DIR\n"
-         "  --list-settings  print every setting with its default and meaning\n";
+         "  --list-settings  print every setting with its default and meaning\n"
+         "  LINK             a shared riddle's link (...?tebakan=3-17, ...?harian=123) to open\n";
 }
