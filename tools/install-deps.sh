@@ -13,6 +13,8 @@ packages=(
   # The web page (tools/web.sh): the WebAssembly toolchain, the tools that fetch and unpack
   # Debian's sources of the libraries it links, and the browser that tests it.
   emscripten dpkg-dev tcl xz-utils chromium python3 python3-websocket
+  # The desktop package (tools/package.sh): its checks, and the fonts it links instead of copies.
+  lintian desktop-file-utils appstream fakeroot fonts-dejavu-core
 )
 
 missing=()
@@ -21,11 +23,14 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
+# The page's audit (tools/web/audit) runs Lighthouse from npm on Node.js: emscripten brings
+# Debian's Node.js, and npm comes with it unless another Node.js is installed.
+command -v npm >/dev/null || missing+=(npm)
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq || "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest: the plain build,
-# the web page played in headless Chromium, the same suites under AddressSanitizer and
+# the web page played in headless Chromium and audited by Lighthouse, the .deb checked by
+# lintian and played from a temporary root, the same suites under AddressSanitizer and
 # UndefinedBehaviorSanitizer, one riddle played in a real window under Xvfb, a playthrough under
 # valgrind, and a short smoke run of every fuzz target.
 set -euo pipefail
@@ -17,6 +18,11 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 DORIMBA_WEB_JOBS="$jobs" bash "$root/tools/web.sh" build
 bash "$root/tools/web.sh" test --content-tool "$root/build/tools/content/dorimba-content" \
   --screenshot "$root/build-web/review/web-phone.png"
+bash "$root/tools/web.sh" audit
+
+# The desktop package: built with Debian's hardening flags, checked by lintian, its menu entry
+# and metainfo validated, and the installed game, unpacked into a temporary root, playing a riddle.
+DORIMBA_PACKAGE_JOBS="$jobs" bash "$root/tools/package.sh" deb
 
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORIMBA_SANITIZE=ON \
   -DDORIMBA_BUILD_BENCH=OFF >/dev/null

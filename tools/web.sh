@@ -3,6 +3,8 @@
 #   tools/web.sh build            installs what is missing, builds the page into build-web/dist/
 #   tools/web.sh serve [--port N] serves build-web/dist on http://127.0.0.1:N/ (8000 by default)
 #   tools/web.sh test             the page in headless Chromium (tools/test.sh runs it)
+#   tools/web.sh audit            the browsers' own audit (Lighthouse, mobile): Accessibility,
+#                                 Best practices and SEO at 0.95 or more (tools/test.sh runs it)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web"
@@ -12,7 +14,7 @@ jobs="${DORIMBA_WEB_JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 python=/usr/bin/python3
 
-usage() { sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; }
 
 # The page as an app (tools/web/app.py): icons drawn from the logo by the desktop build's
 # dorimba-icons (the desktop build in build/ when there is one, else one of its own), the
@@ -63,6 +65,11 @@ case "${1:-}" in
     shift
     [ -f "$dist/index.html" ] || build
     exec "$python" "$root/tools/web/smoke.py" --root "$root" "$@"
+    ;;
+  audit)
+    shift
+    [ -f "$dist/index.html" ] || build
+    exec "$python" "$root/tools/web/audit.py" --root "$root" "$@"
     ;;
   -h|--help|help)
     usage

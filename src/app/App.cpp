@@ -19,6 +19,7 @@
 #include "platform/SaveFolder.h"
 #include "platform/SaveFolderLock.h"
 #include "platform/SettingsStore.h"
+#include "platform/Version.h"
 #include "platform/headless/HeadlessRunner.h"
 
 namespace Log = platform::Log;
@@ -99,6 +100,11 @@ bool App::Initialise(std::string* error) {
       platform::Log::SetFile(_saveDir / "dorimba.log");
       platform::SetSaveFolder(_saveDir);
     }
+  }
+  // The first line of every run in the log: a report then says which build it came from.
+  if (!_options.listSettings) {
+    Log::Debug(std::string("Dorimba ") + platform::VersionText() + ", data from " +
+               platform::Resources::DataDir().string());
   }
 
   std::string configError;

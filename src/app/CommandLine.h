@@ -13,6 +13,7 @@ struct CommandLineOptions {
   bool showFps{false};
   bool listSettings{false};
   bool help{false};
+  bool version{false};
   std::optional<std::filesystem::path> saveDir;
   std::vector<std::filesystem::path> configFiles;
   std::optional<std::filesystem::path> dataDir;

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Windowed.h"
 #include "platform/Config.h"
+#include "platform/Version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "dorimba " << platform::VersionText() << "\n";
     return 0;
   }
   // Said before anything is set up, so a run without a display prints that one line only.

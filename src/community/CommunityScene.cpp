@@ -4,6 +4,8 @@
 #include <string>
 
 #include "community/KirimTebakanController.h"
+#include "community/LaporanController.h"
+#include "community/View_Laporkan.h"
 #include "community/LinkRow.h"
 #include "community/SupportManager.h"
 #include "community/View_KirimTebakan.h"
@@ -113,6 +115,74 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
   panel->SetActive(false);
 }
 
+// The solved panel's flag, the reasons it opens, and the sender of the reports.
+void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, std::function<int32_t()> shownPuzzle) {
+  engine.CreateObject("LaporanController", canvas)->AddComponent<LaporanController>();
+  GameObject* holder = engine.CreateObject("Laporkan", canvas);
+  auto* view = holder->AddComponent<View_Laporkan>();
+  view->_shownPuzzle = std::move(shownPuzzle);
+
+  // Small, in the panel's lower right corner beside "Lanjut", clear of the explanation.
+  constexpr float kFlagWidth = 180.0f;
+  constexpr float kFlagHeight = 48.0f;
+  GameObject* flag = CreateBox(engine, "laporkan/flag", solvedPanel, solvedPanel->width / 2.0f - kFlagWidth / 2.0f - 18.0f,
+                               -solvedPanel->height / 2.0f + 56.0f, kFlagWidth, kFlagHeight);
+  auto* flagImage = flag->AddComponent<platform::Image>();
+  flagImage->color = {0.93f, 0.89f, 0.82f, 1.0f};
+  flagImage->cornerRadius = kFlagHeight / 2.0f;
+  GameObject* icon = engine.CreateObject("laporkan/flag/icon", flag);
+  icon->AddComponent<platform::Image>()->picture = "Art/icon_flag";
+  icon->localPosition = {-kFlagWidth / 2.0f + 24.0f, 0.0f, 0.0f};
+  icon->width = 30.0f;
+  icon->height = 30.0f;
+  MakeLabel(engine, "laporkan/flag/label", flag, "Laporkan", 16.0f, 0.0f, kFlagWidth - 44.0f, kFlagHeight,
+            {24.0f, kInk, true, platform::TextAlign::Center});
+  view->_flag = flag->AddComponent<platform::Button>();
+  view->_flag->action = "OpenReasons";
+  view->_flag->onClick.Add(view, [view] { view->OpenReasons(); });
+
+  // The reasons: over every screen, taking every touch while they show.
+  GameObject* popup = CreateBox(engine, "laporkan/popup", holder, 0.0f, 0.0f, 720.0f, 1280.0f);
+  popup->blocksInputBelow = true;
+  popup->AddComponent<platform::Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
+  constexpr float kPanelHeight = 640.0f;
+  GameObject* panel = CreateBox(engine, "laporkan/panel", popup, 0.0f, 0.0f, 620.0f, kPanelHeight);
+  auto* panelImage = panel->AddComponent<platform::Image>();
+  panelImage->picture = "Art/popup_panel";
+  panelImage->cornerRadius = 28.0f;
+  float y = kPanelHeight / 2.0f - 70.0f;
+  MakeLabel(engine, "laporkan/judul", panel, View_Laporkan::kTitleText, 0.0f, y, 540.0f, 56.0f,
+            {36.0f, kInk, true, platform::TextAlign::Center});
+  y -= 56.0f;
+  MakeLabel(engine, "laporkan/tanya", panel, "Apa yang kurang tepat?", 0.0f, y, 540.0f, 40.0f,
+            {26.0f, kInk, false, platform::TextAlign::Center});
+  y -= 70.0f;
+  for (std::size_t index = 0; index < kLaporanReasonCount; ++index) {
+    GameObject* object = CreateBox(engine, "laporkan/alasan" + std::to_string(index + 1), panel, 0.0f, y, 520.0f, 80.0f);
+    auto* image = object->AddComponent<platform::Image>();
+    image->picture = "Art/button_secondary";
+    image->cornerRadius = 18.0f;
+    MakeLabel(engine, object->Id() + "/label", object, std::string(kLaporanReasons[index].text), 0.0f, 0.0f, 500.0f, 70.0f,
+              {28.0f, kWhite, true, platform::TextAlign::Center});
+    auto* button = object->AddComponent<platform::Button>();
+    button->action = "Report" + std::to_string(index + 1);
+    button->onClick.Add(view, [view, index] { view->Report(index); });
+    view->_reasons[index] = button;
+    y -= 96.0f;
+  }
+  GameObject* cancel = CreateBox(engine, "laporkan/batal", panel, 0.0f, -kPanelHeight / 2.0f + 70.0f, 260.0f, 76.0f);
+  auto* cancelImage = cancel->AddComponent<platform::Image>();
+  cancelImage->picture = "Art/button_danger";
+  cancelImage->cornerRadius = 18.0f;
+  MakeLabel(engine, "laporkan/batal/label", cancel, "Batal", 0.0f, 0.0f, 240.0f, 66.0f,
+            {28.0f, kWhite, true, platform::TextAlign::Center});
+  view->_cancel = cancel->AddComponent<platform::Button>();
+  view->_cancel->action = "CloseReasons";
+  view->_cancel->onClick.Add(view, [view] { view->CloseReasons(); });
+  view->_popup = popup;
+  popup->SetActive(false);
+}
+
 struct TitleLink {
   const char* name;
   const char* text;
@@ -150,6 +220,12 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
 
 void BuildCommunity(platform::Engine& engine, GameSceneHandles& handles) {
   auto* support = engine.CreateObject("SupportManager", handles.canvas)->AddComponent<SupportManager>();
+  if (handles.solvedPanel != nullptr) {
+    BuildLaporkan(engine, handles.canvas, handles.solvedPanel, handles.shownPuzzle);
+  } else {
+    platform::Log::Error("reports: no solved panel handed on; the Laporkan flag is left out");
+  }
+  // After the reasons, so the thanks shows over them.
   BuildThankYou(engine, handles.canvas);
 
   // The title panel and the in-game rate panel belong to other screens, which hand on the

@@ -7,9 +7,11 @@ View_TerimaKasih::~View_TerimaKasih() {
   if (Instance == this) Instance = nullptr;
 }
 
-void View_TerimaKasih::Show() {
+void View_TerimaKasih::Show() { ShowText(kText); }
+
+void View_TerimaKasih::ShowText(const char* text) {
   if (_panel == nullptr) return;
-  if (_label != nullptr) _label->SetText(kText);
+  if (_label != nullptr) _label->SetText(text);
   _panel->SetActive(true);
   StopRoutines("hide");
   StartRoutine(HideLater(), "hide");

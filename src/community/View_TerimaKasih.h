@@ -23,6 +23,8 @@ class View_TerimaKasih : public platform::Component {
 
   // Shows the thank-you for kShowSeconds; a second success restarts the time.
   void Show();
+  // The same notice with another text (a report's thanks).
+  void ShowText(const char* text);
   bool IsShowing() const;
 
  private:

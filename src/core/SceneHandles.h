@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -17,6 +19,10 @@ struct GameSceneHandles {
   // review prompt's) that lead to the store page.
   platform::GameObject* puzzleScreen{nullptr};
   std::vector<platform::Button*> storeLinkAnswers;
+  // Set by the puzzle screen: the panel that explains a solved riddle, and the list index of
+  // the riddle on screen (-1 when none).
+  platform::GameObject* solvedPanel{nullptr};
+  std::function<int32_t()> shownPuzzle;
   // Set by the menus: the title screen's row for the support and games-service buttons.
   platform::GameObject* titleLinks{nullptr};
 };

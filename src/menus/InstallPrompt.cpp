@@ -14,6 +14,7 @@ InstallPrompt::InstallPrompt() {
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
     state["install"] = {{"offer", std::string(platform::ToString(platform::Installation().Current()))},
                         {"shown", _shown},
+                        {"hint", _hintShown},
                         {"done", platform::Settings().GetInt(kDoneKey, 0)}};
   });
 }
@@ -36,10 +37,35 @@ void InstallPrompt::Follow() {
                          (answer == kInstalled ? "installed" : "turned down") + ", not offered again");
   }
   const bool show = state == State::Available && platform::Settings().GetInt(kDoneKey, 0) == 0;
-  if (show == _shown && _button != nullptr && _button->ActiveSelf() == show) return;
+  // Once: stored when it first shows, it stays for this visit of the title until it is read.
+  bool hint = false;
+  if (state == State::ManualOnly && !_hintClosed) {
+    if (_hintShown) {
+      hint = true;
+    } else if (platform::Settings().GetInt(kHintShownKey, 0) == 0) {
+      platform::Settings().SetInt(kHintShownKey, 1);
+      platform::Settings().Flush();
+      hint = true;
+    }
+  }
+  if (show == _shown && hint == _hintShown && _button != nullptr && _button->ActiveSelf() == show) return;
   _shown = show;
+  _hintShown = hint;
   if (_button != nullptr) _button->SetActive(show);
-  if (_subtitle != nullptr) _subtitle->SetActive(!show);
+  if (_hint != nullptr) _hint->SetActive(hint);
+  if (_subtitle != nullptr) _subtitle->SetActive(!show && !hint);
+}
+
+void InstallPrompt::OnDisable() {
+  // Leaving the title ends the one showing of the hint.
+  if (_hintShown) _hintClosed = true;
+}
+
+void InstallPrompt::CloseInstallHint() {
+  if (!_hintShown) return;
+  _hintClosed = true;
+  platform::Audio::Play("sfxCancel");
+  Follow();
 }
 
 void InstallPrompt::InstallApp() {

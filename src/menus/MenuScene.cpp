@@ -31,6 +31,7 @@
 #include "platform/SceneKit.h"
 #include "platform/Sound.h"
 #include "platform/Tween.h"
+#include "platform/Version.h"
 #include "platform/Widgets.h"
 #include "play/UI_GAME.h"
 
@@ -199,6 +200,17 @@ void BuildInstallPrompt(Engine& engine, GameObject* title, GameObject* subtitle)
   button->gameObject()->SetActive(false);
   prompt->_button = button->gameObject();
   prompt->_subtitle = subtitle;
+
+  // Safari's way, told once: the Share icon as the browser draws it, then the menu entry.
+  auto* hint = MakeButton(engine, "CloseInstallHint", holder, "Art/popup_panel", 0.0f, -14.0f, 600.0f, 86.0f);
+  MakeImage(engine, "CloseInstallHint/share", hint->gameObject(), "Art/icon_share", -246.0f, 0.0f, 56.0f, 56.0f);
+  MakeLabel(engine, "CloseInstallHint/how", hint->gameObject(), InstallPrompt::kHintHow, 38.0f, 18.0f, 470.0f, 34.0f,
+            {26.0f, kBrown, false});
+  MakeLabel(engine, "CloseInstallHint/caption", hint->gameObject(), InstallPrompt::kHintCaption, 38.0f, -18.0f,
+            470.0f, 38.0f, {30.0f, kBrown, true});
+  hint->onClick.Add(prompt, [prompt] { prompt->CloseInstallHint(); });
+  hint->gameObject()->SetActive(false);
+  prompt->_hint = hint->gameObject();
 }
 
 // One row of the settings popup: its name over a pair of choices.
@@ -344,6 +356,9 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f,
                              640.0f, 64.0f, {42.0f, kBrown, true});
   BuildInstallPrompt(engine, title, subtitle->gameObject());
+  // Small, for a player reporting a problem: between the random-play button and the link row.
+  MakeLabel(engine, "title/version", title, std::string("Versi ") + platform::VersionNumber(), 0.0f, -410.0f,
+            300.0f, 34.0f, {24.0f, kBrown, false});
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);

@@ -27,6 +27,7 @@ std::string_view ToString(InstallOffer::State state) {
     case InstallOffer::State::Accepted: return "accepted";
     case InstallOffer::State::Dismissed: return "dismissed";
     case InstallOffer::State::Standalone: return "standalone";
+    case InstallOffer::State::ManualOnly: return "manual";
   }
   return "unavailable";
 }

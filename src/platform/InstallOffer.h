@@ -16,6 +16,8 @@ class InstallOffer {
     Accepted,     // the player installed the game (from our prompt or from the browser's menu)
     Dismissed,    // the player turned the browser's prompt down
     Standalone,   // running as the installed app
+    ManualOnly,   // the browser installs only from its own menu and never offers (Safari on
+                  // iPhone and iPad: Share, then "Add to Home Screen"); Ask() does nothing
   };
 
   virtual ~InstallOffer() = default;

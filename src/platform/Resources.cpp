@@ -7,11 +7,24 @@
 
 namespace platform::Resources {
 namespace {
+// An installed game keeps its data in share/dorimba beside the folder of the program
+// (PREFIX/games/dorimba and PREFIX/share/dorimba), wherever the prefix is.
+std::optional<std::filesystem::path> InstalledDataDir() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) return std::nullopt;
+  const std::filesystem::path candidate = program.parent_path().parent_path() / "share" / "dorimba";
+  if (!std::filesystem::is_regular_file(candidate / "config.json", error)) return std::nullopt;
+  return candidate;
+}
+
 std::filesystem::path& Folder() {
   static std::filesystem::path folder = [] {
-    if (const char* fromEnvironment = std::getenv("DORIMBA_DATA_DIR")) {
+    const char* fromEnvironment = std::getenv("DORIMBA_DATA_DIR");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
       return std::filesystem::path(fromEnvironment);
     }
+    if (auto installed = InstalledDataDir()) return *installed;
     return std::filesystem::path(DORIMBA_DATA_DIR);
   }();
   return folder;

@@ -413,4 +413,6 @@ void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   BuildScenePanels(engine, screen, root, handles.storeLinkAnswers);
   BindPhysicalKeys(engine);
   handles.puzzleScreen = root;
+  handles.solvedPanel = engine.FindById("_keteranganBox/panel");
+  handles.shownPuzzle = [screen] { return screen->_shownPuzzle; };
 }

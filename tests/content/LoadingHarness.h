@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -303,6 +304,15 @@ class LoadingScreenHarness : public testing::Test {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+  }
+
+  // Runs frames of the game started by RunLoadingScreen until `condition` holds (at most `maxFrames`).
+  bool RunFramesUntil(const std::function<bool()>& condition, int maxFrames = 3000) {
+    for (int frame = 0; frame < maxFrames && _runner != nullptr; ++frame) {
+      if (condition()) return true;
+      _runner->RunFrames(1);
+    }
+    return condition();
   }
 
   ContentServer server;

@@ -162,4 +162,45 @@ TEST_F(InstallPromptTest, AnOfferWithdrawnBeforeThePressIsNotAskedAndStoresNothi
   EXPECT_TRUE(ButtonShown());
 }
 
+// Safari on an iPhone never offers to install, so the title said nothing about the home screen.
+// It now tells how once: the hint shows at the first title visit, stays until it is read or the
+// title is left, and never comes back, not even after a new start.
+TEST_F(InstallPromptTest, ABrowserThatInstallsOnlyFromItsMenuGetsTheHintOnce) {
+  ShowTitle();
+  BrowserSays(Offer::ManualOnly);
+  EXPECT_TRUE(Visible("CloseInstallHint"));
+  EXPECT_EQ(Text("CloseInstallHint/caption"), "Tambahkan ke Layar Utama");
+  EXPECT_FALSE(ButtonShown()) << "there is no prompt to show";
+  EXPECT_FALSE(SubtitleShown()) << "the hint stands in the subtitle's place";
+  EXPECT_EQ(State().at("install").at("offer"), "manual");
+  EXPECT_EQ(State().at("install").at("hint"), true);
+  EXPECT_FALSE(platform::Installation().Ask());
+
+  RunFrames(3);
+  EXPECT_TRUE(Visible("CloseInstallHint")) << "it stays while the title shows";
+  ASSERT_TRUE(Press("CloseInstallHint"));
+  EXPECT_FALSE(Visible("CloseInstallHint"));
+  EXPECT_TRUE(SubtitleShown());
+  EXPECT_EQ(Store().GetInt(InstallPrompt::kHintShownKey, 0), 1);
+
+  engine->LoadSceneImmediately(0);
+  RunFrames(1);
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  RunFrames(2);
+  EXPECT_FALSE(Visible("CloseInstallHint"));
+  EXPECT_TRUE(SubtitleShown());
+}
+
+TEST_F(InstallPromptTest, LeavingTheTitleEndsTheHintsOneShowing) {
+  ShowTitle();
+  BrowserSays(Offer::ManualOnly);
+  ASSERT_TRUE(Visible("CloseInstallHint"));
+  ChangeScreen(GAME_SCENE::SCENE_INGAME);
+  RunFrames(1);
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  RunFrames(1);
+  EXPECT_FALSE(Visible("CloseInstallHint"));
+  EXPECT_TRUE(SubtitleShown());
+}
+
 }  // namespace

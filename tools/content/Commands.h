@@ -73,5 +73,13 @@ struct ServeOptions {
 };
 int RunServe(const ServeOptions& options, std::ostream& out, std::ostream& error);
 
+struct InboxOptions {
+  std::filesystem::path folder;  // its database, the published tables and the served bundle
+  int port{8090};                // 0 picks a free port
+};
+// Receives players' riddles (POST /kirim) and reports (POST /lapor), serves the moderation page
+// (/moderasi) and publishes accepted riddles into FOLDER/site.
+int RunInbox(const InboxOptions& options, std::ostream& out, std::ostream& error);
+
 // Reads a whole file; nullopt (with `why` set) when it cannot.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* why);

@@ -12,6 +12,7 @@
 #include "content/AssetBundleJSONLoader.h"
 #include "platform/Config.h"
 #include "platform/Resources.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -26,8 +27,14 @@ constexpr const char* kUsage =
     "                 [--bundle-name quiz.zip] [--version-name version.txt]\n"
     "      checks the quiz table, then writes DIR/quiz.zip (the table under the asset name)\n"
     "      and DIR/version.txt (\"CRC: \" and a version taken from the content)\n"
+    "  dorimba-content --version\n"
+    "      prints the tool's name and version\n"
     "  dorimba-content serve DIR [--port 8080]\n"
     "      serves DIR on http://127.0.0.1:PORT/ until Ctrl+C (--port 0 picks a free port)\n"
+    "  dorimba-content inbox DIR [--port 8090]\n"
+    "      receives players' riddles (POST /kirim) and reports (POST /lapor) into DIR/inbox.sqlite,\n"
+    "      serves the moderation page /moderasi (token from DORIMBA_MODERATOR_TOKEN or the setting\n"
+    "      inbox.moderatorToken) and publishes accepted riddles into DIR/site for serve\n"
     "options of every command:\n"
     "  --data-dir DIR   the game's data folder (built-in chapter table, data/config.json)\n"
     "  --config FILE    settings laid over data/config.json (content.assetName, content.maxBytes)\n";
@@ -115,6 +122,10 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return kExitClean;
   }
+  if (line->command == "--version" || line->command == "version") {
+    std::cout << "dorimba-content " << platform::VersionText() << "\n";
+    return kExitClean;
+  }
   if (!LoadSettings(*line, &error)) return Fail(error);
   const LoadingScreenSettings settings = ConfiguredLoadingScreenSettings();
 
@@ -157,6 +168,18 @@ int main(int argc, char** argv) {
         return Fail("--port takes a number, not " + text);
     }
     return RunServe(serve, std::cout, std::cerr);
+  }
+  if (line->command == "inbox") {
+    if (line->positional.size() != 1) return Fail("inbox takes one folder");
+    InboxOptions inbox;
+    inbox.folder = line->positional[0];
+    if (line->port) {
+      const std::string& text = *line->port;
+      const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), inbox.port);
+      if (status != std::errc() || end != text.data() + text.size())
+        return Fail("--port takes a number, not " + text);
+    }
+    return RunInbox(inbox, std::cout, std::cerr);
   }
   return Fail("unknown command " + line->command);
 }

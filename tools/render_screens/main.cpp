@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/Engine.h"
 #include "platform/FocusNavigator.h"
 #include "platform/Input.h"
+#include "platform/InstallOffer.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -40,6 +42,13 @@ constexpr GAME_SCENE kScreens[] = {
     GAME_SCENE::SCENE_INGAME, GAME_SCENE::SCENE_TITLE,   GAME_SCENE::SCENE_STAGE_MENU, GAME_SCENE::SCENE_SETTING,
     GAME_SCENE::SCENE_WINNING, GAME_SCENE::SCENE_HINT,   GAME_SCENE::SCENE_SHOP,       GAME_SCENE::SCENE_RATE_US,
     GAME_SCENE::SCENE_SHARE,  GAME_SCENE::SCENE_EXIT};
+
+// A browser that installs only from its own menu, as Safari on iPhone and iPad.
+class MenuOnlyInstallOffer final : public platform::InstallOffer {
+ public:
+  State Current() override { return State::ManualOnly; }
+  bool Ask() override { return false; }
+};
 
 // No text a player reads is drawn smaller than this at Normal.
 constexpr float kSmallestTextUnits = 24.0f;
@@ -172,6 +181,15 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size) {
       runner.RunFrames(2);
     }
   }
+
+  // The title as Safari on an iPhone shows it: the one-time hint on how to install.
+  platform::SetInstallation(std::make_unique<MenuOnlyInstallOffer>());
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  runner.RunFrames(2);
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
+  runner.RunFrames(20);
+  review.Shoot("title_install_hint");
+  platform::SetInstallation(nullptr);
 
   // The keyboard focus ring, moved there by the keys as a player would: a chapter button, the
   // settings popup opened with Return, a stage button and a tool button of the puzzle screen.

@@ -4,7 +4,8 @@ it on build-web/dist after the game's files are in place):
 
 - icons/icon-{192,512}.png and icons/icon-maskable-{192,512}.png, drawn from the game's logo by
   dorimba-icons (the game's own SVG rasteriser), on the page's theme colour;
-- manifest.webmanifest;
+- manifest.webmanifest, with the screenshots of tools/package/screenshots.txt (copied from
+  docs/review into screenshots/) for the browsers' install dialog;
 - app.js (service worker registration and the install offer) from src/platform/web/page/;
 - sw.js, the service worker, with every file of the page and its SHA-256 in it, under a version
   made of them all: any change of any file gives a new version, an unchanged build keeps its own.
@@ -24,6 +25,8 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGE = os.path.join(ROOT, "src", "platform", "web", "page")
 WORKER = "sw.js"
+# Shown by the browser's install dialog and software centres, never by the game: not kept offline.
+SCREENSHOTS = "screenshots"
 ICONS = [("icons/icon-192.png", 192, "any"), ("icons/icon-512.png", 512, "any"),
          ("icons/icon-maskable-192.png", 192, "maskable"), ("icons/icon-maskable-512.png", 512, "maskable")]
 BUILD_SLOT = re.compile(r"/\*BUILD\*/.*?/\*END\*/", re.S)
@@ -52,7 +55,40 @@ def make_icons(tool, dist, colour):
         raise Failure("dorimba-icons failed: " + (made.stderr or made.stdout).strip())
 
 
-def manifest(colour):
+def screenshot_list():
+    """(file under docs/review, Indonesian caption) for each line of tools/package/screenshots.txt."""
+    shots = []
+    with open(os.path.join(ROOT, "tools", "package", "screenshots.txt"), encoding="utf-8") as file:
+        for line in file:
+            if not line.strip() or line.startswith("#"):
+                continue
+            picture, captions = line.rstrip("\n").split("\t", 1)
+            shots.append((picture, captions.split(" | ")[0]))
+    return shots
+
+
+def copy_screenshots(dist):
+    folder = os.path.join(dist, SCREENSHOTS)
+    os.makedirs(folder, exist_ok=True)
+    for picture, _ in screenshot_list():
+        shutil.copyfile(os.path.join(ROOT, "docs", "review", picture), os.path.join(folder, picture))
+
+
+def png_size(path):
+    with open(path, "rb") as file:
+        header = file.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("%s is not a PNG picture" % path)
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
+def manifest(colour, dist):
+    shots = []
+    for picture, caption in screenshot_list():
+        width, height = png_size(os.path.join(dist, SCREENSHOTS, picture))
+        shots.append({"src": "%s/%s" % (SCREENSHOTS, picture), "sizes": "%dx%d" % (width, height),
+                      "type": "image/png", "form_factor": "narrow" if width < height else "wide",
+                      "label": caption})
     return {
         "id": "./",
         "name": "Dorimba",
@@ -67,7 +103,8 @@ def manifest(colour):
         "orientation": "portrait",
         "theme_color": colour,
         "background_color": colour,
-        "categories": ["games", "education"],
+        "categories": ["games", "education", "entertainment"],
+        "screenshots": shots,
         "icons": [{"src": name, "sizes": "%dx%d" % (side, side), "type": "image/png", "purpose": purpose}
                   for name, side, purpose in ICONS],
     }
@@ -79,7 +116,7 @@ def page_files(dist):
     for folder, _, files in os.walk(dist):
         for file in files:
             name = os.path.relpath(os.path.join(folder, file), dist).replace(os.sep, "/")
-            if name != WORKER:
+            if name != WORKER and not name.startswith(SCREENSHOTS + "/"):
                 names.append(name)
     return sorted(names)
 
@@ -124,8 +161,9 @@ def make(dist, icons_tool=None):
     missing = [name for name, _, _ in ICONS if not os.path.isfile(os.path.join(dist, name))]
     if missing:
         raise Failure("no icons in %s (%s); run with --icons-tool" % (dist, ", ".join(missing)))
+    copy_screenshots(dist)
     with open(os.path.join(dist, "manifest.webmanifest"), "w", encoding="utf-8") as file:
-        json.dump(manifest(colour), file, ensure_ascii=False, indent=1)
+        json.dump(manifest(colour, dist), file, ensure_ascii=False, indent=1)
         file.write("\n")
     shutil.copyfile(os.path.join(PAGE, "app.js"), os.path.join(dist, "app.js"))
     return write_worker(dist)

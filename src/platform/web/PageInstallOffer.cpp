@@ -6,11 +6,11 @@ namespace platform::web {
 namespace {
 
 // 0 unavailable (also a page without app.js), 1 available, 2 asking, 3 accepted, 4 dismissed,
-// 5 standalone.
+// 5 standalone, 6 manual.
 EM_JS(int, dorimba_install_state, (), {
   var install = window['dorimbaInstall'];
   if (!install) return 0;
-  var index = ['unavailable', 'available', 'asking', 'accepted', 'dismissed', 'standalone']
+  var index = ['unavailable', 'available', 'asking', 'accepted', 'dismissed', 'standalone', 'manual']
       .indexOf(String(install['state']()));
   return index < 0 ? 0 : index;
 });
@@ -29,6 +29,7 @@ class PageInstallOffer final : public InstallOffer {
       case 3: return State::Accepted;
       case 4: return State::Dismissed;
       case 5: return State::Standalone;
+      case 6: return State::ManualOnly;
       default: return State::Unavailable;
     }
   }

@@ -16,6 +16,13 @@
       window.navigator.standalone === true;
   }
 
+  // Safari on iPhone and iPad installs a page only from its Share menu and never offers; an
+  // iPad asking for the desktop site says it is a Mac with a touch screen.
+  function appleMobile() {
+    var agent = navigator.userAgent || '';
+    return /iPhone|iPad|iPod/.test(agent) || (/Macintosh/.test(agent) && navigator.maxTouchPoints > 1);
+  }
+
   window.addEventListener('beforeinstallprompt', function (event) {
     // Kept for the title screen's button instead of the browser's own bar.
     event.preventDefault();
@@ -27,13 +34,14 @@
   });
 
   window.dorimbaInstall = {
-    // unavailable, available, asking, accepted, dismissed, standalone
+    // unavailable, available, asking, accepted, dismissed, standalone, manual
     state: function () {
       if (standalone()) return 'standalone';
       if (installed) return 'accepted';
       if (asking) return 'asking';
       if (answer) return answer;
-      return offer ? 'available' : 'unavailable';
+      if (offer) return 'available';
+      return appleMobile() ? 'manual' : 'unavailable';
     },
     ask: function () {
       if (!offer || asking || standalone()) return false;
