@@ -9,7 +9,9 @@
 5. when the program cannot be downloaded, the page says so in one clear line;
 6. a first start follows the browser's prefers-reduced-motion, and the keyboard's navigation
    keys reach the game without scrolling the page or moving the browser's focus
-   (access_checks.py).
+   (access_checks.py);
+7. a riddle shared with "Tanya teman" and the daily riddle's result open for a friend through their
+   links, the page's share sheet opened inside the tap's own event (daily_checks.py).
 
 A phone-sized screenshot of the solved riddle is kept for review. Exit status 0 when every step
 passed; any failure ends the run with one line saying which step and why."""
@@ -28,6 +30,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import app_checks  # noqa: E402
 import access_checks  # noqa: E402
+import daily_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
 
@@ -183,6 +186,9 @@ def run(arguments):
         step = "reduced motion and keys"
         keys = access_checks.run(page, sys.modules[__name__])
         print("web smoke: a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys)
+
+        step = "daily riddle and sharing"
+        print("web smoke: " + daily_checks.run(page, sys.modules[__name__]))
 
         step = "failed download"
         # As on a first visit: the page kept for offline play would start without the download.

@@ -1,3 +1,4 @@
+#include "platform/Share.h"
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
@@ -62,6 +63,12 @@ bool WindowBackend::Open(std::string* error) {
   Audio::InstallPlayer(std::move(player));
   Audio::SetMuted(SoundMuted(_options.muteKey));
   SDL_StopTextInput();
+  // The desktop shares through the clipboard; the game says "Disalin".
+  Share::SetHandler([](const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return Share::Outcome::Copied;
+    Log::Error(std::string("the clipboard refused the text: ") + SDL_GetError());
+    return Share::Outcome::Failed;
+  });
   PublishScreen();
   _opened = std::chrono::steady_clock::now();
   _frameStart = _opened;
@@ -189,6 +196,7 @@ void WindowBackend::Shutdown() {
   _open = false;
   Settings().Flush();
   _engine.SetRenderer(nullptr);
+  Share::SetHandler({});
   Audio::InstallPlayer(nullptr);
   _sounds = nullptr;
   _input.reset();
