@@ -87,6 +87,7 @@ bool App::Initialise(std::string* error) {
       const auto lock = platform::LockSaveFolder(_saveDir, &lockProblem);
       switch (lock) {
         case platform::SaveFolderLockResult::kInUse:
+        case platform::SaveFolderLockResult::kRefused:
           *error = lockProblem;
           return false;
         case platform::SaveFolderLockResult::kUnavailable:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <unordered_map>
 
 namespace {
@@ -133,8 +132,9 @@ int32_t CountAnswerRows(std::string_view answer) {
 std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTebakanClass>& puzzles,
                                                      std::size_t chapterCount) {
   std::vector<PlayabilityFault> faults;
-  // Per chapter id: upper-cased answer -> element that used it first.
-  std::map<int32_t, std::unordered_map<std::string, std::size_t>> answersByChapter;
+  // Upper-cased answer -> element that used it first, over the whole table: random mode plays
+  // every chapter in one shuffled order, so a repeat in another chapter meets the player too.
+  std::unordered_map<std::string, std::size_t> answers;
   int64_t expectedStage = 1;
 
   for (std::size_t index = 0; index < puzzles.size(); ++index) {
@@ -181,12 +181,13 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     expectedStage = static_cast<int64_t>(puzzle._id) + 1;
 
     if (!puzzle._answer.empty()) {
-      auto& answers = answersByChapter[puzzle._chapterId];
       const auto [first, inserted] = answers.emplace(UpperCase(puzzle._answer), index);
       if (!inserted) {
-        report("the answer \"" + puzzle._answer + "\" is also the answer of stage " +
-               std::to_string(puzzles[first->second]._id) + " (element " + std::to_string(first->second) +
-               ") in this chapter");
+        const PuzzleTebakanClass& earlier = puzzles[first->second];
+        report("the answer \"" + puzzle._answer + "\" is also the answer of " +
+               (earlier._chapterId == puzzle._chapterId ? std::string("stage ")
+                                                        : "chapter " + std::to_string(earlier._chapterId) + " stage ") +
+               std::to_string(earlier._id) + " (element " + std::to_string(first->second) + ")");
       }
     }
 

@@ -42,7 +42,7 @@ constexpr int32_t kRandomLetterType = 10000;
 // 3 rows of boxes and 60 characters; question and explanation within their lengths above;
 // "Type Tebakan" is 1 to the letter count or at least 10000; the chapter is
 // one of the `chapterCount` chapters; riddles are sorted by chapter and each chapter's stages
-// run 1, 2, 3, ...; no answer repeats within a chapter (ignoring case); question, explanation
+// run 1, 2, 3, ...; no answer repeats anywhere in the table (ignoring case); question, explanation
 // and sender are not blank.
 std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTebakanClass>& puzzles,
                                                      std::size_t chapterCount);

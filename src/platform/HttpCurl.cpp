@@ -126,6 +126,11 @@ std::shared_ptr<PendingRequest> Client::Send(Request request) {
   curl_easy_setopt(easy, CURLOPT_URL, sent.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A name lookup runs on a thread of libcurl's; removing a transfer (given up, cancelled, or at
+  // exit) would otherwise wait on the main thread for the lookup to end, up to the system's own
+  // limit (20 s and more with a stalled resolver): no frame is drawn and quitting hangs. The
+  // lookup is left to finish on its own.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

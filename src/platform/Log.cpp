@@ -1,7 +1,12 @@
 #include "platform/Log.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,6 +31,30 @@ struct LogState {
   bool development{false};
 };
 
+// The save folder may be shared with or writable by others: a link in the log's place would
+// make the game append to whatever it points at, so links are never followed and only a plain
+// file is written. Null with `problem` set otherwise.
+std::FILE* OpenForAppending(const std::filesystem::path& file, std::string& problem) {
+  const int descriptor =
+      ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (descriptor < 0) {
+    problem = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = "it is not a plain file";
+    ::close(descriptor);
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(descriptor, "a");
+  if (stream == nullptr) {
+    problem = std::strerror(errno);
+    ::close(descriptor);
+  }
+  return stream;
+}
+
 LogState& State() {
   static LogState state;
   return state;
@@ -37,7 +66,8 @@ void Rotate(LogState& state) {
   std::error_code error;
   std::filesystem::rename(state.path, state.path.string() + ".1", error);
   if (error) std::filesystem::remove(state.path, error);
-  state.file = std::fopen(state.path.c_str(), "a");
+  std::string problem;
+  state.file = OpenForAppending(state.path, problem);
   state.fileBytes = 0;
 }
 
@@ -86,9 +116,10 @@ void SetFile(const std::filesystem::path& file) {
   state.path = file;
   state.fileBytes = 0;
   if (file.empty()) return;
-  state.file = std::fopen(file.c_str(), "a");
+  std::string problem;
+  state.file = OpenForAppending(file, problem);
   if (state.file == nullptr) {
-    std::fprintf(stderr, "[error] cannot open log file %s\n", file.c_str());
+    std::fprintf(stderr, "[error] cannot open log file %s: %s\n", file.c_str(), problem.c_str());
     return;
   }
   std::error_code error;

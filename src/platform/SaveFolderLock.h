@@ -12,7 +12,9 @@ enum class SaveFolderLockResult {
   kHeld,         // this process now holds the folder
   kInUse,        // another process holds it; `detail` names it
   kNotNeeded,    // the platform keeps one game per save folder by itself (the browser)
-  kUnavailable,  // the lock file cannot be made (read-only folder); `detail` says why
+  kUnavailable,  // no lock file can be made because nobody can write the folder; `detail` says why
+  kRefused,      // the folder could be shared but cannot be locked (the lock's name taken by a
+                 // folder, a link or a device, a failing lock call); `detail` says why
 };
 
 // Takes the folder for this process until ReleaseSaveFolder or the end of the process.

@@ -1,9 +1,11 @@
 #include "platform/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -27,6 +29,11 @@ constexpr std::chrono::milliseconds kLongestBusyBackoff{2000};
 // Rows that cannot be read are named in the log up to this many, then counted.
 constexpr int kNamedSkippedRows = 3;
 constexpr int kMaximumAsideNames = 100;
+// Older backups of damaged files are removed: each may be as large as the save.
+constexpr std::size_t kKeptBackups = 3;
+// A failed reconnect is retried at once this many times (a disk freed a moment later), then
+// after the growing pause that a held lock gets.
+constexpr int kImmediateReconnects = 2;
 // Longer keys are refused: one key the database rejects would block every later save.
 constexpr std::size_t kMaximumKeyBytes = 64 * 1024;
 // The exact text SQLite keeps for our table; a file whose table reads otherwise is not ours.
@@ -76,10 +83,8 @@ std::string FileUri(const std::filesystem::path& file, std::string_view paramete
   return uri;
 }
 
-// Moves a corrupt file and the journal files that belong to it out of the way. A journal left
-// behind would be replayed into the fresh database, so one that cannot be moved is removed.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::string& problem) {
+// A name beside `file` for a backup of it, stamped with the time: "<file>.corrupt-YYYYmmdd-HHMMSS".
+std::optional<std::filesystem::path> FreeAsideName(const std::filesystem::path& file, std::string& problem) {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
@@ -100,24 +105,10 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     problem = "no free name beside it";
     return std::nullopt;
   }
-  std::filesystem::rename(file, target, error);
-  if (error) {
-    problem = error.message();
-    return std::nullopt;
-  }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    const std::filesystem::path side = file.string() + suffix;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(side, error))) continue;
-    std::filesystem::rename(side, target.string() + suffix, error);
-    if (!error) continue;
-    std::filesystem::remove(side, error);
-    if (error) {
-      problem = "cannot move or remove " + Describe(side) + ": " + error.message();
-      return std::nullopt;
-    }
-  }
   return target;
 }
+
+std::atomic<std::size_t> gRowLoads{0};
 
 }  // namespace
 
@@ -150,6 +141,9 @@ class SettingsStore::Database {
                         int busyMilliseconds = kBusyTimeoutMilliseconds);
 
   std::string ErrorText() const { return handle != nullptr ? sqlite3_errmsg(handle) : ""; }
+  // Reads every row that is a text key with a 32-bit integer value; the others are skipped and
+  // described in `skipped`.
+  int LoadRows(ValueMap& values, std::string& problem, std::string& skipped);
 
   sqlite3* handle{nullptr};
   sqlite3_stmt* upsert{nullptr};
@@ -184,9 +178,6 @@ class SettingsStore::Database {
   int Execute(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
   // Empty text: the schema is ours (or, read-only, absent); otherwise what is wrong with it.
   int CheckSchema(bool& tablePresent, std::string& problem);
-  // Reads every row that is a text key with a 32-bit integer value; the others are skipped and
-  // described in `skipped`.
-  int LoadRows(ValueMap& values, std::string& problem, std::string& skipped);
   // An upper guess of the row count from the file size, so the map grows once.
   std::size_t EstimateRows();
 };
@@ -236,6 +227,7 @@ int SettingsStore::Database::CheckSchema(bool& tablePresent, std::string& proble
 }
 
 int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem, std::string& skipped) {
+  gRowLoads.fetch_add(1, std::memory_order_relaxed);
   values.reserve(EstimateRows());
   sqlite3_stmt* statement = nullptr;
   int skippedRows = 0;
@@ -395,6 +387,216 @@ SettingsStore::Database::Result ReadPrivateCopy(const std::filesystem::path& fil
   }
   return result;
 }
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool SyncPath(const fs::path& path, bool folder) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (descriptor < 0) return false;
+  const bool synced = ::fsync(descriptor) == 0;
+  ::close(descriptor);
+  return synced;
+}
+
+void SyncFolderOf(const fs::path& file) {
+  SyncPath(file.has_parent_path() ? file.parent_path() : fs::path("."), true);
+}
+
+void RemoveWithSideFiles(const fs::path& file) {
+  std::error_code error;
+  fs::remove(file, error);
+  for (const char* suffix : kSideSuffixes) fs::remove(file.string() + suffix, error);
+}
+
+// The file a replacement is written to, and the name it gets once it is complete and synced.
+fs::path PartialName(const fs::path& file) { return file.string() + ".partial"; }
+fs::path FreshName(const fs::path& file) { return file.string() + ".fresh"; }
+
+// The backups beside `file` ("<file>.corrupt-…", not their side files), newest first.
+std::vector<fs::path> Backups(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  // The stamp, then the number added when a stamp was taken.
+  std::vector<std::pair<std::pair<std::string, long>, fs::path>> found;
+  std::error_code error;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    // YYYYmmdd-HHMMSS, optionally followed by -N; side files end in a suffix that is no number.
+    if (rest.size() < 15) continue;
+    const std::string stamp = rest.substr(0, 15);
+    long number = 0;
+    if (rest.size() > 15) {
+      const std::string tail = rest.substr(15);
+      if (tail.size() < 2 || tail[0] != '-' ||
+          tail.find_first_not_of("0123456789", 1) != std::string::npos) {
+        continue;
+      }
+      number = std::stol(tail.substr(1));
+    }
+    found.push_back({{stamp, number}, entry->path()});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& left, const auto& right) { return left.first > right.first; });
+  std::vector<fs::path> backups;
+  for (auto& item : found) backups.push_back(std::move(item.second));
+  return backups;
+}
+
+void PruneBackups(const fs::path& file) {
+  const std::vector<fs::path> backups = Backups(file);
+  for (std::size_t index = kKeptBackups; index < backups.size(); ++index) RemoveWithSideFiles(backups[index]);
+}
+
+// Writes every value into a new file in one transaction, synced to the disk before it returns.
+bool WriteFreshFile(const fs::path& file, FlatStringMap& values, std::string& problem) {
+  RemoveWithSideFiles(file);
+  sqlite3* handle = nullptr;
+  const std::string uri = FileUri(file, "mode=rwc");
+  int code = sqlite3_open_v2(uri.c_str(), &handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+  const auto run = [&](const char* sql) {
+    if (code == SQLITE_OK) code = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+  };
+  // A rollback journal, gone once the file is closed: the file is then all there is.
+  run("PRAGMA journal_mode=DELETE");
+  run("PRAGMA synchronous=FULL");
+  run(kCreateSql);
+  run("BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  if (code == SQLITE_OK) {
+    code = sqlite3_prepare_v2(handle, "INSERT INTO settings(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
+  }
+  std::vector<std::pair<std::string_view, int32_t>> rows;
+  rows.reserve(values.size());
+  values.ForEach([&rows](std::string_view key, int32_t value) { rows.emplace_back(key, value); });
+  std::sort(rows.begin(), rows.end());
+  for (const auto& [key, value] : rows) {
+    if (code != SQLITE_OK) break;
+    code = sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (code == SQLITE_OK) code = sqlite3_bind_int(insert, 2, value);
+    if (code == SQLITE_OK && (code = sqlite3_step(insert)) == SQLITE_DONE) code = SQLITE_OK;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  run("COMMIT");
+  if (code != SQLITE_OK) {
+    problem = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(code);
+  }
+  sqlite3_close_v2(handle);
+  if (code == SQLITE_OK && !SyncPath(file, false)) {
+    problem = "cannot sync " + Describe(file);
+    code = SQLITE_IOERR;
+  }
+  if (code != SQLITE_OK) RemoveWithSideFiles(file);
+  return code == SQLITE_OK;
+}
+
+// Puts the complete fresh file in place of `file`. The old file, when there is one, is kept as
+// a backup (its write-ahead log with it) before anything of it is removed, and its side files
+// go before the rename, since SQLite would replay them into the fresh file. Either the old or
+// the fresh file is in place at every moment; a start that finds the fresh one still beside it
+// ends the work (see Open). The backup's name, or an empty one when there was no old file.
+std::optional<fs::path> PutFreshInPlace(const fs::path& file, std::string& problem) {
+  std::error_code error;
+  fs::path aside;
+  if (fs::exists(fs::symlink_status(file, error))) {
+    const std::optional<fs::path> name = FreeAsideName(file, problem);
+    if (!name) return std::nullopt;
+    aside = *name;
+    // A second name for the old file costs no room; where links are not possible, a copy.
+    fs::create_hard_link(file, aside, error);
+    if (error) {
+      error.clear();
+      fs::copy_file(file, aside, error);
+    }
+    const fs::path log = file.string() + "-wal";
+    std::error_code absent;
+    if (!error && fs::exists(fs::symlink_status(log, absent))) fs::copy_file(log, aside.string() + "-wal", error);
+    if (error) {
+      problem = "cannot keep the old file as " + Describe(aside) + ": " + error.message();
+      RemoveWithSideFiles(aside);
+      return std::nullopt;
+    }
+    SyncPath(aside, false);
+  }
+  for (const char* suffix : kSideSuffixes) {
+    const fs::path side = file.string() + suffix;
+    fs::remove(side, error);  // no error when there is nothing to remove
+    if (error) {
+      problem = "cannot remove " + Describe(side) + ": " + error.message();
+      return std::nullopt;
+    }
+  }
+  fs::rename(FreshName(file), file, error);
+  if (error) {
+    problem = "cannot rename the fresh file: " + error.message();
+    return std::nullopt;
+  }
+  SyncFolderOf(file);
+  PruneBackups(file);
+  return aside;
+}
+
+// Replaces `file` with a fresh one holding exactly `values`, written under a temporary name
+// and synced first, so a kill or a full disk at any step leaves the old file or the new one.
+std::optional<fs::path> ReplaceWithFresh(const fs::path& file, FlatStringMap& values, std::string& problem) {
+  const fs::path partial = PartialName(file);
+  if (!WriteFreshFile(partial, values, problem)) return std::nullopt;
+  std::error_code error;
+  fs::rename(partial, FreshName(file), error);
+  if (error) {
+    problem = "cannot rename " + Describe(partial) + ": " + error.message();
+    RemoveWithSideFiles(partial);
+    return std::nullopt;
+  }
+  SyncFolderOf(file);
+  return PutFreshInPlace(file, problem);
+}
+
+// What a kill during a replacement left: a fresh file, complete once it has its name, is put in
+// place; a partial one is dropped. With no file at all, the newest backup that reads becomes the
+// save: a start from nothing would lose everything the backup holds.
+void RecoverBeforeOpening(const fs::path& file) {
+  RemoveWithSideFiles(PartialName(file));
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(FreshName(file), error))) {
+    std::string problem;
+    if (PutFreshInPlace(file, problem)) {
+      Log::Error("settings: finished replacing " + Describe(file) + " with the fresh file left by an interrupted run");
+    } else {
+      Log::Error("settings: cannot finish replacing " + Describe(file) + " (" + problem + ")");
+    }
+  }
+  if (fs::exists(fs::symlink_status(file, error))) return;
+  for (const fs::path& backup : Backups(file)) {
+    SettingsStore::Database::Result read = ReadPrivateCopy(backup);
+    if (read.outcome != SettingsStore::Database::Outcome::kReady &&
+        read.outcome != SettingsStore::Database::Outcome::kSalvaged) {
+      continue;
+    }
+    if (read.values.size() == 0) continue;
+    std::string problem;
+    const fs::path partial = PartialName(file);
+    if (!WriteFreshFile(partial, read.values, problem)) {
+      Log::Error("settings: cannot restore " + Describe(file) + " from " + Describe(backup) + " (" + problem + ")");
+      return;
+    }
+    fs::rename(partial, file, error);
+    SyncFolderOf(file);
+    if (error) {
+      RemoveWithSideFiles(partial);
+      Log::Error("settings: cannot restore " + Describe(file) + " from " + Describe(backup) + " (" + error.message() + ")");
+      return;
+    }
+    Log::Error("settings: no " + Describe(file) + " was found; restored " + std::to_string(read.values.size()) +
+               " values from the backup " + Describe(backup));
+    return;
+  }
+}
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : _path(std::move(file)) {}
@@ -414,6 +616,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   std::error_code error;
   // A failure here shows up as a failure to open below.
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+  RecoverBeforeOpening(file);
 
   Database::Result result = Database::Connect(file, Access::kWritable, true);
   if (result.outcome == Outcome::kUnavailable &&
@@ -440,36 +643,33 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   }
 
   if (result.outcome == Outcome::kSalvaged) {
-    // Every row that reads is kept; the old file stays beside it as a backup.
+    // Every row that reads is kept in a fresh file; the old file stays beside it as a backup.
     std::string problem;
-    const std::optional<std::filesystem::path> aside = MoveAside(file, problem);
     store->_values = std::move(result.values);
+    const std::optional<std::filesystem::path> aside = ReplaceWithFresh(file, store->_values, problem);
     if (!aside) {
-      store->_mayReconnect = false;
+      // The old file stays where it is, untouched, until a fresh one can be written.
+      store->_needsFreshFile = true;
+      store->_values.ForEach([&store](std::string_view key, int32_t) { store->MarkPending(key); });
       Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail + ") and " +
-                 "cannot be moved aside (" + problem + "); " + std::to_string(store->_values.size()) +
-                 " values kept in memory only");
+                 "no fresh file can be written (" + problem + "); " + std::to_string(store->_values.size()) +
+                 " values kept in memory, the old file is left as it is and saving retries");
       return store;
     }
     Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail + "); kept " +
                std::to_string(store->_values.size()) + " values, the old file is kept as " + Describe(*aside));
-    Database::Result fresh = Database::Connect(file, Access::kWritable, false);
-    if (fresh.outcome == Outcome::kReady) {
-      store->_database = std::move(fresh.database);
-      sqlite3_busy_timeout(store->_database->handle, 0);
-    }
-    store->_values.ForEach([&store](std::string_view key, int32_t) { store->MarkPending(key); });
-    store->Commit();
+    store->ConnectToFreshFile();
     return store;
   }
 
   if (result.outcome == Outcome::kCorrupt) {
     std::string problem;
-    const std::optional<std::filesystem::path> aside = MoveAside(file, problem);
+    FlatStringMap nothing;
+    const std::optional<std::filesystem::path> aside = ReplaceWithFresh(file, nothing, problem);
     if (!aside) {
       store->_mayReconnect = false;
       Log::Error("settings: " + Describe(file) + " is corrupt (" + result.detail +
-                 ") and cannot be moved aside (" + problem + "); running from memory");
+                 ") and cannot be replaced (" + problem + "); running from memory");
       return store;
     }
     Log::Error("settings: " + Describe(file) + " is corrupt (" + result.detail +
@@ -535,6 +735,9 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 bool SettingsStore::HasPendingWrites() const { return !_pending.empty(); }
+void SettingsStore::ForEach(const std::function<void(std::string_view key, int32_t value)>& visit) const {
+  _values.ForEach([&visit](std::string_view key, int32_t value) { visit(key, value); });
+}
 std::size_t SettingsStore::Size() const { return _values.size(); }
 bool SettingsStore::IsPersistent() const { return _database != nullptr; }
 const std::filesystem::path& SettingsStore::Path() const { return _path; }
@@ -623,23 +826,30 @@ int SettingsStore::ReplaceDamagedFile(std::string& problem) {
   _database.reset();
   // From here on every value is written, by this commit or, if it fails, by a later one.
   _values.ForEach([this](std::string_view key, int32_t) { MarkPending(key); });
-  std::string moveProblem;
-  const std::optional<std::filesystem::path> aside = MoveAside(_path, moveProblem);
+  std::string replaceProblem;
+  const std::optional<std::filesystem::path> aside = ReplaceWithFresh(_path, _values, replaceProblem);
   if (!aside) {
-    _mayReconnect = false;
-    problem = "the damaged file cannot be moved aside: " + moveProblem;
+    _needsFreshFile = true;
+    problem = "no fresh file can be written: " + replaceProblem;
     return SQLITE_CORRUPT;
   }
-  Database::Result result = Database::Connect(_path, Database::Access::kWritable, false);
-  if (result.outcome != Database::Outcome::kReady) {
-    problem = result.detail;
-    return result.code;
-  }
-  _database = std::move(result.database);
-  Log::Error("settings: moved the damaged file aside to " + Describe(*aside) + "; saving " +
+  Log::Error("settings: kept the damaged file as " + Describe(*aside) + "; saved " +
              std::to_string(_values.size()) + " values into a fresh one");
-  return WritePending(problem);
+  ConnectToFreshFile();
+  return SQLITE_OK;
 }
+
+void SettingsStore::ConnectToFreshFile() {
+  // The fresh file holds every value: nothing is pending any more, connected or not.
+  _pending.clear();
+  _needsFreshFile = false;
+  Database::Result fresh = Database::Connect(_path, Database::Access::kWritable, false);
+  if (fresh.outcome != Database::Outcome::kReady) return;
+  _database = std::move(fresh.database);
+  sqlite3_busy_timeout(_database->handle, 0);
+}
+
+std::size_t SettingsStore::RowLoadsForTesting() { return gRowLoads.load(std::memory_order_relaxed); }
 
 bool SettingsStore::Flush() {
   if (_pending.empty()) return true;
@@ -670,11 +880,43 @@ bool SettingsStore::Commit() {
       return true;
     }
     if (!_mayReconnect) return ReportFailure(SQLITE_CORRUPT, "the corrupt file is left as it is");
-    Database::Result result = Database::Connect(_path, Database::Access::kWritable, true, 0);
+    if (_needsFreshFile) {
+      std::string problem;
+      const std::optional<std::filesystem::path> aside = ReplaceWithFresh(_path, _values, problem);
+      if (!aside) {
+        if (++_failedReconnects > kImmediateReconnects) BackOff(now);
+        return ReportFailure(SQLITE_FULL, problem);
+      }
+      Log::Error("settings: saved " + std::to_string(_values.size()) + " values into a fresh " + Describe(_path) +
+                 "; the old file is kept as " + Describe(*aside));
+      _failedReconnects = 0;
+      _busyBackoff = {};
+      ConnectToFreshFile();
+      _loggedFailureKinds.clear();
+      if (_commitListener) _commitListener();
+      return true;
+    }
+    // The connection is made writable before any row is read: a file that stays out of reach
+    // (a full disk) then costs a frame an open, not a read of the whole save.
+    Database::Result result = Database::Connect(_path, Database::Access::kWritable, false, 0);
+    if (result.outcome == Database::Outcome::kReady) {
+      std::string problem;
+      std::string skipped;
+      const int code = result.database->LoadRows(result.values, problem, skipped);
+      if (code != SQLITE_OK) {
+        result.outcome = Database::Outcome::kUnavailable;
+        result.code = code;
+        result.detail = problem;
+      } else if (!skipped.empty()) {
+        result.outcome = Database::Outcome::kSalvaged;
+        result.detail = skipped;
+      }
+    }
     if (result.outcome != Database::Outcome::kReady) {
-      if (IsBusy(result.code)) BackOff(now);
+      if (IsBusy(result.code) || ++_failedReconnects > kImmediateReconnects) BackOff(now);
       return ReportFailure(result.code, result.detail);
     }
+    _failedReconnects = 0;
     _database = std::move(result.database);
     // The file is the truth for every key the player has not changed since the store lost it:
     // what was read then may be older than what the file holds now. What was written or

@@ -56,6 +56,9 @@ class SettingsStore {
   void BeginFrame();
   bool EndFrame();
   bool HasPendingWrites() const;
+  // Visits every key and value held, in no particular order (moving progress to another device
+  // reads them all).
+  void ForEach(const std::function<void(std::string_view key, int32_t value)>& visit) const;
   std::size_t Size() const;
   // True while the store holds a writable connection to its file, so a Flush can persist.
   bool IsPersistent() const;
@@ -66,6 +69,8 @@ class SettingsStore {
   void SetCommitListener(std::function<void()> listener);
   // Test hook: makes the next Flush calls fail as a full disk would (until cleared).
   void InjectWriteFailureForTesting(bool fail);
+  // Test hook: how many times any store of this process has read all rows of a file.
+  static std::size_t RowLoadsForTesting();
 
   // The SQLite connection behind a file store; defined beside the implementation.
   class Database;
@@ -96,6 +101,8 @@ class SettingsStore {
   // After a write found the file damaged: moves it aside and writes everything held into a
   // fresh file. An SQLite result code, with `problem` on failure.
   int ReplaceDamagedFile(std::string& problem);
+  // After a fresh file holding every value was put in place: connects to it.
+  void ConnectToFreshFile();
 
   std::filesystem::path _path;
   std::unique_ptr<Database> _database;
@@ -105,6 +112,10 @@ class SettingsStore {
   std::vector<int> _loggedFailureKinds;
   // False when a corrupt file could not be moved aside: it is never written over.
   bool _mayReconnect{true};
+  // The file in place is damaged and a fresh one with every value must replace it.
+  bool _needsFreshFile{false};
+  // Reconnects failed in a row; after the first few they wait for the growing pause.
+  int _failedReconnects{0};
   bool _injectWriteFailure{false};
   // No commit is tried before this moment (set while another process holds the file).
   std::chrono::steady_clock::time_point _retryAt{};

@@ -13,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
+#include "platform/TransferChannel.h"
 #include "platform/Widgets.h"
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
@@ -217,6 +218,9 @@ void UI_GAME::SetCorrectAnimation() {
   _puzzleFinishCount = WrappingAdd(_puzzleFinishCount, 1);
   platform::Settings().SetInt(kPuzzleFinishedKey, _puzzleFinishCount);
   platform::Settings().Flush();
+  // Now there is progress to lose: the page asks the browser once more to keep its storage
+  // (browsers grant it more readily to a page that has been played).
+  platform::Transfer().AskLastingStorage();
   _isCorrect = true;
   _kirimTebakan = WrappingAdd(_kirimTebakan, 1);
 

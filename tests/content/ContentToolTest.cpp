@@ -204,6 +204,66 @@ TEST_F(ContentToolTest, LintWarnsOfAnAnswerWordInItsQuestionWithoutFailing) {
   EXPECT_NE(run.out.find("4 riddles, no fault, 3 warnings"), std::string::npos) << run.out;
 }
 
+// What a program can judge of a riddle table: an answer met twice is a fault wherever the two
+// riddles stand (random mode plays every chapter in one order), while an answer word printed in
+// its own question is only a warning, because the game still plays it.
+TEST_F(ContentToolTest, LintFailsARepeatedAnswerAndOnlyWarnsOfAnAnswerWordInItsQuestion) {
+  auto riddle = [](int chapter, int stage, const std::string& answer, const std::string& question) {
+    return "  {\"Id\": " + std::to_string(stage) + ", \"ChapterId\": " + std::to_string(chapter) +
+           ", \"Jawaban\": \"" + answer + "\", \"Pertanyaan\": \"" + question +
+           "\", \"Type Tebakan\": 1, \"Keterangan\": \"Begitulah.\", \"Pengirim\": \"ADMIN\"}";
+  };
+  const std::string plain = "Apa yang selalu datang tapi tak pernah tiba?";
+  struct Case {
+    const char* name;
+    std::vector<std::string> riddles;
+    int status;
+    std::vector<std::string> found;    // parts of the report, each expected in it
+    std::vector<std::string> missing;  // parts that must not be in it
+  };
+  const std::vector<Case> cases = {
+      {"RepeatInAnotherChapter",
+       {riddle(0, 1, "KALI", plain), riddle(0, 2, "SIKU", plain), riddle(1, 1, "KALI", plain)},
+       1,
+       {":4: chapter 1 stage 1 (element 2): the answer \"KALI\" is also the answer of chapter 0 stage 1 "
+        "(element 0)",
+        "3 riddles, 1 fault\n"},
+       {"warning"}},
+      {"RepeatInOneChapterInAnotherCase",
+       {riddle(0, 1, "TANDA TANYA", plain), riddle(0, 2, "Tanda Tanya", plain)},
+       1,
+       {":3: chapter 0 stage 2 (element 1): the answer \"Tanda Tanya\" is also the answer of stage 1 "
+        "(element 0)"},
+       {}},
+      {"AnswerWordInItsQuestion",
+       {riddle(0, 1, "KALI", "Sungai apa yang dihitung dua kali?"), riddle(1, 1, "SIKU", plain)},
+       0,
+       {":2: warning: chapter 0 stage 1 (element 0): the answer word \"KALI\"", "2 riddles, no fault, 1 warning\n"},
+       {"is also the answer"}},
+      {"BothAtOnce",
+       {riddle(0, 1, "KALI", "Kali apa yang dihitung dua kali?"), riddle(1, 1, "KALI", plain)},
+       1,
+       {":3: chapter 1 stage 1 (element 1): the answer \"KALI\" is also the answer of chapter 0",
+        ":2: warning: chapter 0 stage 1 (element 0): the answer word \"KALI\"", "2 riddles, 1 fault, 1 warning\n"},
+       {}},
+  };
+  for (const Case& testCase : cases) {
+    std::string text = "[\n";
+    for (std::size_t index = 0; index < testCase.riddles.size(); ++index) {
+      text += testCase.riddles[index] + (index + 1 < testCase.riddles.size() ? ",\n" : "\n");
+    }
+    const auto file = Write(std::string(testCase.name) + ".json", text + "]\n");
+    const ToolRun run = Tool({"lint", file.string()});
+    EXPECT_EQ(run.status, testCase.status) << testCase.name << "\n" << run.out << run.error;
+    for (const std::string& part : testCase.found) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << testCase.name << ": " << part << "\n" << run.out;
+    }
+    for (const std::string& part : testCase.missing) {
+      EXPECT_EQ(run.out.find(part), std::string::npos) << testCase.name << ": " << part << "\n" << run.out;
+    }
+  }
+}
+
 TEST_F(ContentToolTest, LintWarnsOfAPlayersNameOnlyInTheGamesOwnTable) {
   const std::filesystem::path data = root / "data";
   std::filesystem::create_directories(data / "Database");

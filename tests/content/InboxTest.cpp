@@ -10,6 +10,7 @@
 #include "community/LaporanController.h"
 #include "community/View_Laporkan.h"
 #include "community/StructTebakanKiriman.h"
+#include "content/TableReader.h"
 #include "content/VersionText.h"
 #include "core/GameController.h"
 #include "play/UI_GAME.h"
@@ -30,6 +31,22 @@ std::string FileBytes(const std::filesystem::path& file) {
   std::stringstream text;
   text << stream.rdbuf();
   return text.str();
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The answer the built-in table holds at chapter 0 stage 1, read from the table so the test
+// follows the riddles as they are rewritten.
+std::string FirstBuiltInAnswer() {
+  const std::vector<PuzzleTebakanClass> quiz = LoadPuzzleData(FileBytes(kData / "Database" / "ttsDorimbaData.json"));
+  for (const PuzzleTebakanClass& riddle : quiz) {
+    if (riddle._chapterId == 0 && riddle._id == 1) return riddle._answer;
+  }
+  ADD_FAILURE() << "the built-in table has no chapter 0 stage 1";
+  return "";
 }
 
 std::string RiddleForm(const std::string& nama, const std::string& soal, const std::string& jawaban,
@@ -168,7 +185,7 @@ TEST_F(InboxTest, TheGamesFormAndReportReachTheInboxAndAnAcceptedRiddlePlaysAtTh
   // The report sits beside the riddle it names.
   const std::size_t reportAt = page.find("Ada jawaban lain yang benar: LIPAN juga");
   ASSERT_NE(reportAt, std::string::npos) << page;
-  EXPECT_NE(page.rfind("KAKI SERIBU", reportAt), std::string::npos);
+  EXPECT_NE(page.rfind(FirstBuiltInAnswer(), reportAt), std::string::npos);
 
   // Edit while accepting the first (the sender's display name and a typo), refuse the second.
   auto accepted = browser.Submit("/moderasi/terima", {{"id", "1"},
@@ -460,6 +477,32 @@ TEST_F(InboxTest, TheModerationPageRefusesAMissingOrWrongTokenAndCrossSiteForms)
   EXPECT_EQ(inbox->Stop(), 0);
 }
 
+TEST_F(InboxTest, BehindTheTrustedProxyTheModeratorsFormsFollowTheHostTheBrowserAskedFor) {
+  auto inbox = StartInbox("{\"inbox.trustedProxy\": \"127.0.0.1\"}");
+  ASSERT_FALSE(inbox->Base().empty());
+  httplib::Client client("127.0.0.1", inbox->Port());
+  const httplib::Headers proxied{{"X-Forwarded-Host", "kotak.example"}, {"X-Forwarded-Proto", "https"},
+                                 {"X-Forwarded-For", "198.51.100.20"}};
+  const auto form = client.Get("/moderasi", proxied);
+  ASSERT_TRUE(form);
+  EXPECT_NE(form->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  httplib::Headers login = proxied;
+  login.emplace("Cookie", CookieOf(form));
+  login.emplace("Origin", "https://kotak.example");
+  const std::string body = "csrf=" + CsrfOf(form->body) + "&token=" + kToken;
+  const auto entered = client.Post("/moderasi/masuk", login, body, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->status, 303);
+  EXPECT_NE(entered->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+  // The proxy's host is no licence for another origin.
+  login.erase("Origin");
+  login.emplace("Origin", "https://jahat.example");
+  const auto forged = client.Post("/moderasi/masuk", login, body, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 403);
+  EXPECT_EQ(inbox->Stop(), 0);
+}
+
 TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) {
   auto inbox = StartInbox("{}");
   ASSERT_FALSE(inbox->Base().empty());
@@ -478,7 +521,7 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
   EXPECT_NE(refused->body.find("'-'"), std::string::npos);
   // An answer already in the chapter would break the table: not accepted either.
   const auto repeated =
-      client.Post("/moderasi/terima", script, "id=1&chapter=0&jawaban=" + platform::http::UrlEscape("kaki seribu"),
+      client.Post("/moderasi/terima", script, "id=1&chapter=0&jawaban=" + platform::http::UrlEscape(LowerCase(FirstBuiltInAnswer())),
                   "application/x-www-form-urlencoded");
   ASSERT_TRUE(repeated);
   EXPECT_EQ(repeated->status, 422);

@@ -20,13 +20,13 @@ PuzzleTebakanClass Riddle(int32_t chapterId, int32_t id, std::string answer, int
 }
 
 // Two chapters that play: lower case, the last letter as given letter, a random letter,
-// the same answer in two chapters, three full rows.
+// three full rows, an answer that holds another answer as a word.
 std::vector<PuzzleTebakanClass> CleanQuiz() {
   return {
       Riddle(0, 1, "BATU AKIK"),
       Riddle(0, 2, "kopi susu", 8),
       Riddle(0, 3, "ABCDEFGHIJKLMNO ABCDEFGHIJKLMNP ABCDEFGHIJKLMNQ", 10000),
-      Riddle(1, 1, "BATU AKIK", 2147483647),
+      Riddle(1, 1, "BATU", 2147483647),
       Riddle(1, 2, "A"),
   };
 }
@@ -123,6 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
                         [](auto& q) { SetAnswer(q, 1, "Batu Akik"); },
                         1,
                         {"is also the answer of stage 1 (element 0)"}},
+        // Random mode plays all chapters in one order, so a repeat across chapters is met too.
+        RiddleFaultCase{"SameAnswerInAnotherChapter",
+                        [](auto& q) { SetAnswer(q, 3, "batu akik"); },
+                        3,
+                        {"is also the answer of chapter 0 stage 1 (element 0)"}},
+        RiddleFaultCase{"SameAnswerInAnotherChapterAnyCase",
+                        [](auto& q) { SetAnswer(q, 4, "KOPI SUSU"); },
+                        4,
+                        {"is also the answer of chapter 0 stage 2 (element 1)"}},
         RiddleFaultCase{"BlankQuestion", [](auto& q) { q[2]._question = " \t\n"; }, 2, {"question"}},
         RiddleFaultCase{"EmptyExplanation", [](auto& q) { q[2]._keterangan.clear(); }, 2, {"explanation"}},
         RiddleFaultCase{"EmptySender", [](auto& q) { q[2]._pengirim.clear(); }, 2, {"sender"}}),

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "ChildGame.h"
 #include "Playing.h"
@@ -199,6 +200,49 @@ INSTANTIATE_TEST_SUITE_P(
                     DiskCase{"ReadOnlyKilled", Fault::ReadOnly, When::BeforeStart, End::KilledWhileFaulty},
                     DiskCase{"ReadOnlyThenWritable", Fault::ReadOnly, When::BeforeStart, End::RepairedThenQuit}),
     [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+
+// A store that could not write its file at the start (a full disk, a save in the rollback
+// journal mode it switches to WAL) read the whole file again at every commit, that is every
+// frame: 6.1 ms a frame with 30,000 rows against 0.035. A reconnect reads no row before the
+// file takes writes, and a lasting fault is tried less often; freed, the disk gets the save.
+TEST(AFullDisk, IsNotMetByReadingTheWholeSaveEveryFrame) {
+  TempFolder folder("fullreads");
+  const fs::path at = folder.Path() / "mount";
+  std::string why;
+  const auto mount = ScratchMount::Tmpfs(at, &why);
+  if (mount == nullptr) GTEST_SKIP() << why;
+  const fs::path file = at / "settings.db";
+  {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                           "INSERT INTO settings SELECT 'save_PuzzleComplete_ch_1_pz_' || i, i FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+  }
+  ASSERT_TRUE(mount->Fill());
+  auto store = platform::SettingsStore::Open(file);
+  ASSERT_FALSE(store->IsPersistent());
+  ASSERT_EQ(store->Size(), 10000u);
+  const std::size_t before = platform::SettingsStore::RowLoadsForTesting();
+  for (int frame = 0; frame < 100; ++frame) {
+    store->SetInt("save_point", frame);
+    EXPECT_FALSE(store->Flush());
+  }
+  EXPECT_EQ(platform::SettingsStore::RowLoadsForTesting() - before, 0u);
+
+  mount->Free();
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!store->Flush() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(store->IsPersistent());
+  store.reset();
+  auto reopened = platform::SettingsStore::Open(file);
+  EXPECT_EQ(reopened->GetInt("save_point", 0), 99);
+  EXPECT_EQ(reopened->Size(), 10001u);
+}
 
 // The same story in this process, with the store's injected failure in place of the disk.
 // After a kill, progress committed only to the store's write-ahead log was lost when the next

@@ -1,11 +1,13 @@
 // Faults of the start of a run: the save folder, the command line and the configuration.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +66,73 @@ TEST(SaveFolderLock, ASecondGameOnTheSameFolderRefusesToStartUntilTheFirstIsGone
   const GameRun after = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
                             "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
   EXPECT_EQ(after.status, 0) << after.output;
+}
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A lock that could not be opened was only logged, so a directory named dorimba.lock let two
+// games share one folder (5 + 3 solves, 3 kept), and a link in its place had its target cut
+// down to the game's process id. Whatever takes the lock's name, the start is refused like one
+// beside a running game, and nothing outside the folder is touched.
+TEST(SaveFolderLock, ALockThatCannotBeTakenRefusesTheStartAndFollowsNoLink) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& lock, const std::filesystem::path& outside);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& lock, const std::filesystem::path&) {
+         std::filesystem::create_directories(lock);
+       }},
+      {"a link to a file", [](const std::filesystem::path& lock, const std::filesystem::path& outside) {
+         std::filesystem::create_symlink(outside, lock);
+       }},
+      {"a dangling link", [](const std::filesystem::path& lock, const std::filesystem::path& outside) {
+         std::filesystem::create_symlink(outside.string() + ".missing", lock);
+       }},
+      {"a pipe", [](const std::filesystem::path& lock, const std::filesystem::path&) {
+         ::mkfifo(lock.c_str(), 0644);
+       }},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    TempFolder folder("badlock");
+    const auto saveDir = folder.Path() / "save";
+    std::filesystem::create_directories(saveDir);
+    const auto outside = folder.WriteFile("precious.txt", "not the game's\n");
+    item.make(saveDir / "dorimba.lock", outside);
+    const GameRun run = RunGame(folder, "timeout 20", "--automation --save-dir " + Quoted(saveDir),
+                                "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("cannot be locked"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\"ok\""), std::string::npos) << "the game answered commands";
+    EXPECT_EQ(FileText(outside), "not the game's\n");
+    EXPECT_FALSE(std::filesystem::exists(outside.string() + ".missing"));
+  }
+}
+
+// A link named dorimba.log had the game's log appended to its target. The log is not written
+// through a link nor into anything but a plain file; the game plays on and says so once.
+TEST(SaveFolderLog, ALinkOrAFolderInTheLogsPlaceIsNotWrittenThrough) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "folder");
+    TempFolder folder("badlog");
+    const auto saveDir = folder.Path() / "save";
+    std::filesystem::create_directories(saveDir);
+    const auto outside = folder.WriteFile("precious.txt", "not the game's\n");
+    if (link) {
+      std::filesystem::create_symlink(outside, saveDir / "dorimba.log");
+    } else {
+      std::filesystem::create_directories(saveDir / "dorimba.log");
+    }
+    const GameRun run = RunGame(folder, "timeout 20", "--automation --save-dir " + Quoted(saveDir),
+                                "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot open log file"), std::string::npos) << run.output;
+    EXPECT_EQ(FileText(outside), "not the game's\n");
+  }
 }
 
 // `--list-settings` made the save folder with a store and a log in it, though it only prints.

@@ -84,14 +84,14 @@ TEST_F(KeyboardNavigation, EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsT
   KeyPress(Key::Return);
   ASSERT_TRUE(Visible("settingsPopup"));
   EXPECT_EQ(Focus(), "SoundOn");
-  EXPECT_EQ(Walk(Key::Tab, 7), (std::vector<std::string>{"SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
-                                                          "MotionKurangi", "CloseSettings", "SoundOn"}));
+  EXPECT_EQ(Walk(Key::Tab, 8), (std::vector<std::string>{"SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
+                                                          "MotionKurangi", "OpenTransfer", "CloseSettings", "SoundOn"}));
   EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"TextSizeNormal", "MotionNormal"}));
   KeyPress(Key::Right);
   KeyPress(Key::Space);
   EXPECT_EQ(State()["settings"]["motion"], "Kurangi");
   EXPECT_EQ(Focus(), "MotionKurangi");
-  EXPECT_EQ(Walk(Key::Down, 1).back(), "CloseSettings");
+  EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"OpenTransfer", "CloseSettings"}));
   KeyPress(Key::Return);
   EXPECT_FALSE(Visible("settingsPopup"));
   EXPECT_EQ(Focus(), "OpenSettings");

@@ -142,6 +142,70 @@ TEST(SvgRaster, PicturesAreDrawnOnTheCallingThreadWhenNoThreadCanStart) {
   }
 }
 
+// A picture declaring an extreme size crashed every start (a root of 1e30 x 1e-30 cast an
+// infinite size to int), and 100000 x 1 asked for a raster that the system killed at 24 GB.
+// Sizes are checked before rasterising: a document that cannot be drawn fails with a reason,
+// one that can is drawn within the pixel cap, in its proportions.
+TEST(SvgRaster, DeclaredSizesAreCheckedAndEveryRasterIsCapped) {
+  struct Case {
+    const char* width;
+    const char* height;
+    int askedWidth;
+    int askedHeight;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"1e30", "1e-30", 100, 100, false},  {"1e-30", "1e30", 100, 100, false}, {"100000", "1", 100, 100, false},
+      {"1", "100000", 64, 64, false},      {"1e39", "8", 64, 64, false},       {"nan", "8", 64, 64, false},
+      {"200", "1", 100, 100, true},        {"4000", "3000", 40000, 30000, true}, {"8", "8", 1000000, 1000000, true},
+      {"8", "8", 0, -5, true},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(std::string(item.width) + " x " + item.height + " asked at " + std::to_string(item.askedWidth) + " x " +
+                 std::to_string(item.askedHeight));
+    const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='") + item.width +
+                            "' height='" + item.height + "'><rect width='" + item.width + "' height='" + item.height +
+                            "' fill='#f00'/></svg>";
+    float naturalWidth = 0.0f;
+    float naturalHeight = 0.0f;
+    if (!platform::sdl::SvgNaturalSize(svg, naturalWidth, naturalHeight)) naturalWidth = naturalHeight = 0.0f;
+    for (const bool exact : {false, true}) {
+      std::vector<RasterJob> jobs(1);
+      jobs[0].svg = svg;
+      jobs[0].width = item.askedWidth;
+      jobs[0].height = item.askedHeight;
+      jobs[0].exact = exact;
+      jobs[0].naturalWidth = naturalWidth;
+      jobs[0].naturalHeight = naturalHeight;
+      platform::sdl::RasterizeAll(jobs);
+      std::string error;
+      SDL_Surface* single = platform::sdl::Rasterize(svg, item.askedWidth, item.askedHeight, exact, naturalWidth,
+                                                     naturalHeight, &error);
+      for (SDL_Surface* surface : {jobs[0].result, single}) {
+        if (!item.drawn) {
+          EXPECT_EQ(surface, nullptr);
+          continue;
+        }
+        ASSERT_NE(surface, nullptr) << jobs[0].error << error;
+        EXPECT_LE(static_cast<long>(surface->w) * surface->h, platform::sdl::kMostRasterPixels);
+        EXPECT_LE(std::max(surface->w, surface->h), platform::sdl::kMostRasterSide);
+        if (!exact && naturalWidth > 0.0f) {
+          const double drawn = static_cast<double>(surface->w) / surface->h;
+          const double declared = static_cast<double>(naturalWidth) / naturalHeight;
+          EXPECT_NEAR(drawn / declared, 1.0, 0.02) << surface->w << " x " << surface->h;
+        }
+        EXPECT_EQ(PixelOf(surface, surface->w / 2, surface->h / 2), 0xFFFF0000u);
+      }
+      if (!item.drawn) {
+        EXPECT_FALSE(jobs[0].error.empty());
+        EXPECT_FALSE(error.empty());
+      }
+      SDL_FreeSurface(jobs[0].result);
+      SDL_FreeSurface(single);
+    }
+  }
+}
+
 TEST(PictureDiskCache, KeepsLargePicturesAndRefusesDamagedFiles) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("dorimba-picture-cache-" + std::to_string(::getpid()));

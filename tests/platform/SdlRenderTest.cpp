@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Resources.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -23,6 +25,7 @@
 #include "play/MascotRig.h"
 #include "play/UI_GAME.h"
 #include "support/GameSceneFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -299,6 +302,33 @@ TEST_F(TreeRendering, APictureOverTheLimitIsDrawnFromFewerPixelsOverItsWholePlac
   }
   EXPECT_LT(difference / static_cast<double>(full.size()), 3.0);
   EXPECT_GT(differing, 0u) << "the limited picture is the full-density one: the limit had no effect";
+}
+
+// A picture declaring a size that cannot be drawn crashed the game at every start. It is drawn
+// as nothing (not even the box of a missing picture), at every size it is asked at, and said in
+// one log line.
+TEST_F(TreeRendering, APictureDeclaringAnUndrawableSizeIsDrawnEmptyWithOneLogLine) {
+  const fs::path data = TempFolder("undrawable");
+  fs::copy(DORIMBA_SOURCE_DIR "/data/fonts", data / "fonts");
+  fs::create_directories(data / "Art");
+  std::ofstream(data / "Art" / "extreme.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='1e30' height='1e-30'><rect width='9' height='9' fill='#f00'/></svg>";
+  platform::Resources::SetDataDir(data);
+  test_support::LogCapture log;
+  auto* box = Box("box", canvas, 100.0f, 200.0f, 200.0f, 100.0f);
+  auto* image = box->AddComponent<platform::Image>();
+  image->picture = "Art/extreme";
+  image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+  for (const float width : {200.0f, 260.0f, 330.0f}) {
+    box->width = width;
+    offscreen->Render(engine);
+    EXPECT_EQ(At(100.0f, 200.0f), 0x3366CCu) << "something was drawn at width " << width;
+  }
+  int lines = 0;
+  for (const std::string& line : log.Lines("error")) lines += line.find("Art/extreme") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1) << log.Text();
+  platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
+  fs::remove_all(data);
 }
 
 TEST_F(TreeRendering, YPointsUpAndParentsScaleTheirChildren) {

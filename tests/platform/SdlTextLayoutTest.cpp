@@ -1,10 +1,16 @@
 #if DORIMBA_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/Resources.h"
 #include "platform/sdl/SdlText.h"
+#include "support/LogCapture.h"
 
 namespace {
 using platform::sdl::LayoutText;
@@ -127,6 +133,63 @@ TEST(TextLayout, AHugeTextCostsWhatTheBoxShowsNotWhatTheTextHolds) {
     EXPECT_LE(measured, allowed) << c.name << ": " << measured << " characters measured for a text of "
                                  << c.text.size();
   }
+}
+
+// A missing regular font left the game without any text, with one log line. Either face now
+// stands in for the other; only when neither can be read does the font cache refuse (and the
+// window with it, see WindowBackend::Open).
+TEST(FontCache, EitherFaceStandsInForTheOtherAndNoFontAtAllIsRefused) {
+  namespace fs = std::filesystem;
+  enum class File { kGood, kMissing, kGarbage };
+  struct Case {
+    const char* name;
+    File regular;
+    File bold;
+    bool opens;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"both", File::kGood, File::kGood, true, nullptr},
+      {"no regular", File::kMissing, File::kGood, true, "all text is drawn in bold"},
+      {"regular is garbage", File::kGarbage, File::kGood, true, "all text is drawn in bold"},
+      {"no bold", File::kGood, File::kMissing, true, "bold text is drawn in the regular one"},
+      {"none", File::kMissing, File::kMissing, false, "text cannot be drawn"},
+      {"both garbage", File::kGarbage, File::kGarbage, false, "text cannot be drawn"},
+  };
+  const fs::path source = DORIMBA_SOURCE_DIR "/data/fonts";
+  const fs::path root = fs::temp_directory_path() / ("dorimba-fonts-" + std::to_string(::getpid()));
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    fs::remove_all(root);
+    fs::create_directories(root / "fonts");
+    const auto place = [&](File file, const char* name) {
+      if (file == File::kGood) fs::copy_file(source / name, root / "fonts" / name);
+      if (file == File::kGarbage) std::ofstream(root / "fonts" / name) << std::string(4096, 'x');
+    };
+    place(item.regular, "DejaVuSans.ttf");
+    place(item.bold, "DejaVuSans-Bold.ttf");
+    platform::Resources::SetDataDir(root);
+    test_support::LogCapture log;
+    {
+      platform::sdl::FontCache fonts;
+      EXPECT_EQ(fonts.Open(), item.opens);
+      if (item.opens) {
+        for (const bool bold : {false, true}) {
+          EXPECT_NE(fonts.Font(20, bold), nullptr);
+          EXPECT_GT(fonts.Measure(bold).width("Tebakan", 20), 20);
+        }
+      }
+    }
+    const auto errors = log.Lines("error");
+    if (item.logged == nullptr) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(item.logged), std::string::npos) << errors[0];
+    }
+  }
+  platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
+  fs::remove_all(root);
 }
 
 }  // namespace

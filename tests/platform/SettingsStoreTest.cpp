@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -465,6 +466,133 @@ TEST_F(SettingsStoreTest, AFileThatReadsButCannotBeWrittenIsReplacedWithEverythi
   EXPECT_EQ(store->Size(), 2u);
   EXPECT_EQ(store->GetInt("save_hint", 0), 7);
   EXPECT_EQ(store->GetInt("save_point", 0), 9);
+}
+
+// A save of `rows` good rows (plus save_hint) and one row that is no 32-bit value, so every
+// start that finds it salvages it.
+void WriteLargeDamagedSave(const fs::path& file, int rows) {
+  WriteTableWith(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                           std::to_string(rows) +
+                           ") INSERT INTO settings SELECT 'save_PuzzleComplete_ch_1_pz_' || i, i FROM n;"
+                           "INSERT INTO settings VALUES('bad', 'lima');");
+}
+
+// Runs `body` in a child process and gives its exit status (-1 when it did not exit).
+int InChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Makes every write of this process past `bytes` fail as a full disk would (EFBIG).
+void LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The salvage of a damaged save moved the old file aside first and wrote the fresh one after:
+// a kill between the two (8 ms with 100 rows, 57 ms with 20,000) left no save, and the next
+// start began at 0 solves with the backup never read. Killed at any moment of the salvage, the
+// next start finds every row.
+TEST_F(SettingsStoreTest, ADamagedSaveKeepsEveryRowWhateverMomentItsSalvageIsKilledAt) {
+  constexpr int kRows = 20000;
+  const fs::path model = _root / "model.db";
+  WriteLargeDamagedSave(model, kRows);
+  int interrupted = 0;
+  for (int step = 0; step < 16; ++step) {
+    SCOPED_TRACE("killed after " + std::to_string(step * 4) + " ms");
+    for (const auto& entry : fs::directory_iterator(_folder)) fs::remove_all(entry.path());
+    fs::copy_file(model, _file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = SettingsStore::Open(_file);
+      _exit(store->Size() == kRows + 1 ? 0 : 3);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(step * 4));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) ++interrupted;
+    if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    auto store = SettingsStore::Open(_file);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->Size(), static_cast<std::size_t>(kRows + 1));
+    EXPECT_EQ(store->GetInt("save_PuzzleComplete_ch_1_pz_" + std::to_string(kRows), 0), kRows);
+  }
+  EXPECT_GE(interrupted, 4) << "too few salvages were interrupted to show anything";
+}
+
+// On a full disk the fresh file could not be written after the old one had been moved aside,
+// so the next start found an empty save. The old file now stays in place until a fresh one is
+// complete, and the values stay in memory meanwhile.
+TEST_F(SettingsStoreTest, ASalvageWithoutRoomForTheFreshFileLeavesTheOldFileInPlace) {
+  constexpr int kRows = 20000;
+  WriteLargeDamagedSave(_file, kRows);
+  const std::string before = ReadBytes(_file);
+  const int status = InChild([this] {
+    LimitFileSize(64 * 1024);
+    auto store = SettingsStore::Open(_file);
+    if (store->Size() != kRows + 1) return 3;
+    store->SetInt("save_point", 4);
+    return store->Flush() ? 4 : 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ReadBytes(_file) == before) << "the old file was changed";
+
+  auto store = SettingsStore::Open(_file);
+  EXPECT_EQ(store->Size(), static_cast<std::size_t>(kRows + 1));
+  store->SetInt("save_point", 4);
+  EXPECT_TRUE(store->Flush());
+  store.reset();
+  EXPECT_EQ(SettingsStore::Open(_file)->GetInt("save_point", 0), 4);
+}
+
+// A start that finds no save but backups used to start from nothing. It restores the newest
+// backup that reads (a garbage one is passed over), once.
+TEST_F(SettingsStoreTest, AStartWithoutASaveRestoresTheNewestBackupThatReads) {
+  const auto backup = [this](const std::string& stamp) { return _folder / ("settings.db.corrupt-" + stamp); };
+  WriteTableWith(backup("20260101-000000"), "INSERT INTO settings VALUES('save_point', 1);");
+  WriteTableWith(backup("20260102-000000"), "INSERT INTO settings VALUES('save_point', 2);");
+  WriteTableWith(backup("20260102-000000-1"), "INSERT INTO settings VALUES('save_point', 3);");
+  WriteBytes(backup("20260103-000000"), std::string(4096, '\x5A'));
+  {
+    auto store = SettingsStore::Open(_file);
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->GetInt("save_point", 0), 3);
+    EXPECT_EQ(store->GetInt("save_hint", 50), 3);
+    store->SetInt("save_point", 9);
+    EXPECT_TRUE(store->Flush());
+  }
+  const std::vector<std::string> errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("restored 2 values"), std::string::npos) << errors[0];
+  // The restored save is the save from now on: the backups are not read again.
+  EXPECT_EQ(SettingsStore::Open(_file)->GetInt("save_point", 0), 9);
+  EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+// Every salvage kept one more backup, each as large as the save. The newest few are kept.
+TEST_F(SettingsStoreTest, BackupsArePrunedToTheNewestFew) {
+  for (int day = 1; day <= 5; ++day) {
+    WriteTableWith(_folder / ("settings.db.corrupt-2026010" + std::to_string(day) + "-000000"), "");
+  }
+  WriteTableWith(_file, "INSERT INTO settings VALUES('b', 'lima');");
+  const std::string damaged = ReadBytes(_file);
+  EXPECT_EQ(SettingsStore::Open(_file)->GetInt("save_hint", 50), 3);
+  std::vector<std::string> backups;
+  for (const std::string& name : FilesInFolder()) {
+    if (name.rfind("settings.db.corrupt-", 0) == 0) backups.push_back(name);
+  }
+  ASSERT_EQ(backups.size(), 3u);
+  EXPECT_EQ(backups[0], "settings.db.corrupt-20260104-000000");
+  EXPECT_EQ(backups[1], "settings.db.corrupt-20260105-000000");
+  EXPECT_TRUE(ReadBytes(_folder / backups[2]) == damaged) << backups[2] << " is not the salvaged file";
 }
 
 TEST_F(SettingsStoreTest, InjectedFullDiskKeepsValuesInMemoryAndTheFileAsItWas) {

@@ -63,6 +63,7 @@ const platform::ConfigSetting kDefaultChapter{
     -1.0, 100000.0};
 
 constexpr std::size_t kMaxNoteCharacters = 200;
+constexpr std::size_t kPendingPerPage = 50;
 constexpr std::size_t kMaxRefusalCharacters = 200;
 constexpr int kSessionSeconds = 12 * 3600;
 constexpr std::size_t kMaxSessions = 64;
@@ -269,6 +270,9 @@ class Inbox {
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     server.set_keep_alive_timeout(5);
+    // A reply goes out in two writes (head, body): without this each waits for the client's
+    // delayed acknowledgement, some 40 ms a post.
+    server.set_tcp_nodelay(true);
     server.Post("/kirim", [this](const httplib::Request& q, httplib::Response& r) { Kirim(q, r); });
     server.Post("/lapor", [this](const httplib::Request& q, httplib::Response& r) { Lapor(q, r); });
     server.Options("/kirim", [this](const httplib::Request& q, httplib::Response& r) { Preflight(q, r); });
@@ -522,12 +526,19 @@ class Inbox {
 
   // A browser's form must come from this page: its origin (when the browser names one) is this
   // host, and it carries the token of the page it was on.
-  static bool SameSite(const httplib::Request& request) {
+  // Behind the trusted proxy the host the browser asked for is the one the proxy names.
+  bool SameSite(const httplib::Request& request) const {
     if (request.get_header_value("Sec-Fetch-Site") == "cross-site") return false;
     if (!request.has_header("Origin")) return true;
     const std::string origin = request.get_header_value("Origin");
     const std::size_t scheme = origin.find("://");
-    return scheme != std::string::npos && origin.substr(scheme + 3) == request.get_header_value("Host");
+    if (scheme == std::string::npos) return false;
+    const std::string host = origin.substr(scheme + 3);
+    const std::string proxy = kTrustedProxy.Text();
+    if (!proxy.empty() && request.remote_addr == proxy && request.has_header("X-Forwarded-Host")) {
+      return host == request.get_header_value("X-Forwarded-Host");
+    }
+    return host == request.get_header_value("Host");
   }
 
   // The moderator of a post, or nullopt after answering it (no token, a cross-site form).
@@ -1000,8 +1011,15 @@ class Inbox {
       accepted += submission.status == SubmissionStatus::Accepted ? 1 : 0;
     }
     html += "<h2>Menunggu (" + std::to_string(pending) + ")</h2>";
+    // The oldest first, a page at a time: thousands of forms would not load on a phone.
+    std::size_t shown = 0;
     for (const Submission& submission : all) {
-      if (submission.status == SubmissionStatus::Pending) html += SubmissionForm(moderator, submission, table, all);
+      if (submission.status != SubmissionStatus::Pending || shown >= kPendingPerPage) continue;
+      html += SubmissionForm(moderator, submission, table, all);
+      ++shown;
+    }
+    if (pending > shown) {
+      html += "<p>" + std::to_string(shown) + " yang tertua ditampilkan; putuskan dulu, sisanya menyusul.</p>";
     }
     html += "<h2>Diterima, belum terbit (" + std::to_string(accepted) + ")</h2>";
     for (const Submission& submission : all) {

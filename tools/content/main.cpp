@@ -1,6 +1,7 @@
 // dorimba-content: the riddle authors' tool. It checks tables the way the game reads them,
 // packs a quiz table into the content bundle the loading screen downloads, and serves such a
-// folder on this computer for trying a build.
+// folder on this computer for trying a build. Its inbox receives players' riddles and reports,
+// shows them to a moderator and publishes the accepted riddles as a new bundle.
 #include <charconv>
 #include <iostream>
 #include <string>

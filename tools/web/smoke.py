@@ -7,7 +7,9 @@
 4. with a content bundle served on another loopback port (dorimba-content serve, with CORS), the
    page plays that bundle's riddles;
 5. when the program cannot be downloaded, the page says so in one clear line;
-6. a first start follows the browser's prefers-reduced-motion, and the keyboard's navigation
+6. progress moves by code and by file to a second browser profile and to the desktop game, and
+   back (transfer_checks.py);
+7. a first start follows the browser's prefers-reduced-motion, and the keyboard's navigation
    keys reach the game without scrolling the page or moving the browser's focus
    (access_checks.py);
 7. a riddle shared with "Tanya teman" and the daily riddle's result open for a friend through their
@@ -33,6 +35,7 @@ import access_checks  # noqa: E402
 import daily_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
+import transfer_checks  # noqa: E402
 
 STEP_TIMEOUT = 60  # seconds for one step on a slow machine (headless GL is drawn by the CPU)
 
@@ -170,6 +173,10 @@ def run(arguments):
         kept = solved_count(browser)
         check(kept >= 1, "after the reload the solve is gone (PuzzleFinished = %d)" % kept)
         print("web smoke: the solve survived the reload (PuzzleFinished = %d)" % kept)
+
+        step = "progress transfer"
+        desktop = os.path.join(arguments.root, "build", "dorimba")
+        print("web smoke: " + transfer_checks.run(browser, page, sys.modules[__name__], desktop, workdir))
 
         step = "content"
         content, base = start_content_server(arguments.content_tool, workdir)

@@ -17,6 +17,7 @@
 #include "platform/Widgets.h"
 #include "platform/web/PageBackend.h"
 #include "platform/web/PageInstallOffer.h"
+#include "platform/web/PageTransfer.h"
 #include "platform/web/PageStorage.h"
 
 namespace {
@@ -102,6 +103,8 @@ int main() {
   platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Launch);
   // The title's install button follows the browser's offer.
   platform::SetInstallation(platform::web::MakePageInstallOffer());
+  // Moving progress: the browser's clipboard, downloads, file picker and storage answer.
+  platform::SetTransfer(platform::web::MakePageTransfer());
 
   platform::Engine& engine = gPage->app->Engine();
   platform::sdl::WindowOptions window;

@@ -12,6 +12,7 @@
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
+#include "platform/TransferChannel.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -54,6 +55,13 @@ bool WindowBackend::Open(std::string* error) {
   _window = Window::Open(_options.title, _options.accelerated, error);
   if (!_window) return false;
   _renderer = std::make_unique<Renderer>(_window->Renderer());
+  if (!_renderer->TextReady()) {
+    // A game without any text cannot be played: every riddle and button is text.
+    *error = "no font can be read (data/fonts/DejaVuSans.ttf, data/fonts/DejaVuSans-Bold.ttf); reinstall the game";
+    _renderer.reset();
+    _window.reset();
+    return false;
+  }
   _renderer->SetIncremental(_window->Software());
   _renderer->SetLargePictureLimit(_options.largePicturePixels);
   if (_options.pictureCache && !SaveFolder().empty()) _renderer->SetPictureCache(SaveFolder() / "pictures");
@@ -63,6 +71,7 @@ bool WindowBackend::Open(std::string* error) {
   Audio::InstallPlayer(std::move(player));
   Audio::SetMuted(SoundMuted(_options.muteKey));
   SDL_StopTextInput();
+  SetClipboardWriter([](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
   // The desktop shares through the clipboard; the game says "Disalin".
   Share::SetHandler([](const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) == 0) return Share::Outcome::Copied;
@@ -131,11 +140,26 @@ bool WindowBackend::ProcessEvents() {
             break;
         }
         break;
+      case SDL_DROPFILE:
+        // A file dropped on the window: read it for the progress import, which takes it next frame.
+        if (event.drop.file != nullptr) {
+          platform::DeliverDroppedFile(event.drop.file, platform::kTransferFileLimit);
+          SDL_free(event.drop.file);
+        }
+        break;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
           _window->ToggleFullscreen();
           PublishScreen();
           _renderer->Invalidate();
+          break;
+        }
+        if (event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0 &&
+            _input->FocusedField() != nullptr && SDL_HasClipboardText() == SDL_TRUE) {
+          // Ctrl+V: the clipboard's text goes into the field being edited (a copied code).
+          char* pasted = SDL_GetClipboardText();
+          if (pasted != nullptr) _input->TextTyped(pasted);
+          SDL_free(pasted);
           break;
         }
         if (event.key.keysym.sym == SDLK_m && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0) {
@@ -198,6 +222,7 @@ void WindowBackend::Shutdown() {
   _engine.SetRenderer(nullptr);
   Share::SetHandler({});
   Audio::InstallPlayer(nullptr);
+  SetClipboardWriter(nullptr);
   _sounds = nullptr;
   _input.reset();
   _renderer.reset();

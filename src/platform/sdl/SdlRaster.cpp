@@ -64,7 +64,7 @@ std::optional<Attribute> FindAttribute(std::string_view tag, std::string_view na
 std::optional<float> Number(const std::string& text) {
   char* end = nullptr;
   const float value = std::strtof(text.c_str(), &end);
-  if (end == text.c_str() || value <= 0.0f) return std::nullopt;
+  if (end == text.c_str() || !std::isfinite(value) || value <= 0.0f) return std::nullopt;
   while (*end == ' ') ++end;
   if (*end != '\0' && std::string_view(end) != "px") return std::nullopt;
   return value;
@@ -75,7 +75,7 @@ bool ViewBox(const std::string& text, float values[4]) {
   for (int i = 0; i < 4; ++i) {
     char* next = nullptr;
     values[i] = std::strtof(cursor, &next);
-    if (next == cursor) return false;
+    if (next == cursor || !std::isfinite(values[i])) return false;
     cursor = next;
     while (*cursor == ' ' || *cursor == ',') ++cursor;
   }
@@ -104,18 +104,48 @@ SDL_Surface* Load(const std::string& svg, int width, int height) {
   return ToArgb(surface);
 }
 
-// The raster size covering width x height in the document's proportions.
-void CoverSize(int width, int height, float naturalWidth, float naturalHeight, int& outWidth, int& outHeight) {
-  outWidth = width;
-  outHeight = height;
-  if (naturalWidth > 0.0f && naturalHeight > 0.0f) {
-    const float scale = std::max(width / naturalWidth, height / naturalHeight);
-    outWidth = std::max(1, static_cast<int>(std::ceil(naturalWidth * scale)));
-    outHeight = std::max(1, static_cast<int>(std::ceil(naturalHeight * scale)));
+// Scales width x height down, keeping its proportions, until it is within the raster limits.
+void Bound(double& width, double& height) {
+  width = std::clamp(width, 1.0, static_cast<double>(kMostRasterSide));
+  height = std::clamp(height, 1.0, static_cast<double>(kMostRasterSide));
+  const double pixels = width * height;
+  if (pixels > static_cast<double>(kMostRasterPixels)) {
+    const double scale = std::sqrt(static_cast<double>(kMostRasterPixels) / pixels);
+    width = std::max(1.0, std::floor(width * scale));
+    height = std::max(1.0, std::floor(height * scale));
   }
 }
 
+// The raster size covering width x height in the document's proportions, within the raster
+// limits. False for a document whose declared size cannot be drawn (see SvgSizeIsDrawable).
+bool CoverSize(int width, int height, float naturalWidth, float naturalHeight, int& outWidth, int& outHeight) {
+  double coverWidth = width;
+  double coverHeight = height;
+  if (naturalWidth != 0.0f || naturalHeight != 0.0f) {
+    if (!SvgSizeIsDrawable(naturalWidth, naturalHeight)) return false;
+    const double scale = std::max(coverWidth / naturalWidth, coverHeight / naturalHeight);
+    coverWidth = std::ceil(naturalWidth * scale);
+    coverHeight = std::ceil(naturalHeight * scale);
+  }
+  Bound(coverWidth, coverHeight);
+  outWidth = static_cast<int>(coverWidth);
+  outHeight = static_cast<int>(coverHeight);
+  return true;
+}
+
+std::string OutOfBounds(float naturalWidth, float naturalHeight) {
+  char text[96];
+  std::snprintf(text, sizeof text, "its declared size %g x %g cannot be drawn", static_cast<double>(naturalWidth),
+                static_cast<double>(naturalHeight));
+  return text;
+}
+
 SDL_Surface* Fit(SDL_Surface* surface, int width, int height) {
+  double boundWidth = width;
+  double boundHeight = height;
+  Bound(boundWidth, boundHeight);
+  width = static_cast<int>(boundWidth);
+  height = static_cast<int>(boundHeight);
   if (surface == nullptr || (surface->w == width && surface->h == height)) return surface;
   SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (fitted == nullptr || SDL_SoftStretchLinear(surface, nullptr, fitted, nullptr) != 0) {
@@ -135,6 +165,12 @@ struct Band {
   SDL_Surface* surface{nullptr};
 };
 }  // namespace
+
+bool SvgSizeIsDrawable(float width, float height) {
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.0f || height <= 0.0f) return false;
+  const double aspect = static_cast<double>(std::max(width, height)) / std::min(width, height);
+  return aspect <= kMostAspect;
+}
 
 bool SvgNaturalSize(std::string_view svg, float& width, float& height) {
   auto root = FindRoot(svg);
@@ -197,7 +233,10 @@ SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact
                        float naturalHeight, std::string* error) {
   int rasterWidth = 0;
   int rasterHeight = 0;
-  CoverSize(width, height, naturalWidth, naturalHeight, rasterWidth, rasterHeight);
+  if (!CoverSize(width, height, naturalWidth, naturalHeight, rasterWidth, rasterHeight)) {
+    if (error) *error = OutOfBounds(naturalWidth, naturalHeight);
+    return nullptr;
+  }
   SDL_Surface* surface = Load(svg, rasterWidth, rasterHeight);
   if (surface == nullptr) {
     if (error) *error = IMG_GetError();
@@ -217,10 +256,14 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
   std::vector<Band> bands;
   std::vector<int> rasterWidths(jobs.size());
   std::vector<int> rasterHeights(jobs.size());
+  std::vector<bool> drawable(jobs.size(), true);
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     RasterJob& job = jobs[i];
-    CoverSize(job.width, job.height, job.naturalWidth, job.naturalHeight, rasterWidths[i], rasterHeights[i]);
+    if (!CoverSize(job.width, job.height, job.naturalWidth, job.naturalHeight, rasterWidths[i], rasterHeights[i])) {
+      drawable[i] = false;
+      continue;
+    }
     const long pixels = static_cast<long>(rasterWidths[i]) * rasterHeights[i];
     const int count = threads > 1 ? static_cast<int>(std::min<long>(threads, pixels / kBandPixels)) : 1;
     bool banded = false;
@@ -284,6 +327,10 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
   // Put the bands together.
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     RasterJob& job = jobs[i];
+    if (!drawable[i]) {
+      job.error = OutOfBounds(job.naturalWidth, job.naturalHeight);
+      continue;
+    }
     SDL_Surface* whole = nullptr;
     bool failed = false;
     for (Band& band : bands) {

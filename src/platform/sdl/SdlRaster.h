@@ -52,6 +52,14 @@ class RasterDiskCache {
   std::filesystem::path _folder;
 };
 
+// No raster is larger than this, whatever size is asked for: a picture asked at more is drawn
+// from fewer pixels (a 16384-wide document of height 1 at 24 GB was the fault).
+constexpr int kMostRasterSide = 8192;
+constexpr long kMostRasterPixels = 4096L * 4096L;
+// Documents more elongated than this are not drawn at all: no place in the game is.
+constexpr double kMostAspect = 256.0;
+// Whether a document of this declared size can be drawn: finite, positive, not too elongated.
+bool SvgSizeIsDrawable(float width, float height);
 // The document's declared size: width/height, else its view box.
 bool SvgNaturalSize(std::string_view svg, float& width, float& height);
 // The document cut to the rows [top, top + rows) of a rasterisation `pixelWidth` wide, as a

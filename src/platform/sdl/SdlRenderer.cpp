@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -347,6 +348,7 @@ void Renderer::AddImage(const GameObject& object, const Image& image, const Fram
   const Texture* texture = nullptr;
   float radius = image.cornerRadius;
   if (!image.picture.empty()) {
+    if (LoadPicture(image.picture).undrawable) return;
     _rasterPending = false;
     texture = PictureTexture(image.picture, pixelWidth, pixelHeight, !frame.animated);
     if (texture == nullptr && _rasterPending) return;  // drawn in the second pass
@@ -533,6 +535,13 @@ const Renderer::Picture& Renderer::LoadPicture(const std::string& picture) {
       loaded.exists = true;
       if (loaded.vector && !SvgNaturalSize(loaded.bytes, loaded.naturalWidth, loaded.naturalHeight)) {
         loaded.naturalWidth = loaded.naturalHeight = 0.0f;
+      } else if (loaded.vector && !SvgSizeIsDrawable(loaded.naturalWidth, loaded.naturalHeight)) {
+        // Said once for the picture, not once for every size it is asked at.
+        loaded.undrawable = true;
+        char size[64];
+        std::snprintf(size, sizeof size, "%g x %g", static_cast<double>(loaded.naturalWidth),
+                      static_cast<double>(loaded.naturalHeight));
+        Log::Error("picture " + file->string() + " declares a size (" + size + ") that cannot be drawn; drawn empty");
       }
     } else {
       Log::Error("picture " + file->string() + " could not be read; drawn as a plain box");
@@ -544,7 +553,7 @@ const Renderer::Picture& Renderer::LoadPicture(const std::string& picture) {
 const Renderer::Texture* Renderer::PictureTexture(const std::string& picture, float pixelWidth,
                                                   float pixelHeight, bool exact) {
   const Picture& source = LoadPicture(picture);
-  if (!source.exists) return nullptr;
+  if (!source.exists || source.undrawable) return nullptr;
   if (source.vector) {
     return SvgTexture("P|" + picture, source.bytes, source.naturalWidth, source.naturalHeight,
                       pixelWidth, pixelHeight, exact);

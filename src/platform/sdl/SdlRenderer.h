@@ -94,6 +94,8 @@ class Renderer {
     std::string bytes;  // file contents (SVG text or PNG data)
     float naturalWidth{0.0f};
     float naturalHeight{0.0f};
+    // A document whose declared size cannot be drawn: nothing is drawn in its place.
+    bool undrawable{false};
   };
   struct Item {
     SDL_Texture* texture{nullptr};

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -219,27 +220,49 @@ FontCache::~FontCache() {
   if (_ttfStarted) TTF_Quit();
 }
 
+namespace {
+// The bytes of a font file that SDL_ttf can open; nothing otherwise, with the reason.
+std::optional<std::string> ReadableFont(std::string_view name, std::string& problem) {
+  auto file = Resources::Find(name, {".ttf"});
+  if (!file) {
+    problem = "data/" + std::string(name) + ".ttf is missing";
+    return std::nullopt;
+  }
+  auto bytes = Resources::ReadFile(*file);
+  if (!bytes || bytes->empty()) {
+    problem = file->string() + " could not be read";
+    return std::nullopt;
+  }
+  TTF_Font* probe = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, 16);
+  if (probe == nullptr) {
+    problem = file->string() + " is no font (" + TTF_GetError() + ")";
+    return std::nullopt;
+  }
+  TTF_CloseFont(probe);
+  return bytes;
+}
+}  // namespace
+
 bool FontCache::Open() {
   if (_open) return true;
-  auto regular = Resources::Find("fonts/DejaVuSans", {".ttf"});
-  auto bold = Resources::Find("fonts/DejaVuSans-Bold", {".ttf"});
-  if (!regular) {
-    Log::Error("text cannot be drawn: the font data/fonts/DejaVuSans.ttf is missing");
-    return false;
-  }
   if (TTF_Init() != 0) {
     Log::Error(std::string("text cannot be drawn: SDL_ttf did not start: ") + TTF_GetError());
     return false;
   }
   _ttfStarted = true;
-  auto regularBytes = Resources::ReadFile(*regular);
-  if (!regularBytes || regularBytes->empty()) {
-    Log::Error("text cannot be drawn: " + regular->string() + " could not be read");
+  // Either face stands in for the other: text in the wrong weight reads, no text does not.
+  std::string regularProblem;
+  std::string boldProblem;
+  auto regular = ReadableFont("fonts/DejaVuSans", regularProblem);
+  auto bold = ReadableFont("fonts/DejaVuSans-Bold", boldProblem);
+  if (!regular && !bold) {
+    Log::Error("text cannot be drawn: " + regularProblem + " and " + boldProblem);
     return false;
   }
-  _regular = std::move(*regularBytes);
-  auto boldBytes = bold ? Resources::ReadFile(*bold) : std::nullopt;
-  _bold = boldBytes && !boldBytes->empty() ? std::move(*boldBytes) : _regular;
+  if (!regular) Log::Error("the regular font cannot be used (" + regularProblem + "); all text is drawn in bold");
+  if (!bold) Log::Error("the bold font cannot be used (" + boldProblem + "); bold text is drawn in the regular one");
+  _regular = regular ? std::move(*regular) : *bold;
+  _bold = bold ? std::move(*bold) : _regular;
   _open = true;
   return true;
 }
