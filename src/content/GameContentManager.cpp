@@ -64,15 +64,18 @@ bool IsChapterUnlocked(int32_t chapterIndex) {
 
 void GameContentManager::LoadPuzzles() {
   _items = {};
-  const auto& downloaded = AssetBundleJSONLoader::QuizData;
+  const auto& handed = AssetBundleJSONLoader::QuizData;
   bool fromDownload = false;
-  if (downloaded && !downloaded->empty()) {
-    _items = ParseQuiz(*downloaded, "downloaded");
-    fromDownload = !_items.empty();
+  bool builtInRead = false;
+  if (handed && handed->text && !handed->View().empty()) {
+    // Parsed where the loader read it, without a copy.
+    _items = ParseQuiz(*handed->text, handed->builtIn ? "built-in" : "downloaded");
+    fromDownload = !handed->builtIn && !_items.empty();
+    builtInRead = handed->builtIn;
     // A bad download must not leave the game without riddles: the built-in table stands in.
-    if (_items.empty()) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
+    if (_items.empty() && !handed->builtIn) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
   }
-  if (_items.empty()) _items = LoadBuiltInQuiz();
+  if (_items.empty() && !builtInRead) _items = LoadBuiltInQuiz();
   if (_items.empty()) Log::Error("no quiz table could be loaded; the game has no riddles");
 
   _chapterItems = {};

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "content/AssetBundleJSONLoader.h"
 #include "content/GameContentManager.h"
 #include "core/SaveDataManager.h"
 #include "support/GameSceneFixture.h"
@@ -171,7 +172,8 @@ TEST_F(SavedProgressTest, TheGameStateSurvivesARebuiltGameScene) {
 
 // Regression: a quiz text that cannot be parsed used to leave the game on an empty table.
 TEST_F(SavedProgressTest, AnUnreadableDownloadedQuizFallsBackToTheBuiltInTable) {
-  AssetBundleJSONLoader::QuizData = std::string("[{\"Id\":\"3\"}]");
+  AssetBundleJSONLoader::QuizData =
+      AssetBundleJSONLoader::QuizText{std::make_shared<const TableText>("[{\"Id\":\"3\"}]"), false};
   StartGameScene();
   EXPECT_EQ(Items().size(), 6u);
   EXPECT_EQ(Items()[0]._answer, "ABU");
