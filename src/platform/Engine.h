@@ -60,7 +60,6 @@ class Engine {
 
   // Scenes, by name and by build position (registration order).
   void RegisterScene(std::string name, SceneBuilder builder);
-  std::size_t SceneCount() const { return _scenes.size(); }
   void LoadScene(std::string_view name);  // at the end of the current frame
   void LoadScene(std::size_t buildIndex);
   // Loads the scene at once (before the first frame); used to start the game.

@@ -86,6 +86,24 @@ GameObject* FocusNavigator::Focused() const {
 
 void FocusNavigator::Focus(const GameObject* object) { _focus = CanFocus(object) ? RefTo(object) : Ref{}; }
 
+void FocusNavigator::FocusOver(const GameObject* object) {
+  if (!CanFocus(object)) return;
+  const Ref previous = _focus;
+  if (previous.instance != 0 && previous.instance != object->InstanceId() && Resolve(previous) != nullptr) {
+    _returns.push_back(previous);
+  }
+  _focus = RefTo(object);
+}
+
+GameObject* FocusNavigator::FirstChoice() const {
+  const auto buttons = Focusable();
+  for (GameObject* object : buttons) {
+    const auto* button = object->GetComponent<Button>();
+    if (button != nullptr && button->safeChoice) return object;
+  }
+  return buttons.empty() ? nullptr : buttons.front();
+}
+
 void FocusNavigator::Clear() {
   _focus = {};
   _returns.clear();
@@ -108,10 +126,9 @@ void FocusNavigator::Refresh() {
     return;
   }
   if (current != nullptr && current->ActiveInHierarchy() && _engine.CoveringBlocker(*current) != nullptr) {
-    // A popup opened over the focus: its first button takes it.
+    // A popup opened over the focus: its safe choice takes it (else its first button).
     _returns.push_back(_focus);
-    const auto buttons = Focusable();
-    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front());
+    _focus = RefTo(FirstChoice());
     return;
   }
   if (current != nullptr && current->ActiveInHierarchy()) {

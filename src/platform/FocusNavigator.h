@@ -34,6 +34,12 @@ class FocusNavigator {
   // The focused button's object, or null.
   GameObject* Focused() const;
   void Focus(const GameObject* object);
+  // Focuses `object`, a button of a popup that has just opened over the screen; the button
+  // focused before it takes the focus back when the popup closes.
+  void FocusOver(const GameObject* object);
+  // The safe choice among the buttons that could take the focus now (Button::safeChoice),
+  // else the first in reading order; null when none could.
+  GameObject* FirstChoice() const;
   void Clear();
 
   // The buttons and fields that could take the focus now, in reading order.

@@ -1,7 +1,10 @@
 #include "play/UI_GAME.h"
 
+#include <utility>
+
 #include "content/GameContentManager.h"
 #include "core/DailyStatsStore.h"
+#include "core/Economy.h"
 #include "core/GameController.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
@@ -11,6 +14,7 @@
 #include "platform/Share.h"
 #include "platform/Sound.h"
 #include "play/DailyPlay.h"
+#include "play/PuzzleGuide.h"
 #include "play/PuzzleNotice.h"
 #include "play/ShareText.h"
 
@@ -20,9 +24,6 @@ namespace {
 const platform::ConfigSetting kSharePageUrl{
     "share.pageUrl", platform::SettingType::Text, "",
     "the game's web page; a shared riddle or result links to it with ?tebakan=LEVEL-STAGE or ?harian=NUMBER"};
-
-// The daily riddle's reward, paid once per date (docs/economy.md).
-constexpr int32_t kDailyRewardCoins = 25;
 
 constexpr const char* kCopiedText = "Disalin";
 constexpr const char* kNotSharedText = "Belum bisa dibagikan";
@@ -54,7 +55,7 @@ void UI_GAME::RecordSolve(GAME_MODE mode) {
   if (mode != GAME_MODE::DAILY) return;
   DailyRecord record = DailyStatsStore::LoadDaily(store);
   if (RecordDailySolve(record, _dailyNumber) == DailySolve::Paid) {
-    GameController::AddPoint(kDailyRewardCoins);
+    GameController::AddPoint(kEconomy.dailySolveCoins);
     DailyStatsStore::SaveDaily(store, record);
   } else {
     platform::Log::Debug("daily riddle " + std::to_string(_dailyNumber) + " was paid before");
@@ -111,13 +112,23 @@ void UI_GAME::AnnounceShare(int outcome) {
 
 void UI_GAME::RefreshShareButtons() {
   const bool riddle = ShownPuzzle() != nullptr && LetterCount() > 0;
-  if (_askFriendButton != nullptr) _askFriendButton->SetActive(riddle && !_isCorrect);
-  if (_shareResultButton != nullptr) _shareResultButton->SetActive(riddle && _benar);
+  _askFriendWanted = riddle && !_isCorrect;
+  _shareResultWanted = riddle && _benar;
+  ShowShareButtons();
   _armedText = _benar ? ResultText() : riddle && !_isCorrect ? AskFriendText() : std::string();
   _armDirty = true;
 }
 
+void UI_GAME::ShowShareButtons() {
+  // The first start's guide stands where the share buttons are; it has the player's attention.
+  const bool guide = _guide != nullptr && _guide->Showing();
+  for (auto [button, wanted] : {std::pair{_askFriendButton, _askFriendWanted}, std::pair{_shareResultButton, _shareResultWanted}}) {
+    if (button != nullptr && button->ActiveSelf() != (wanted && !guide)) button->SetActive(wanted && !guide);
+  }
+}
+
 void UI_GAME::ArmShareButton() {
+  ShowShareButtons();
   // The page opens its share sheet inside the tap's own event, before the game's frame sees
   // the tap: it is told beforehand which text the share button on screen would share, and where.
   const platform::GameObject* button = _benar ? _shareResultButton : _askFriendButton;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/DailyRiddle.h"
+#include "core/Economy.h"
 #include "core/DailyStatsStore.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kDailyCoins = 25;
+constexpr int32_t kDailyCoins = kEconomy.dailySolveCoins;
 
 // Twenty riddles in two chapters (ten stages each), the first chapter open; the clock fixed
 // at midday of a date, in UTC.
