@@ -33,6 +33,7 @@ class GameSceneFixture : public ::testing::Test {
     GameController::ResetStaticState();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
+    AssetBundleJSONLoader::DailyListData.reset();
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
     platform::InstallSettings(platform::SettingsStore::InMemory());
     test_support::RecordSounds();
@@ -54,6 +55,7 @@ class GameSceneFixture : public ::testing::Test {
     engine.reset();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
+    AssetBundleJSONLoader::DailyListData.reset();
   }
 
   // Builds the game scene and runs its first frame (the start steps).
