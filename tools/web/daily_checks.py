@@ -58,6 +58,15 @@ def check_riddle_text(text, puzzle):
         check(puzzle["answer"] not in text.upper().replace(" ", ""), "the shared text gives the answer away: %r" % text)
 
 
+def skip_guide(browser):
+    """A first start opens its guide over the question; a player who knows the game skips it."""
+    guide = [o for o in automation(browser, {"cmd": "tree"})["objects"] if o["id"] == "guide/Skip"]
+    if guide and guide[0]["visible"]:
+        tap(browser, "guide/Skip")
+        wait_until(lambda: not [o for o in automation(browser, {"cmd": "tree"})["objects"]
+                                if o["id"] == "guide/Skip" and o["visible"]], "the guide to close")
+
+
 def open_as_friend(page, query):
     """A new browser with a fresh profile opens the link; returns its first state."""
     friend = cdp.Browser()
@@ -73,6 +82,7 @@ def run(page):
     try:
         browser.navigate(page)
         state = wait_for_riddle(browser)
+        skip_guide(browser)
         answer = automation(browser, {"cmd": "clock", "date": DATE})
         check(answer["date"] == DATE, "the clock command set %s" % answer)
         has_sheet = browser.evaluate("typeof navigator.share === 'function'")
