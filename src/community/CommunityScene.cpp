@@ -132,11 +132,12 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
   auto* view = holder->AddComponent<View_Laporkan>();
   view->_shownPuzzle = std::move(shownPuzzle);
 
-  // Small, in the panel's lower right corner beside "Lanjut", clear of the explanation.
-  constexpr float kFlagWidth = 180.0f;
-  constexpr float kFlagHeight = 80.0f;  // finger-sized, as tall as "Lanjut"
+  // In the panel's upper right corner, beside its title, clear of the explanation and of the
+  // "Bagikan" and "Lanjut" row at the bottom; finger-sized.
+  constexpr float kFlagWidth = 170.0f;
+  constexpr float kFlagHeight = 80.0f;
   GameObject* flag = CreateBox(engine, "laporkan/flag", solvedPanel, solvedPanel->width / 2.0f - kFlagWidth / 2.0f - 18.0f,
-                               -solvedPanel->height / 2.0f + 56.0f, kFlagWidth, kFlagHeight);
+                               solvedPanel->height / 2.0f - 62.0f, kFlagWidth, kFlagHeight);
   auto* flagImage = flag->AddComponent<platform::Image>();
   flagImage->color = {0.93f, 0.89f, 0.82f, 1.0f};
   flagImage->cornerRadius = kFlagHeight / 2.0f;

@@ -213,10 +213,14 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* box = MakeObject(engine, "questionBox", root, 0.0f, 405.0f, 660.0f, 240.0f);
   AddImage(box, "Art/popup_panel", kWhite, 24.0f);
   screen->_tPertanyaan =
-      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 610.0f, 175.0f, {36.0f, kInk, true});
+      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 30.0f, 610.0f, 150.0f, {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
-  screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", -10.0f, -95.0f, 560.0f, 36.0f,
+  screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", 100.0f, -95.0f, 340.0f, 36.0f,
                                  {24.0f, kMutedInk, false, TextAlign::Right});
+  // Left of the sender, on the box's lower edge: asking a friend is about this question.
+  auto* ask = AddButton(engine, screen, box, "button/AskFriend", "AskFriend", {"Art/button_secondary", "Tanya teman", 26.0f},
+                        -190.0f, -81.0f, 230.0f, kSmallestButton - 2.0f, [screen] { screen->AskFriend(); });
+  screen->_askFriendButton = ask->gameObject();
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -327,7 +331,8 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
                          UI_GAME::kExplanationHeight);
   AddImage(box, "Art/explanation_box", kWhite, 28.0f);
   const float top = UI_GAME::kExplanationHeight / 2.0f;
-  MakeLabel(engine, "_keteranganBox/title", box, "Benar! Hebat!", 0.0f, top - 54.0f, 600.0f, 50.0f,
+  // Narrow enough to leave the upper right corner to the report flag.
+  MakeLabel(engine, "_keteranganBox/title", box, "Benar! Hebat!", 0.0f, top - 54.0f, 400.0f, 50.0f,
             {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
   screen->_tKeterangan = MakeLabel(engine, "_tKeterangan", box, "", 0.0f, UI_GAME::kExplanationTextY, 640.0f,
                                    UI_GAME::kExplanationTextHeight, {26.0f, kInk});
@@ -337,7 +342,11 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_tStageTip->gameObject()->SetActive(false);
   screen->_buttonLanjut =
       AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
-                0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+                150.0f, -top + 56.0f, 260.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+  auto* share = AddButton(engine, screen, box, "button/ShareResult", "ShareResult",
+                          {"Art/button_secondary", "Bagikan"}, -150.0f, -top + 56.0f, 260.0f, 80.0f,
+                          [screen] { screen->ShareResult(); });
+  screen->_shareResultButton = share->gameObject();
   layer->SetActive(false);
   screen->_keteranganBox = layer;
 }
@@ -358,6 +367,9 @@ void BuildNotices(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_wrongNotice = AddNotice(engine, root, "_wrongNotice", 0.0f, -205.0f, 420.0f, 44.0f);
   // Over the faded tool buttons of a solved riddle.
   screen->_rewardNotice = AddNotice(engine, root, "_rewardNotice", kToolsCentreX - 10.0f, 232.0f, 470.0f, 76.0f);
+  // "Disalin" after a share went to the clipboard: over the question box's lower part, near
+  // "Tanya teman", clear of the "no video" notice under the box.
+  screen->_shareNotice = AddNotice(engine, root, "_shareNotice", 0.0f, 330.0f, 300.0f, 52.0f);
   // Gains and costs fly over everything but the popups.
   screen->_flights = MakeObject(engine, "_flights", root, 0.0f, 0.0f);
 }
@@ -501,8 +513,9 @@ void FollowTheCanvas(Engine& engine, UI_GAME* screen, GameObject* root) {
       question->localPosition.y = at.questionY;
       question->height = at.questionHeight;
       const float grown = at.questionHeight - base.questionHeight;
-      if (screen->_tPertanyaan != nullptr) screen->_tPertanyaan->gameObject()->height = 175.0f + grown;
+      if (screen->_tPertanyaan != nullptr) screen->_tPertanyaan->gameObject()->height = 150.0f + grown;
       if (screen->_tPengirim != nullptr) screen->_tPengirim->gameObject()->localPosition.y = -95.0f - grown * 0.5f;
+      if (screen->_askFriendButton != nullptr) screen->_askFriendButton->localPosition.y = -81.0f - grown * 0.5f;
     }
     for (const Placed& part : toolsRow) {
       if (part.object != nullptr) part.object->localPosition.y = part.baseY + at.toolsShift;

@@ -234,6 +234,7 @@ TEST_P(AspectLayoutTest, EveryScreenAndPopupStaysOnTheCanvasWithFingerSizedButto
   ASSERT_NE(UIGameManager::Instance->_purchasePrompt, nullptr);
   Show(UIGameManager::Instance->_purchasePrompt->gameObject(), "purchase prompt");
   Show(Find("settingsPopup"), "settings popup");
+  Show(Find("statsPopup"), "statistics popup");
 
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_STAGE_MENU);
   RunFrames(2);

@@ -15,6 +15,9 @@
   targets, the browser's back is the game's back key, "Ya, keluar" leaves a goodbye with "Main
   lagi", and the riddle form is filled as a phone keyboard does and sent to a host without CORS
   (phone_checks.py);
+- daily riddle and sharing: a riddle shared with "Tanya teman" and the daily riddle's result
+  open for a friend through their links, the page's share sheet opened inside the tap's own
+  event (daily_checks.py);
 - failed download: when the program cannot be downloaded, the page says so in one clear line;
 - the page as an app: manifest, install offer, offline start, offline solve, update, own
   requests, broken update (app_checks.py).
@@ -37,6 +40,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import access_checks  # noqa: E402
 import app_checks  # noqa: E402
 import cdp  # noqa: E402
+import daily_checks  # noqa: E402
 import phone_checks  # noqa: E402
 import serve  # noqa: E402
 import transfer_checks  # noqa: E402
@@ -169,6 +173,10 @@ def phones(smoke):
     return "%s played" % phone_checks.run(smoke.page, smoke.server, review)
 
 
+def daily_riddle_and_sharing(smoke):
+    return daily_checks.run(smoke.page)
+
+
 def failed_download(smoke):
     browser = smoke.browser
     # As on a first visit: the page kept for offline play would start without the download.
@@ -202,6 +210,7 @@ def checks(smoke):
         Check("content", content),
         Check("reduced motion and keys", reduced_motion_and_keys),
         Check("phones", phones),
+        Check("daily riddle and sharing", daily_riddle_and_sharing),
         Check("failed download", failed_download),
     ] + app.checks()
 

@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFieldEditor.h"
+#include "platform/web/PageShare.h"
 #include "platform/web/PageStorage.h"
 #include "platform/web/PageTextField.h"
 
@@ -99,6 +100,8 @@ bool PageBackend::Open(std::string* error) {
   EM_ASM({
     if (window.dorimbaBack && typeof window.dorimbaBack.start === 'function') window.dorimbaBack.start();
   });
+  // After the window's own (the clipboard): the page shares its way.
+  InstallPageShare();
   return true;
 }
 
@@ -133,6 +136,7 @@ void PageBackend::Shutdown() {
   InstallTextFieldEditor(nullptr);
   _window.Shutdown();
   InstallSystemMotionQuery(nullptr);
+  RemovePageShare();
   Settings().SetCommitListener({});
   PageStorage::RequestSync();
 }
