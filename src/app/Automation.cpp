@@ -10,6 +10,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/AutomationHttp.h"
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
 #include "platform/Engine.h"
@@ -171,6 +172,7 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     return {{"ok", true}};
   }
   if (name == "screenshot") return Screenshot(arguments);
+  if (auto answer = ExecuteHttpCommand(name, arguments)) return *answer;
   if (name == "quit") {
     _quit = true;
     platform::Settings().Flush();
