@@ -17,7 +17,13 @@ void DailyButton::Update() { Refresh(); }
 
 void DailyButton::Refresh() {
   const int32_t today = DailyPlay::TodayNumber();
-  const bool available = today >= 1 && DailyPlay::PuzzleIndexFor(today) >= 0;
+  // Which riddle a day picks changes only with the day (or a new table, which comes with a new
+  // game scene and so a new button): worked out once per day, not per frame.
+  if (today != _checkedDay) {
+    _checkedDay = today;
+    _available = today >= 1 && DailyPlay::PuzzleIndexFor(today) >= 0;
+  }
+  const bool available = _available;
   const DailyRecord record = DailyPlay::StoredRecord();
   const bool done = DailyDone(record, today);
   SetIfChanged(_caption, !available ? std::string() : "#" + std::to_string(today) + (done ? " \u2713 selesai" : ""));
