@@ -37,7 +37,13 @@ void DailyButton::Refresh() {
     status = streak > 0 ? "Beruntun " + std::to_string(streak) + " hari" : "Ayo jawab!";
   }
   SetIfChanged(_status, status);
-  if (_button != nullptr) _button->interactable = available && !done;
+  if (_button != nullptr) {
+    _button->interactable = available && !done;
+    // Done or not yet there, it reads as resting rather than pressable.
+    if (auto* image = _button->gameObject()->GetComponent<platform::Image>()) {
+      image->color = _button->interactable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.72f, 0.72f, 0.72f, 1.0f};
+    }
+  }
 }
 
 void DailyButton::PlayToday() {
