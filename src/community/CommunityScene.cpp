@@ -258,7 +258,7 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   panel->cornerRadius = 28.0f;
 
   float top = kDialogHeight / 2.0f - 50.0f;
-  MakeLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
+  MakeLabel(engine, "kirim/judul", content, "Buat Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
             {40.0f, kInk, true, platform::TextAlign::Center});
   top -= 60.0f + kRowGap;
 
@@ -277,12 +277,13 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   failure->gameObject()->SetActive(false);
   view->_failureLine = failure->gameObject();
   top -= kFailureHeight;
-  auto* send = AddTextButton(engine, "Button_KirimTebakan", content, "Kirim Tebakan",
+  auto* send = AddTextButton(engine, "Button_KirimTebakan", content, View_KirimTebakan::kSendCaption,
                              "Art/button_primary", "Art/icon_send", 0.0f,
                              top - kButtonHeight / 2.0f, 380.0f, kButtonHeight, 32.0f);
   send->action = "OnButtonKirimClicked";
   send->interactable = false;
   view->Button_KirimTebakan = send;
+  view->_sendCaption = send->gameObject()->GetComponentInChildren<platform::Label>();
 
   view->onTebakanSuksesDikirim.Add(view, [] {
     if (View_TerimaKasih::Instance != nullptr) {

@@ -228,7 +228,7 @@ GameObject* BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) 
                               "Huruf\ngratis", 75.0f, 0.0f, [screen] { screen->ShowDialogAds(); });
   screen->_videoAnim = video->gameObject()->AddComponent<platform::Animator>();
   AddToolButton(engine, screen, buttons, "button/ShowSendTebakan", "ShowSendTebakan", "Art/icon_send",
-                "Kirim\ntebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
+                "Buat\ntebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
   auto* skip = AddToolButton(engine, screen, buttons, "_buttonSkip", "ButtonSkip", "Art/icon_skip", "Lewati",
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();
