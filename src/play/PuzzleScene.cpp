@@ -203,7 +203,7 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* box = MakeObject(engine, "questionBox", root, 0.0f, 405.0f, 660.0f, 240.0f);
   AddImage(box, "Art/popup_panel", kWhite, 24.0f);
   screen->_tPertanyaan =
-      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 610.0f, 175.0f, {36.0f, kInk, true});
+      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 620.0f, 175.0f, {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
   screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", -10.0f, -95.0f, 560.0f, 36.0f,
                                  {24.0f, kMutedInk, false, TextAlign::Right});

@@ -125,6 +125,20 @@ void UI_GAME::ShowWhereFrom(const PuzzleTebakanClass& puzzle) {
                         : std::string());
 }
 
+void UI_GAME::FitQuestion() {
+  if (_tPertanyaan == nullptr) return;
+  platform::GameObject* label = _tPertanyaan->gameObject();
+  const platform::GameObject* box = label->Parent();
+  if (box == nullptr || box->height <= 0.0f) return;
+  // The question takes all of its box but the sender's line, when there is a sender: a long
+  // question at the larger text size wraps to more lines before it has to shrink.
+  const bool sender = _tPengirim != nullptr && !_tPengirim->Text().empty();
+  const float top = box->height / 2.0f - kQuestionPadding;
+  const float bottom = -box->height / 2.0f + (sender ? kQuestionSenderRoom : kQuestionPadding);
+  label->height = top - bottom;
+  label->localPosition.y = (top + bottom) / 2.0f;
+}
+
 int32_t UI_GAME::loadPuzzleDataSave() const {
   return platform::Settings().GetInt(kPuzzlePlayedKey, 0);
 }
@@ -214,6 +228,7 @@ void UI_GAME::LoadPuzzle() {
   if (_tPertanyaan != nullptr) _tPertanyaan->SetText(puzzle._question);
   if (_tKeterangan != nullptr) _tKeterangan->SetText(puzzle._keterangan);
   if (_tPengirim != nullptr) _tPengirim->SetText(puzzle._pengirim == "ADMIN" ? "" : puzzle._pengirim);
+  FitQuestion();
   GenerateInputBox();
 
   if (LetterCount() == 0) {
@@ -228,6 +243,7 @@ void UI_GAME::ShowUnplayable(const std::string& message) {
   if (_tPertanyaan != nullptr) _tPertanyaan->SetText(message);
   if (_tKeterangan != nullptr) _tKeterangan->SetText("");
   if (_tPengirim != nullptr) _tPengirim->SetText("");
+  FitQuestion();
   if (PuzzleCount() == 0) {
     _shownPuzzle = -1;
     if (_tstage != nullptr) _tstage->SetText("");
