@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/ObjectRef.h"
 
 namespace platform {
 
@@ -50,21 +49,15 @@ class FocusNavigator {
   void SetEditor(Editor editor) { _editor = std::move(editor); }
 
  private:
-  struct Ref {
-    std::string id;
-    uint64_t instance{0};
-  };
-  static Ref RefTo(const GameObject* object);
-  GameObject* Resolve(const Ref& ref) const;
   bool CanFocus(const GameObject* object) const;
   void Step(int direction);
   void Move(Key arrow);
 
   Engine& _engine;
   Editor _editor;
-  Ref _focus;
+  ObjectRef _focus;
   // The buttons focused before the popups now open took the focus, innermost last.
-  std::vector<Ref> _returns;
+  std::vector<ObjectRef> _returns;
 };
 
 }  // namespace platform
