@@ -175,7 +175,7 @@ GameObject* BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   AddImage(MakeObject(engine, "button/ButtonBackToStageMenu/icon", back->gameObject(), -42.0f, 0.0f, 40.0f, 40.0f),
            "Art/icon_back");
   screen->_tBackCaption = MakeLabel(engine, "button/ButtonBackToStageMenu/caption", back->gameObject(), "LEVEL",
-                                    20.0f, 0.0f, 84.0f, 56.0f, {24.0f, kWhite, true});
+                                    22.0f, 0.0f, 92.0f, 56.0f, {24.0f, kWhite, true});
   screen->_tstage = MakeLabel(engine, "_tstage", header, "RANDOM MODE", -98.0f, 15.0f, 226.0f, 38.0f,
                               {24.0f, kWhite, true});
   // Where a random riddle comes from ("dari LEVEL 4"), or the theme of the stage's chapter.

@@ -92,6 +92,10 @@ TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError)
       for (const auto& cut : platform::sdl::FindCutText(fonts, *engine, false)) {
         ADD_FAILURE() << sizeName << ", in " << where << ": " << cut.id << " \"" << cut.text << "\" is cut short";
       }
+      // Regression: "8/60" ran into its card's border and "Lewati" to the screen's edge.
+      for (const auto& off : platform::sdl::FindTextOffItsCard(fonts, *engine)) {
+        ADD_FAILURE() << sizeName << ", in " << where << ": " << off.id << " \"" << off.text << "\" runs off its card";
+      }
       if (size != TextSize::Normal) return;
       for (const auto& small : platform::sdl::FindSmallText(fonts, *engine, 24.0f)) {
         ADD_FAILURE() << "in " << where << ": " << small.id << " \"" << small.text << "\" is smaller than 24";
@@ -307,6 +311,49 @@ class TreeRendering : public ::testing::Test {
   std::unique_ptr<Offscreen> offscreen;
   platform::GameObject* canvas{nullptr};
 };
+
+// The review's check of text against its card, on a small tree: what stands inside passes;
+// a line that may not wrap and is wider than its card, a right-aligned count that runs into
+// the card's rounded side, and text off the canvas are listed; a caption hung under its
+// button is judged against what holds the button.
+TEST_F(TreeRendering, TextOffItsCardIsListedAndTextOnItIsNot) {
+  struct Case {
+    const char* id;
+    float x, y, width;
+    platform::TextAlign align;
+    bool wrap;
+    const char* text;
+    bool listed;
+  };
+  auto* card = Box("card", canvas, 0.0f, 300.0f, 300.0f, 120.0f);
+  card->AddComponent<platform::Image>()->cornerRadius = 28.0f;
+  auto* button = Box("button", canvas, 0.0f, -100.0f, 96.0f, 96.0f);
+  button->AddComponent<platform::Image>();
+  const Case cases[] = {
+      {"inside", 0.0f, 0.0f, 260.0f, platform::TextAlign::Center, true, "8/60", false},
+      {"tooWide", 0.0f, -30.0f, 500.0f, platform::TextAlign::Center, false, "Sebuah baris yang panjang sekali", true},
+      {"intoTheSide", 0.0f, 30.0f, 298.0f, platform::TextAlign::Right, false, "60/60 terjawab", true},
+  };
+  for (const Case& c : cases) {
+    auto* label = Box(c.id, card, c.x, c.y, c.width, 40.0f)->AddComponent<platform::Label>();
+    label->SetText(c.text);
+    label->fontSize = 28.0f;
+    label->align = c.align;
+    label->wrap = c.wrap;
+  }
+  auto* caption = Box("caption", button, 0.0f, -82.0f, 116.0f, 40.0f)->AddComponent<platform::Label>();
+  caption->SetText("Lewati");
+  caption->fontSize = 24.0f;
+  auto* edge = Box("edge", canvas, 400.0f, -400.0f, 200.0f, 40.0f)->AddComponent<platform::Label>();
+  edge->SetText("Lewati");
+  edge->fontSize = 24.0f;
+  edge->align = platform::TextAlign::Left;
+  std::set<std::string> listed;
+  for (const auto& off : platform::sdl::FindTextOffItsCard(offscreen->Drawer().Fonts(), engine)) listed.insert(off.id);
+  for (const Case& c : cases) EXPECT_EQ(listed.contains(c.id), c.listed) << c.id;
+  EXPECT_FALSE(listed.contains("caption"));
+  EXPECT_TRUE(listed.contains("edge"));
+}
 
 TEST_F(TreeRendering, AMissingPictureIsARoundedBoxInItsTint) {
   auto* box = Box("box", canvas, 100.0f, 200.0f, 200.0f, 100.0f);
