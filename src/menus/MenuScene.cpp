@@ -364,8 +364,9 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   auto* back = MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(select, [select] { select->BackButton(); });
-  MakeLabel(engine, "stages/subtitle", panel, "Pilih tebakan", 0.0f, 462.0f, 600.0f, 56.0f,
-            {36.0f, kDeepTeal, true});
+  // The unsolved stages' pictures are dimmed, which read as locked: every stage is open.
+  MakeLabel(engine, "stages/subtitle", panel, "Semua stage terbuka. Pilih saja!", 0.0f, 462.0f, 620.0f, 56.0f,
+            {32.0f, kDeepTeal, true});
 
   select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, 10.0f);
   select->_stageButtonTemplate = StageButtonTemplate();
