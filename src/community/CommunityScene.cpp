@@ -191,13 +191,15 @@ struct TitleLink {
   void (*operation)(SupportManager&);
 };
 
+// The title's links open their page and leave the player on the title: going on to the puzzle
+// screen threw a player who had just written to the makers back into the last riddle.
 constexpr TitleLink kTitleLinks[] = {
-    {"title/links/KritikSaran", "Kritik & Saran", "KirimEmail", "Art/icon_mail",
-     [](SupportManager& support) { support.KirimEmail(); }},
-    {"title/links/BeriNilai", "Beri Nilai", "OnRateUs", "Art/icon_rate",
-     [](SupportManager& support) { support.OnRateUs(); }},
-    {"title/links/KirimTebakanWeb", "Kirim Soal", "LinkToKirimTebakan", "Art/icon_send",
-     [](SupportManager& support) { support.LinkToKirimTebakan(); }},
+    {"title/links/KritikSaran", "Kritik & Saran", "OpenFeedbackMail", "Art/icon_mail",
+     [](SupportManager& support) { support.OpenFeedbackMail(); }},
+    {"title/links/BeriNilai", "Beri Nilai", "LinkToRatePage", "Art/icon_rate",
+     [](SupportManager& support) { support.LinkToRatePage(); }},
+    {"title/links/KirimTebakanWeb", "Kirim Soal", "OpenRiddleFormPage", "Art/icon_send",
+     [](SupportManager& support) { support.OpenRiddleFormPage(); }},
 };
 
 void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support) {
