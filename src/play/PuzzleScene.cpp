@@ -513,9 +513,9 @@ void FollowTheCanvas(Engine& engine, UI_GAME* screen, GameObject* root) {
       question->localPosition.y = at.questionY;
       question->height = at.questionHeight;
       const float grown = at.questionHeight - base.questionHeight;
-      if (screen->_tPertanyaan != nullptr) screen->_tPertanyaan->gameObject()->height = 150.0f + grown;
       if (screen->_tPengirim != nullptr) screen->_tPengirim->gameObject()->localPosition.y = -95.0f - grown * 0.5f;
       if (screen->_askFriendButton != nullptr) screen->_askFriendButton->localPosition.y = -81.0f - grown * 0.5f;
+      screen->FitQuestion();  // the question takes the grown box
     }
     for (const Placed& part : toolsRow) {
       if (part.object != nullptr) part.object->localPosition.y = part.baseY + at.toolsShift;

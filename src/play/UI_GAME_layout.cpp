@@ -139,7 +139,11 @@ void UI_GAME::FitQuestion() {
   // question at the larger text size wraps to more lines before it has to shrink.
   const bool sender = _tPengirim != nullptr && !_tPengirim->Text().empty();
   const float top = box->height / 2.0f - kQuestionPadding;
-  const float bottom = -box->height / 2.0f + (sender ? kQuestionSenderRoom : kQuestionPadding);
+  float bottom = -box->height / 2.0f + (sender ? kQuestionSenderRoom : kQuestionPadding);
+  // Clear of "Tanya teman" on the box's lower edge, a finger's height tall.
+  if (_askFriendButton != nullptr && _askFriendButton->ActiveSelf() && _askFriendButton->Parent() == box) {
+    bottom = std::max(bottom, _askFriendButton->localPosition.y + _askFriendButton->height / 2.0f);
+  }
   label->height = top - bottom;
   label->localPosition.y = (top + bottom) / 2.0f;
 }

@@ -94,12 +94,12 @@ std::vector<CutText> FindTextOffItsCard(FontCache& fonts, const Engine& engine) 
     // The card: the nearest drawn parent that the label's box stands on (a caption hung under
     // its button stands on what holds the button), unless it is as large as the screen.
     float cardLeft = -kCanvasWidth / 2.0f, cardRight = kCanvasWidth / 2.0f;
-    float cardBottom = -kCanvasHeight / 2.0f, cardTop = kCanvasHeight / 2.0f;
+    float cardBottom = -canvas::Height() / 2.0f, cardTop = canvas::Height() / 2.0f;
     for (const GameObject* node = object.Parent(); node != nullptr; node = node->Parent()) {
       const auto* image = node->GetComponent<Image>();
       if (image == nullptr || !image->Enabled() || node->width <= 0.0f || node->height <= 0.0f) continue;
       const Placement card = PlacementOf(*node);
-      if (std::abs(card.width) >= kCanvasWidth * 0.95f && std::abs(card.height) >= kCanvasHeight * 0.95f) break;
+      if (std::abs(card.width) >= kCanvasWidth * 0.95f && std::abs(card.height) >= canvas::Height() * 0.95f) break;
       if (std::abs(box.x - card.x) > std::abs(card.width) / 2.0f || std::abs(box.y - card.y) > std::abs(card.height) / 2.0f) {
         continue;
       }
