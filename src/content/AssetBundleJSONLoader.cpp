@@ -62,13 +62,8 @@ LoadingScreenSettings ConfiguredLoadingScreenSettings() {
   settings.android = {kAndroidManifestUrl.Text(), kAndroidAssetUrl.Text()};
   settings.ios = {kIosManifestUrl.Text(), kIosAssetUrl.Text()};
   settings.assetName = kAssetName.Text();
-  const double maxRequestTime = kMaxRequestTime.Number();
-  if (maxRequestTime > 0.0 && maxRequestTime < 3600.0) {
-    settings.maxRequestTime = static_cast<float>(maxRequestTime);
-  } else {
-    Log::Error("content.maxRequestTime must be between 0 and 3600 seconds; using " +
-               std::to_string(settings.maxRequestTime));
-  }
+  // Kept within 0.25 to 600 s by the setting itself.
+  settings.maxRequestTime = static_cast<float>(kMaxRequestTime.Number());
   const int64_t maxBytes = kMaxBytes.Integer();
   if (maxBytes >= static_cast<int64_t>(kSmallestMaxBytes)) {
     settings.maxBytes = static_cast<std::size_t>(maxBytes);

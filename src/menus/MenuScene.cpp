@@ -184,6 +184,7 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
     platform::Audio::Play("sfxCancel");
     prompt->Close();
   });
+  cancel->safeChoice = true;  // the offer spends coins: it opens on "Batal"
   prompt->_cancelButton = cancel;
   root->SetActive(false);
   return prompt;

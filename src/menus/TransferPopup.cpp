@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "core/AndroidBackButtonHandler.h"
@@ -35,6 +37,7 @@ constexpr platform::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr platform::Color kWarning{0.80f, 0.16f, 0.10f, 1.0f};
 constexpr platform::Color kCodeBox{0.96f, 0.93f, 0.86f, 1.0f};
 
+constexpr const char* kNoTable = "Daftar tebakan belum siap, jadi progres belum bisa dipindahkan.";
 constexpr const char* kMayBeCleared =
     "Browser ini bisa menghapus progresmu. Simpan kodenya lewat Pindahkan progres.";
 
@@ -132,6 +135,9 @@ const std::string& TransferPopup::Notice() const {
 }
 
 void TransferPopup::Open() {
+  // A file dropped while the popup was closed was not meant for it.
+  while (platform::Transfer().TakeReceivedFile()) {
+  }
   _pending.reset();
   if (_input != nullptr) _input->SetText("");
   Show("");
@@ -152,8 +158,10 @@ bool TransferPopup::IsOpen() const { return gameObject()->ActiveInHierarchy(); }
 void TransferPopup::Refresh() {
   const auto bounds = ProgressTransfer::CurrentBounds();
   const auto current = ProgressTransfer::Current(platform::Settings(), bounds);
-  _code = ProgressCode::Encode(current);
-  if (_codeLabel != nullptr) _codeLabel->SetText(Grouped(_code));
+  // Without the quiz table every stage would drop out of the code: better no code than one that
+  // loses the stars where it is imported.
+  _code = bounds.puzzleCount > 0 ? ProgressCode::Encode(current) : std::string();
+  if (_codeLabel != nullptr) _codeLabel->SetText(_code.empty() ? kNoTable : Grouped(_code));
   if (_preview != nullptr) _preview->SetActive(_pending.has_value());
   if (_currentLabel != nullptr) _currentLabel->SetText("Sekarang: " + ProgressCode::Summary(current, bounds));
   if (_undoButton != nullptr) _undoButton->gameObject()->SetActive(ProgressTransfer::HasBackup(platform::Settings()));
@@ -166,6 +174,10 @@ void TransferPopup::Show(std::string notice) {
 
 void TransferPopup::CopyCode() {
   Refresh();
+  if (_code.empty()) {
+    Show(kNoTable);
+    return;
+  }
   if (platform::Transfer().CopyText(_code)) {
     platform::Audio::Play("sfxConfirm");
     Show("Kode disalin. Tempel di perangkat lain.");
@@ -176,17 +188,32 @@ void TransferPopup::CopyCode() {
 
 void TransferPopup::ExportFile() {
   const auto bounds = ProgressTransfer::CurrentBounds();
+  if (bounds.puzzleCount <= 0) {
+    Show(kNoTable);
+    return;
+  }
   const std::string today = Today();
   const std::string file = ProgressCode::ToFile(ProgressTransfer::Current(platform::Settings(), bounds), today);
+  // On the desktop a folder typed into the field is where the player wants the file.
+  std::filesystem::path folder;
+  const std::string entry = _input != nullptr ? Trimmed(_input->Text()) : std::string();
+  std::error_code error;
+  if (!platform::Transfer().CanPickFile() && !entry.empty() && std::filesystem::is_directory(entry, error)) {
+    folder = entry;
+  }
   std::string problem;
-  const auto where = platform::Transfer().OfferFile(ProgressCode::FileName(today), file, problem);
+  const auto where = platform::Transfer().OfferFile(ProgressCode::FileName(today), file, folder, problem);
   if (!where) {
     Show(problem);
     return;
   }
   platform::Audio::Play("sfxConfirm");
   platform::Log::Debug("progress: file handed out as " + *where);
-  Show("Berkas disimpan: " + *where);
+  if (platform::Transfer().CanPickFile()) {
+    Show("Berkas diunduh: " + *where);
+  } else {
+    Show("Berkas disimpan: " + *where + (folder.empty() ? ". Untuk folder lain, ketik foldernya di kolom bawah." : ""));
+  }
 }
 
 void TransferPopup::PickFile() {

@@ -46,6 +46,10 @@ TransferChannel::ReceivedFile ReadFileForTransfer(const std::filesystem::path& p
   TransferChannel::ReceivedFile file;
   file.name = path.filename().string();
   std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    file.problem = "Itu folder, bukan berkas. Tekan Simpan berkas untuk menyimpan progres di sana.";
+    return file;
+  }
   if (!std::filesystem::is_regular_file(path, error)) {
     file.problem = "Berkas tidak ditemukan: " + path.string();
     return file;
@@ -76,8 +80,9 @@ bool DesktopTransferChannel::CopyText(std::string_view text) {
 }
 
 std::optional<std::string> DesktopTransferChannel::OfferFile(std::string_view name, std::string_view contents,
+                                                            const std::filesystem::path& chosen,
                                                             std::string& problem) {
-  const std::filesystem::path folder = ExportFolder();
+  const std::filesystem::path folder = chosen.empty() ? ExportFolder() : chosen;
   if (folder.empty()) {
     problem = "Tidak ada folder untuk menyimpan berkas.";
     return std::nullopt;

@@ -34,10 +34,11 @@ class TransferChannel {
   virtual ~TransferChannel() = default;
   // Puts `text` on the clipboard. False when nothing could take it.
   virtual bool CopyText(std::string_view text) = 0;
-  // Hands a file to the player. Returns where it went (a path, or the download's name); nothing,
-  // with `problem` set, when it could not be written.
+  // Hands a file to the player, into `folder` where the player chose one (the desktop; empty for
+  // the default). Returns where it went (a path, or the download's name); nothing, with `problem`
+  // set, when it could not be written.
   virtual std::optional<std::string> OfferFile(std::string_view name, std::string_view contents,
-                                               std::string& problem) = 0;
+                                               const std::filesystem::path& folder, std::string& problem) = 0;
   // Whether the player can be shown a file picker (the page); the desktop takes a path or a drop.
   virtual bool CanPickFile() const = 0;
   virtual void PickFile() = 0;
@@ -58,7 +59,7 @@ class DesktopTransferChannel final : public TransferChannel {
  public:
   bool CopyText(std::string_view text) override;
   std::optional<std::string> OfferFile(std::string_view name, std::string_view contents,
-                                       std::string& problem) override;
+                                       const std::filesystem::path& chosen, std::string& problem) override;
   bool CanPickFile() const override { return false; }
   void PickFile() override {}
   std::optional<ReceivedFile> TakeReceivedFile() override;

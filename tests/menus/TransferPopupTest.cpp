@@ -32,7 +32,8 @@ std::map<std::string, int32_t> Snapshot() {
 class RefusedStorageChannel final : public platform::TransferChannel {
  public:
   bool CopyText(std::string_view) override { return false; }
-  std::optional<std::string> OfferFile(std::string_view, std::string_view, std::string& problem) override {
+  std::optional<std::string> OfferFile(std::string_view, std::string_view, const fs::path&,
+                                       std::string& problem) override {
     problem = "no";
     return std::nullopt;
   }
@@ -230,6 +231,16 @@ TEST_F(TransferPopupTest, KembalikanPutsBackWhatWasThereBeforeTheImport) {
   EXPECT_FALSE(State()["progress"]["backup"]);
 }
 
+TEST_F(TransferPopupTest, TheBackKeyClosesThePopupThenTheSettings) {
+  StartSmallGame();
+  OpenTransfer();
+  PressBackKey();
+  EXPECT_FALSE(Visible("transferPopup"));
+  EXPECT_TRUE(Visible("settingsPopup"));
+  PressBackKey();
+  EXPECT_FALSE(Visible("settingsPopup"));
+}
+
 TEST_F(TransferPopupTest, BatalLeavesTheProgressAsItWas) {
   UseTables(SmallQuiz(), SmallChapters());
   PlaySome();
@@ -258,6 +269,14 @@ TEST_F(TransferPopupTest, TheDesktopSavesAFileInTheExportFolderAndTakesItBackByP
   EXPECT_TRUE(name.starts_with("dorimba-progres-") && name.ends_with(".json")) << name;
   EXPECT_NE(Text("transfer/notice").find(written[0].string()), std::string::npos) << Text("transfer/notice");
   EXPECT_FALSE(Visible("PickProgressFile"));  // the desktop takes a path or a drop
+  // A folder typed into the field is where the next file goes.
+  fs::create_directories(folder / "chosen");
+  Enter((folder / "chosen").string());
+  EXPECT_FALSE(Visible("ReplaceProgress"));  // a folder is no progress
+  EXPECT_NE(Text("transfer/notice").find("folder"), std::string::npos) << Text("transfer/notice");
+  ASSERT_TRUE(Press("ExportProgressFile"));
+  EXPECT_TRUE(fs::exists(folder / "chosen" / name));
+  EXPECT_NE(Text("transfer/notice").find((folder / "chosen" / name).string()), std::string::npos);
 
   NewDevice();
   OpenTransfer();
@@ -267,7 +286,11 @@ TEST_F(TransferPopupTest, TheDesktopSavesAFileInTheExportFolderAndTakesItBackByP
   EXPECT_EQ(Progress(), exported);
 
   NewDevice();
+  // Dropped before the popup is open: not taken for an import later.
+  platform::DeliverDroppedFile(written[0], platform::kTransferFileLimit);
   OpenTransfer();
+  RunFrames(1);
+  EXPECT_FALSE(Visible("ReplaceProgress"));
   platform::DeliverDroppedFile(written[0], platform::kTransferFileLimit);
   RunFrames(1);
   ASSERT_TRUE(Visible("ReplaceProgress"));
@@ -311,4 +334,19 @@ TEST_F(TransferPopupTest, EverySolveGivesThePageTheChanceToAskTheBrowserToKeepIt
   }
   ASSERT_TRUE(screen._isCorrect);
   EXPECT_EQ(page->asks, 1);
+}
+
+TEST_F(TransferPopupTest, WithoutAQuizTableNoCodeOrFileIsMadeThatWouldDropTheStars) {
+  UseTables("[]", SmallChapters());
+  PlaySome();
+  StartGameScene();
+  OpenTransfer();
+  EXPECT_EQ(State()["progress"]["code"], "");
+  platform::RecordCopiedText("before");
+  ASSERT_TRUE(Press("CopyProgressCode"));
+  EXPECT_NE(Text("transfer/notice").find("belum siap"), std::string::npos) << Text("transfer/notice");
+  EXPECT_EQ(platform::LastCopiedText(), "before");
+  ASSERT_TRUE(Press("ExportProgressFile"));
+  EXPECT_FALSE(fs::exists(folder / "export"));
+  EXPECT_EQ(Store().GetInt("save_PuzzleComplete_ch_0_pz_1", 0), 1);
 }

@@ -15,16 +15,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 import serve  # noqa: E402
-import smoke  # noqa: E402
+from harness import Failure, automation, check, state, wait_state, wait_until  # noqa: E402
+from play import type_answer, wait_for_riddle  # noqa: E402
 
 TOKEN = "token-moderator-halaman-0123"
-STEP_TIMEOUT = 45
 
 
 def start_inbox(tool, folder, data, page_origin):
@@ -40,7 +39,7 @@ def start_inbox(tool, folder, data, page_origin):
     at = line.find("http://127.0.0.1:")
     if at < 0:
         process.terminate()
-        raise smoke.Failure("the inbox named no address: %r %s" % (line, process.stderr.read()))
+        raise Failure("the inbox named no address: %r %s" % (line, process.stderr.read()))
     return process, line[at:].split()[0]
 
 
@@ -48,16 +47,6 @@ def moderation_page(base):
     request = urllib.request.Request(base + "moderasi", headers={"Authorization": "Bearer " + TOKEN})
     with urllib.request.urlopen(request, timeout=10) as reply:
         return reply.read().decode()
-
-
-def automation(browser, command):
-    answer = browser.automation(command)
-    smoke.check(answer.get("ok"), "%s failed: %s" % (command, answer))
-    return answer
-
-
-def state_expression(path):
-    return ("(function(){var s=JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}'));return %s;})()" % path)
 
 
 def main():
@@ -87,7 +76,7 @@ def main():
     try:
         browser = cdp.Browser()
         browser.navigate(page + "/?config=/inbox-settings.json")
-        state = smoke.wait_for_riddle(browser)
+        wait_for_riddle(browser)
 
         automation(browser, {"cmd": "tap", "action": "ShowSendTebakan"})
         for field, text in (("Nama", "Pemain Web"), ("Soal", "Apa yang dikirim dari halaman web?"),
@@ -95,28 +84,25 @@ def main():
             automation(browser, {"cmd": "text", "id": "kirim/" + field, "text": text})
         automation(browser, {"cmd": "tap", "action": "OnButtonKirimClicked"})
         # The thanks shows only when the page could read a status below 400: through CORS.
-        browser.wait_for(state_expression("s.kirimTebakan && !s.kirimTebakan.sending"), STEP_TIMEOUT,
-                         "the riddle's send to end")
+        wait_state(browser, lambda s: s.get("kirimTebakan") and not s["kirimTebakan"]["sending"],
+                   "the riddle's send to end")
         tree = automation(browser, {"cmd": "tree"})
         thanks = [item for item in tree["objects"] if item["id"] == "TerimaKasih/panel"]
-        smoke.check(thanks and thanks[0]["visible"], "the player was not thanked for the riddle")
-        smoke.check("Apa yang dikirim dari halaman web?" in moderation_page(base), "the inbox has no riddle")
+        check(thanks and thanks[0]["visible"], "the player was not thanked for the riddle")
+        check("Apa yang dikirim dari halaman web?" in moderation_page(base), "the inbox has no riddle")
         print("web inbox: the riddle dialog's post reached the inbox across origins")
 
         automation(browser, {"cmd": "tap", "action": "HideKirimTebakan"})
-        state = automation(browser, {"cmd": "state"})
-        smoke.type_answer(browser, state)
+        type_answer(browser, state(browser))
         automation(browser, {"cmd": "tap", "action": "OpenReasons"})
         automation(browser, {"cmd": "tap", "action": "Report1"})
-        browser.wait_for(state_expression("s.laporan && s.laporan.pending === 0 && !s.laporan.sending"),
-                         STEP_TIMEOUT, "the report to be sent")
-        deadline = time.monotonic() + STEP_TIMEOUT
-        while "Ada jawaban lain yang benar" not in moderation_page(base):
-            smoke.check(time.monotonic() < deadline, "the inbox has no report")
-            time.sleep(0.1)
+        wait_state(browser, lambda s: s.get("laporan") and s["laporan"]["pending"] == 0 and not s["laporan"]["sending"],
+                   "the report to be sent")
+        wait_until(lambda: "Ada jawaban lain yang benar" in moderation_page(base), "the report in the inbox",
+                   interval=0.1)
         print("web inbox: the solved panel's report reached the inbox across origins")
         return 0
-    except (smoke.Failure, AssertionError, RuntimeError) as failure:
+    except (AssertionError, RuntimeError) as failure:
         print("web inbox: %s" % failure)
         if browser is not None:
             print("\n".join(browser.console_lines()[-20:]))

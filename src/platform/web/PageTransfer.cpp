@@ -111,8 +111,9 @@ class PageTransfer final : public TransferChannel {
     return dorimba_copy_text(std::string(text).c_str()) != 0;
   }
 
+  // A download goes where the browser puts downloads.
   std::optional<std::string> OfferFile(std::string_view name, std::string_view contents,
-                                       std::string& problem) override {
+                                       const std::filesystem::path&, std::string& problem) override {
     if (dorimba_offer_file(std::string(name).c_str(), std::string(contents).c_str()) == 0) {
       problem = "Berkas tidak bisa diunduh.";
       return std::nullopt;
