@@ -232,7 +232,7 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   root->blocksInputBelow = true;
   AddImage(root, "", kDim);
   auto* popup = root->AddComponent<SettingsPopup>();
-  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 1000.0f);
+  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 1040.0f);
   AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
   MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f, {52.0f, kInk, true});
 
@@ -248,7 +248,7 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
   popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
 
-  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -440.0f, 280.0f, 96.0f);
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -466.0f, 280.0f, 96.0f);
   AddCaption(engine, close, "Tutup", 42.0f);
   close->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
