@@ -18,6 +18,8 @@ struct CommandLineOptions {
   std::vector<std::filesystem::path> configFiles;
   std::optional<std::filesystem::path> dataDir;
   std::optional<uint64_t> seed;
+  // A riddle link to open once the game screen starts (the page's ?tebakan= or ?harian=).
+  std::optional<std::string> link;
 };
 
 // Parses argv; returns nullopt with `error` set for an unknown option or a missing value.

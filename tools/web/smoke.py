@@ -11,6 +11,9 @@
   CORS), the page plays that bundle's riddles;
 - reduced motion and keys: a browser asking for reduced motion starts at Kurangi, and the
   keyboard's navigation keys reach the game without scrolling the page (access_checks.py);
+- daily riddle and sharing: a riddle shared with "Tanya teman" and the daily riddle's result
+  open for a friend through their links, the page's share sheet opened inside the tap's own
+  event (daily_checks.py);
 - failed download: when the program cannot be downloaded, the page says so in one clear line;
 - the page as an app: manifest, install offer, offline start, offline solve, update, own
   requests, broken update (app_checks.py).
@@ -33,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import access_checks  # noqa: E402
 import app_checks  # noqa: E402
 import cdp  # noqa: E402
+import daily_checks  # noqa: E402
 import serve  # noqa: E402
 import transfer_checks  # noqa: E402
 from harness import Check, Failure, automation, check, run_checks, wait_until  # noqa: E402
@@ -159,6 +163,10 @@ def reduced_motion_and_keys(smoke):
     return "a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys
 
 
+def daily_riddle_and_sharing(smoke):
+    return daily_checks.run(smoke.page)
+
+
 def failed_download(smoke):
     browser = smoke.browser
     # As on a first visit: the page kept for offline play would start without the download.
@@ -191,6 +199,7 @@ def checks(smoke):
         Check("progress transfer", progress_transfer, needs=["reload"]),
         Check("content", content),
         Check("reduced motion and keys", reduced_motion_and_keys),
+        Check("daily riddle and sharing", daily_riddle_and_sharing),
         Check("failed download", failed_download),
     ] + app.checks()
 

@@ -8,6 +8,7 @@
 #include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/web/PageShare.h"
 #include "platform/web/PageStorage.h"
 
 namespace platform::web {
@@ -106,6 +107,8 @@ bool PageBackend::Open(std::string* error) {
   InstallSystemMotionQuery([motion = ReadBrowserMotion()] { return motion; });
   Settings().SetCommitListener([] { PageStorage::RequestSync(); });
   PageStorage::InstallPageHooks();
+  // After the window's own (the clipboard): the page shares its way.
+  InstallPageShare();
   return true;
 }
 
@@ -122,6 +125,7 @@ void PageBackend::Present() {
 void PageBackend::Shutdown() {
   _window.Shutdown();
   InstallSystemMotionQuery(nullptr);
+  RemovePageShare();
   Settings().SetCommitListener({});
   PageStorage::RequestSync();
 }
