@@ -94,6 +94,7 @@ void AssetBundleJSONLoader::Awake() {
 
 void AssetBundleJSONLoader::Start() {
   QuizData = DefaultQuizText;
+  QuizDataDownloaded = false;
   _cache = std::make_unique<platform::BundleCache>(bundleFolder, maxBytes, maxBytes);
   StartRoutine(DownloadRoutine(), "download");
 }
@@ -153,12 +154,14 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
   if (_bundle) {
     DevelopmentLog("Caching From URL");
     QuizData = _bundle->LoadText(assetName);
+    QuizDataDownloaded = QuizData.has_value();
     if (QuizData) DevelopmentLog(Shortened(*QuizData));
     DevelopmentLog(assetName + (QuizData ? " was" : " was not") + " loaded successfully");
     if (!QuizData) Log::Debug("content update: the bundle holds no \"" + assetName + "\"");
   } else {
     DevelopmentLog("Caching From Local Data");
     QuizData = DefaultQuizText;
+    QuizDataDownloaded = false;
   }
   co_await platform::NextFrame();
   co_await platform::NextFrame();

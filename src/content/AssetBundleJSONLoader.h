@@ -37,6 +37,9 @@ class AssetBundleJSONLoader : public platform::Component {
  public:
   // The downloaded (or default) quiz text; empty when none was obtained.
   static inline std::optional<std::string> QuizData;
+  // Whether `QuizData` came from a downloaded bundle (not the built-in default), so that what
+  // is wrong with it is told of the right table.
+  static inline bool QuizDataDownloaded{false};
 
   AssetBundleURLSetting AndroidAssetBundleSetting;
   // A second pair of addresses; no step reads it.
