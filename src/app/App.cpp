@@ -96,7 +96,7 @@ bool App::Initialise(std::string* error) {
           break;
       }
       folderUsable = true;
-      platform::Log::SetFile(_saveDir / "dorimba.log");
+      platform::Log::SetFile(_options.logFile.value_or(_saveDir / "dorimba.log"));
       platform::SetSaveFolder(_saveDir);
     }
   }
