@@ -92,7 +92,6 @@ bool App::Initialise(std::string* error) {
           Log::Error("save folder not locked (" + lockProblem + "); another game on it could overwrite progress");
           break;
         case platform::SaveFolderLockResult::kHeld:
-        case platform::SaveFolderLockResult::kNotNeeded:
           break;
       }
       folderUsable = true;

@@ -30,6 +30,7 @@ import app_checks  # noqa: E402
 import access_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
+import storage_checks  # noqa: E402
 
 STEP_TIMEOUT = 60  # seconds for one step on a slow machine (headless GL is drawn by the CPU)
 
@@ -180,6 +181,14 @@ def run(arguments):
               "the page played %r instead of the served bundle's riddles" % question)
         print("web smoke: the served bundle is played: %s" % question)
 
+        # Saves against a storage that refuses writes or is cleared, and huge bodies (storage_checks.py).
+        step = "storage and limits"
+        figures = storage_checks.run(browser, page, server, sys.modules[__name__])
+        print("web smoke: a refusing storage said so (%d failed saves) and kept every value, so did a cleared one;"
+              " 200 MB bodies stopped after %s bytes; a second tab was told %r and took over; a save reached the"
+              " storage in %s ms" % (figures["failed saves"], sorted(figures["sent"].values()), figures["notice"],
+                                     ", ".join("%.0f" % ms for ms in figures["copy ms"])))
+
         step = "reduced motion and keys"
         keys = access_checks.run(page, sys.modules[__name__])
         print("web smoke: a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys)
@@ -206,7 +215,7 @@ def run(arguments):
         figures = app_checks.run(browser, dist, sys.modules[__name__], review)
         print("web smoke: first offline start %.2f s (online %.2f s)"
               % (figures["first offline start"], figures["online start"]))
-        print("web smoke: 12 passed, 0 failed")
+        print("web smoke: 13 passed, 0 failed")
         return 0
     except (Failure, AssertionError, RuntimeError) as error:
         print("web smoke: FAILED at the %s step: %s" % (step, error))

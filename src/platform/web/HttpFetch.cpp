@@ -1,6 +1,7 @@
 // The HTTP client in a browser page: emscripten's fetch (the browser's XMLHttpRequest) behind
 // the same Client as on the desktop. Requests run in the browser; their callbacks only mark a
 // transfer finished, and Poll (once per frame) hands the outcome back on the main loop.
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -18,10 +19,32 @@ struct Client::Transfer {
   std::vector<const char*> headerPointers;
   emscripten_fetch_t* fetch{nullptr};
   bool reported{false};  // the browser called back: the fetch may be closed now
+  bool overCap{false};   // stopped at the size limit
 
   static void OnDone(emscripten_fetch_t* fetch) {
     auto* transfer = static_cast<Transfer*>(fetch->userData);
     transfer->fetch = fetch;
+    transfer->reported = true;
+  }
+
+  // The browser keeps the whole body until the request ends: a body over the limit is stopped
+  // as soon as its declared length or the bytes so far pass it, not held to its end (600 MB
+  // held 580 MB of the page's memory).
+  static void OnProgress(emscripten_fetch_t* fetch) {
+    auto* transfer = static_cast<Transfer*>(fetch->userData);
+    if (transfer->reported) return;
+    const uint64_t limit = transfer->request.maxBodyBytes;
+    const uint64_t seen = std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
+    if (seen <= limit) return;
+    // Aborted at the request itself (closing the fetch would not stop it); an aborted request
+    // calls back no more, so the transfer counts as reported from here on.
+    EM_ASM({
+      var request = Fetch.xhrs[$0 - 1];
+      if (request) request.abort();
+    }, fetch->id);
+    fetch->readyState = 4;
+    transfer->fetch = fetch;
+    transfer->overCap = true;
     transfer->reported = true;
   }
 };
@@ -74,6 +97,7 @@ std::shared_ptr<PendingRequest> Client::Send(Request request) {
   attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attributes.onsuccess = &Transfer::OnDone;
   attributes.onerror = &Transfer::OnDone;
+  attributes.onprogress = &Transfer::OnProgress;
   attributes.userData = transfer.get();
   attributes.requestHeaders = transfer->headerPointers.data();
   // The browser has no connect timeout of its own; the callers' budgets bound the wait.
@@ -102,7 +126,9 @@ void Client::Complete(Transfer& transfer, int) {
   response.status = fetch->status;
   response.reason = fetch->statusText;
   if (response.reason.empty()) response.reason = detail::StandardReason(response.status);
-  if (fetch->status == 0) {
+  if (transfer.overCap) {
+    response.error = detail::TooLargeMessage(transfer.request.maxBodyBytes);
+  } else if (fetch->status == 0) {
     // The browser tells a page no more than this: offline, refused, timed out, or a server
     // that does not allow the page's origin (CORS).
     response.error = "the request failed (network error or not allowed for this page's origin)";
