@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them one after another, printing their figures.
 # Usage: tools/bench.sh [NAME ...] with names like store, tables, progress, play, loading,
-# frame, text, startup, inbox, web (default: all). The startup benchmark needs a display (e.g. Xvfb);
+# frame, text, startup, idle, inbox, web (default: all). The startup and idle benchmarks need a display (e.g. Xvfb);
 # web loads the page (tools/web.sh build) in headless Chromium.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,7 +9,7 @@ build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIMBA_BUILD_TESTS=OFF \
   -DDORIMBA_BUILD_BENCH=ON >/dev/null
 names=("$@")
-if [ ${#names[@]} -eq 0 ]; then names=(tables store progress play loading frame text startup inbox web); fi
+if [ ${#names[@]} -eq 0 ]; then names=(tables store progress play loading frame text startup idle inbox web); fi
 native=()
 for name in "${names[@]}"; do [ "$name" = web ] || native+=("bench_$name"); done
 [ ${#native[@]} -eq 0 ] || cmake --build "$build" -j "$(nproc)" --target dorimba "${native[@]}"

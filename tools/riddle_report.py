@@ -14,7 +14,6 @@ pattern shows the letter the game gives away at load when "Type Tebakan" names a
 """
 
 import argparse
-import csv
 import json
 import re
 import sys
@@ -64,22 +63,26 @@ def level_report(riddles):
     return lines, bool(repeated)
 
 
+def write_rows(path, header, rows):
+    """Plain tab-separated lines, texts as a reader sees them (no CSV quoting of the quotes a
+    riddle holds). A tab or line break inside a text would break the sheet, so it is a blank."""
+    def cell(value):
+        return re.sub(r"[\t\r\n]", " ", str(value))
+    with open(path, "w", encoding="utf-8") as sheet:
+        for row in [header] + rows:
+            sheet.write("\t".join(cell(value) for value in row) + "\n")
+
+
 def write_sheets(riddles, folder):
     folder.mkdir(parents=True, exist_ok=True)
     per_level = defaultdict(list)
     for riddle in riddles:
         per_level[riddle["ChapterId"] + 1].append(riddle)
     for level, group in sorted(per_level.items()):
-        with open(folder / f"blind-L{level}.tsv", "w", encoding="utf-8", newline="") as blind:
-            out = csv.writer(blind, delimiter="\t", lineterminator="\n")
-            out.writerow(["level", "stage", "question", "boxes"])
-            for r in group:
-                out.writerow([level, r["Id"], r["Pertanyaan"], box_pattern(r["Jawaban"], r["Type Tebakan"])])
-        with open(folder / f"reveal-L{level}.tsv", "w", encoding="utf-8", newline="") as reveal:
-            out = csv.writer(reveal, delimiter="\t", lineterminator="\n")
-            out.writerow(["level", "stage", "answer", "explanation"])
-            for r in group:
-                out.writerow([level, r["Id"], r["Jawaban"], r["Keterangan"]])
+        write_rows(folder / f"blind-L{level}.tsv", ["level", "stage", "question", "boxes"],
+                   [[level, r["Id"], r["Pertanyaan"], box_pattern(r["Jawaban"], r["Type Tebakan"])] for r in group])
+        write_rows(folder / f"reveal-L{level}.tsv", ["level", "stage", "answer", "explanation"],
+                   [[level, r["Id"], r["Jawaban"], r["Keterangan"]] for r in group])
 
 
 def main():

@@ -18,6 +18,9 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 DORIMBA_WEB_JOBS="$jobs" bash "$root/tools/web.sh" build
 bash "$root/tools/web.sh" test --content-tool "$root/build/tools/content/dorimba-content" \
   --screenshot "$root/build-web/review/web-phone.png"
+# The page's riddle form and report posted to a real inbox on another origin (CORS).
+/usr/bin/python3 "$root/tools/web/inbox_page_check.py" --root "$root" \
+  --content-tool "$root/build/tools/content/dorimba-content"
 bash "$root/tools/web.sh" audit
 
 # The desktop package: built with Debian's hardening flags, checked by lintian, its menu entry

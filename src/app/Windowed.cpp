@@ -77,6 +77,16 @@ int Play(platform::Engine& engine, const std::string& notice) {
     };
   }
 
+  // For the idle benchmark: the frames run and shown, once the first riddle is up and at the end.
+  const bool reportFrames = std::getenv("DORIMBA_REPORT_FRAMES") != nullptr;
+  if (reportFrames) {
+    options.afterShow = [&engine, &shown, said = false]() mutable {
+      if (said || !ShowsRiddle(engine)) return;
+      said = true;
+      std::cout << "first-riddle-frame " << engine.FrameCount() << " presents " << shown->Presents() << std::endl;
+    };
+  }
+
   platform::sdl::WindowBackend window(engine, std::move(options));
   shown = &window;
   std::string error;
@@ -89,6 +99,7 @@ int Play(platform::Engine& engine, const std::string& notice) {
   platform::FrameClock clock;
   while (!TerminationRequested() && platform::RunBackendFrame(engine, window, clock.Tick())) {
   }
+  if (reportFrames) std::cout << "frames " << engine.FrameCount() << " presents " << window.Presents() << std::endl;
   window.Shutdown();
   return 0;
 }

@@ -82,9 +82,8 @@ platform::Routine KirimTebakanController::SendTebakanWWW(
   // The send is judged by its status alone: a form that accepts the riddle with a long reply
   // page has still accepted it.
   request.discardBody = true;
-  const double timeoutSeconds = kSendTimeout.Number();
-  request.totalTimeoutMs = timeoutSeconds > 0.0 && timeoutSeconds < 3600.0 ? static_cast<long>(timeoutSeconds * 1000.0)
-                                                                           : 30000L;
+  // Kept within 1 to 600 s by the setting itself.
+  request.totalTimeoutMs = static_cast<long>(kSendTimeout.Number() * 1000.0);
   std::shared_ptr<platform::http::PendingRequest> pending =
       platform::http::Client::Instance().Send(std::move(request));
 

@@ -51,8 +51,8 @@ std::string LaporanController::ReportBody(int32_t chapter, int32_t stage, int32_
 
 int32_t LaporanController::TableVersion() {
   const std::string assetName = ConfiguredLoadingScreenSettings().assetName;
-  if (AssetBundleJSONLoader::QuizData && !AssetBundleJSONLoader::QuizData->empty()) {
-    return ContentVersionOf(assetName + '\n' + *AssetBundleJSONLoader::QuizData);
+  if (AssetBundleJSONLoader::QuizData && !AssetBundleJSONLoader::QuizData->View().empty()) {
+    return ContentVersionOf(assetName + '\n' + std::string(AssetBundleJSONLoader::QuizData->View()));
   }
   const std::optional<std::string> builtIn = platform::Resources::LoadText(GameContentManager::kQuizResource);
   return builtIn ? ContentVersionOf(assetName + '\n' + *builtIn) : 0;

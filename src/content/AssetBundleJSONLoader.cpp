@@ -43,12 +43,12 @@ constexpr std::size_t kSmallestMaxBytes{1024};
 
 // Downloaded texts can be megabytes: the log shows their start and their length, never the
 // whole text (a development build would add the whole table at every start).
-std::string Shortened(const std::string& text) {
+std::string Shortened(std::string_view text) {
   constexpr std::size_t kShownBytes = 200;
-  if (text.size() <= kShownBytes) return text;
+  if (text.size() <= kShownBytes) return std::string(text);
   std::size_t cut = kShownBytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
-  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes in all)";
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes in all)";
 }
 
 void DevelopmentLog(const std::string& line) {
@@ -62,13 +62,8 @@ LoadingScreenSettings ConfiguredLoadingScreenSettings() {
   settings.android = {kAndroidManifestUrl.Text(), kAndroidAssetUrl.Text()};
   settings.ios = {kIosManifestUrl.Text(), kIosAssetUrl.Text()};
   settings.assetName = kAssetName.Text();
-  const double maxRequestTime = kMaxRequestTime.Number();
-  if (maxRequestTime > 0.0 && maxRequestTime < 3600.0) {
-    settings.maxRequestTime = static_cast<float>(maxRequestTime);
-  } else {
-    Log::Error("content.maxRequestTime must be between 0 and 3600 seconds; using " +
-               std::to_string(settings.maxRequestTime));
-  }
+  // Kept within 0.25 to 600 s by the setting itself.
+  settings.maxRequestTime = static_cast<float>(kMaxRequestTime.Number());
   const int64_t maxBytes = kMaxBytes.Integer();
   if (maxBytes >= static_cast<int64_t>(kSmallestMaxBytes)) {
     settings.maxBytes = static_cast<std::size_t>(maxBytes);
@@ -94,7 +89,6 @@ void AssetBundleJSONLoader::Awake() {
 
 void AssetBundleJSONLoader::Start() {
   QuizData = DefaultQuizText;
-  QuizDataDownloaded = false;
   _cache = std::make_unique<platform::BundleCache>(bundleFolder, maxBytes, maxBytes);
   StartRoutine(DownloadRoutine(), "download");
 }
@@ -137,7 +131,9 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
     wwwTimeout = 0.0f;
     std::shared_ptr<platform::BundleRequest> request =
         _cache->Request(url, static_cast<uint32_t>(assetVersion));
-    while (KeepPolling(request->IsDone())) co_await platform::WaitForSeconds(secondsDelay);
+    while (KeepPolling(request->IsDone())) {
+      co_await platform::WaitForSecondsOrUntil(secondsDelay, [&request] { return request->IsDone(); });
+    }
     if (isTimeout || !request->Error().empty()) {
       if (!request->Error().empty()) {
         DevelopmentLog(request->Error());
@@ -153,15 +149,17 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
 
   if (_bundle) {
     DevelopmentLog("Caching From URL");
-    QuizData = _bundle->LoadText(assetName);
-    QuizDataDownloaded = QuizData.has_value();
-    if (QuizData) DevelopmentLog(Shortened(*QuizData));
+    QuizData.reset();
+    if (std::optional<std::string> text = _bundle->LoadText(assetName)) {
+      // Into the reader's buffer once; the string goes with this block.
+      QuizData = QuizText{std::make_shared<const TableText>(*text), false};
+    }
+    if (QuizData) DevelopmentLog(Shortened(QuizData->View()));
     DevelopmentLog(assetName + (QuizData ? " was" : " was not") + " loaded successfully");
     if (!QuizData) Log::Debug("content update: the bundle holds no \"" + assetName + "\"");
   } else {
     DevelopmentLog("Caching From Local Data");
     QuizData = DefaultQuizText;
-    QuizDataDownloaded = false;
   }
   co_await platform::NextFrame();
   co_await platform::NextFrame();
@@ -179,7 +177,9 @@ platform::Routine AssetBundleJSONLoader::VersionRoutine() {
     Log::Debug("content update: no version address configured (content.android.manifestUrl)");
   std::shared_ptr<platform::http::PendingRequest> pending =
       platform::http::Client::Instance().Send(std::move(request));
-  while (KeepPolling(pending->IsDone())) co_await platform::WaitForSeconds(secondsDelay);
+  while (KeepPolling(pending->IsDone())) {
+    co_await platform::WaitForSecondsOrUntil(secondsDelay, [&pending] { return pending->IsDone(); });
+  }
 
   if (isTimeout || !pending->Result().error.empty()) {
     if (!pending->IsDone()) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/AssetBundleURLSetting.h"
+#include "content/TableReader.h"
 #include "platform/Component.h"
 
 namespace platform {
@@ -35,11 +36,15 @@ LoadingScreenSettings ConfiguredLoadingScreenSettings();
 // the next scene.
 class AssetBundleJSONLoader : public platform::Component {
  public:
+  // A quiz text as the loader hands it on: read once into the table reader's padded buffer and
+  // shared from there, never copied again (a table can be tens of megabytes).
+  struct QuizText {
+    std::shared_ptr<const TableText> text;
+    bool builtIn{false};  // the game's own table (DefaultQuizText), not a download
+    std::string_view View() const { return text ? text->View() : std::string_view(); }
+  };
   // The downloaded (or default) quiz text; empty when none was obtained.
-  static inline std::optional<std::string> QuizData;
-  // Whether `QuizData` came from a downloaded bundle (not the built-in default), so that what
-  // is wrong with it is told of the right table.
-  static inline bool QuizDataDownloaded{false};
+  static inline std::optional<QuizText> QuizData;
 
   AssetBundleURLSetting AndroidAssetBundleSetting;
   // A second pair of addresses; no step reads it.
@@ -47,7 +52,7 @@ class AssetBundleJSONLoader : public platform::Component {
   // Name of the quiz text inside the bundle.
   std::string assetName;
   // The built-in quiz text, used when no bundle is obtained.
-  std::optional<std::string> DefaultQuizText;
+  std::optional<QuizText> DefaultQuizText;
   int32_t assetVersion{0};
   std::string NextSceneName;
   // Time budget used so far by the current request, in seconds.
@@ -83,6 +88,9 @@ class AssetBundleJSONLoader : public platform::Component {
   platform::Routine DownloadRoutine();
   platform::Routine VersionRoutine();
   // One check of the polling rule; true when the caller should wait secondsDelay and check again.
+  // The wait between two checks ends early once the request has finished, so an answer is acted
+  // on in the frame it arrives; a check that finds the request unfinished still comes every
+  // secondsDelay, counts against the budget and steps the caption.
   bool KeepPolling(bool finished);
 
   std::unique_ptr<platform::BundleCache> _cache;

@@ -64,18 +64,16 @@ bool IsChapterUnlocked(int32_t chapterIndex) {
 
 void GameContentManager::LoadPuzzles() {
   _items = {};
-  const auto& downloaded = AssetBundleJSONLoader::QuizData;
+  const auto& handed = AssetBundleJSONLoader::QuizData;
   bool fromDownload = false;
-  // The loader hands over the built-in text itself when nothing was downloaded: faults of that
-  // text are the built-in table's, and reading it again would only say them twice.
-  const bool downloadedText = AssetBundleJSONLoader::QuizDataDownloaded;
   bool builtInRead = false;
-  if (downloaded && !downloaded->empty()) {
-    _items = ParseQuiz(*downloaded, downloadedText ? "downloaded" : "built-in");
-    fromDownload = downloadedText && !_items.empty();
-    builtInRead = !downloadedText;
+  if (handed && handed->text && !handed->View().empty()) {
+    // Parsed where the loader read it, without a copy.
+    _items = ParseQuiz(*handed->text, handed->builtIn ? "built-in" : "downloaded");
+    fromDownload = !handed->builtIn && !_items.empty();
+    builtInRead = handed->builtIn;
     // A bad download must not leave the game without riddles: the built-in table stands in.
-    if (_items.empty() && downloadedText) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
+    if (_items.empty() && !handed->builtIn) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
   }
   if (_items.empty() && !builtInRead) _items = LoadBuiltInQuiz();
   if (_items.empty()) Log::Error("no quiz table could be loaded; the game has no riddles");

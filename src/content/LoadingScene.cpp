@@ -3,6 +3,7 @@
 #include "content/AssetBundleJSONLoader.h"
 #include "content/GameContentManager.h"
 #include "content/LoadingTextAnimation.h"
+#include "content/TableReader.h"
 #include "platform/Engine.h"
 #include "platform/Network.h"
 #include "platform/Resources.h"
@@ -56,7 +57,13 @@ void BuildLoadingScene(platform::Engine& engine) {
   loader->AndroidAssetBundleSetting = settings.android;
   loader->IOSAssetBundleSetting = settings.ios;
   loader->assetName = settings.assetName;
-  loader->DefaultQuizText = platform::Resources::LoadText(GameContentManager::kQuizResource);
+  // Read once, straight into the table reader's buffer; the game scene parses it from there.
+  if (const auto file = platform::Resources::Find(GameContentManager::kQuizResource, {".json", ".txt", ""})) {
+    if (std::optional<TableText> text = TableText::Read(*file)) {
+      loader->DefaultQuizText =
+          AssetBundleJSONLoader::QuizText{std::make_shared<const TableText>(std::move(*text)), true};
+    }
+  }
   loader->NextSceneName = kGameSceneName;
   loader->maxRequestTime = settings.maxRequestTime;
   loader->maxBytes = settings.maxBytes;

@@ -1,7 +1,9 @@
 #include "core/AndroidBackButtonHandler.h"
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Widgets.h"
 
 platform::Button* AndroidBackButtonHandler::ActionButton() { return _actionButton.Get<platform::Button>(); }
@@ -10,12 +12,17 @@ void AndroidBackButtonHandler::RegisterActionButton(platform::Button* btn) {
   _actionButton = platform::ObjectRef(btn != nullptr ? btn->gameObject() : nullptr);
 }
 
-void AndroidBackButtonHandler::OnBackButtonPressed() {
+bool AndroidBackButtonHandler::OnBackButtonPressed() {
   platform::Button* button = ActionButton();
-  if (button == nullptr || !button->IsActiveAndEnabled()) return;
-  button->InvokeListeners();
+  return button != nullptr && button->Press();
 }
 
-void AndroidBackButtonHandler::Update() {
-  if (platform::Input::GetKeyDown(platform::Key::Escape)) OnBackButtonPressed();
+void AndroidBackButtonHandler::OnEnable() {
+  if (auto* engine = platform::Engine::Current()) {
+    engine->Keys().Bind(platform::Key::Escape, platform::KeyRouter::ButtonFrom([] { return ActionButton(); }));
+  }
+}
+
+void AndroidBackButtonHandler::OnDisable() {
+  if (auto* engine = platform::Engine::Current()) engine->Keys().Unbind(platform::Key::Escape);
 }

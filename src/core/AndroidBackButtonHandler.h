@@ -8,7 +8,9 @@ class Button;
 }
 
 // Turns the back key (Escape on a desktop) into a press of the one registered button. The
-// screens register the button of whatever panel is in front while it shows.
+// screens register the button of whatever panel is in front while it shows. While enabled the
+// handler binds the key in the engine's key router, so the back key travels the one road every
+// key travels and presses the button as a player's tap would.
 class AndroidBackButtonHandler : public platform::Component {
  public:
   // Process-wide: the button the back key presses; none at start. A button that has been
@@ -17,12 +19,13 @@ class AndroidBackButtonHandler : public platform::Component {
 
   // Makes `btn` the registered button, replacing any earlier one.
   static void RegisterActionButton(platform::Button* btn);
-  // Runs the listeners of the registered button when it is active and enabled in the screen,
-  // whatever its pressable state, without its press feedback. Otherwise nothing happens.
-  static void OnBackButtonPressed();
+  // Presses the registered button as a tap would (Button::Press): a hidden, disabled, greyed
+  // or covered button refuses. Returns whether it was pressed.
+  static bool OnBackButtonPressed();
 
  protected:
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   static inline platform::ObjectRef _actionButton;

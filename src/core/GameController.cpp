@@ -48,8 +48,8 @@ void GameController::ResetStaticState() {
   _chapterSelect = 1;
   _StageSelect = 1;
   _puzzleSelectId = 1;
-  _hint = 50;
-  _point = 0;
+  _hint = kEconomy.startingHints;
+  _point = kEconomy.startingCoins;
   _score = 0;
   _curScene = GAME_SCENE::SCENE_INGAME;
   _curGameMode = GAME_MODE::CASUAL;

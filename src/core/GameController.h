@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Economy.h"
 #include "core/GameTypes.h"
 #include "core/InterstitialRefresher.h"
 #include "platform/Component.h"
@@ -19,8 +20,8 @@ class GameController : public platform::Component {
   static inline int32_t _chapterSelect = 1;
   static inline int32_t _StageSelect = 1;
   static inline int32_t _puzzleSelectId = 1;
-  static inline int32_t _hint = 50;
-  static inline int32_t _point = 0;
+  static inline int32_t _hint = kEconomy.startingHints;
+  static inline int32_t _point = kEconomy.startingCoins;
   static inline int32_t _score = 0;
   static inline GAME_SCENE _curScene = GAME_SCENE::SCENE_INGAME;
   static inline GAME_MODE _curGameMode = GAME_MODE::CASUAL;

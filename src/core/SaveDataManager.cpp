@@ -76,7 +76,7 @@ std::string SaveDataManager::ChapterCompleteKey(int32_t chapterIndex) {
 void SaveDataManager::LoadHint() {
   GameController::_hint = Settings().GetInt(kHintKey, kStartingHints);
 }
-void SaveDataManager::LoadPoint() { GameController::_point = Settings().GetInt(kPointKey, 0); }
+void SaveDataManager::LoadPoint() { GameController::_point = Settings().GetInt(kPointKey, kEconomy.startingCoins); }
 void SaveDataManager::SaveHint() { Settings().SetInt(kHintKey, GameController::_hint); }
 void SaveDataManager::SavePoint() { Settings().SetInt(kPointKey, GameController::_point); }
 

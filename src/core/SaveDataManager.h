@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ProgressLoader.h"
+#include "core/Economy.h"
 #include "platform/Component.h"
 
 // Keeps the player's progress in the settings store: riddle and chapter flags, solve counts,
@@ -40,7 +41,7 @@ class SaveDataManager : public platform::Component, public ProgressLoader {
 
   static constexpr const char* kHintKey = "save_hint";
   static constexpr const char* kPointKey = "save_point";
-  static constexpr int32_t kStartingHints = 50;
+  static constexpr int32_t kStartingHints = kEconomy.startingHints;
 
  protected:
   void Start() override;

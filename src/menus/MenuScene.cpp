@@ -17,6 +17,7 @@
 #include "menus/SetCameraBounds.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SoundToggle.h"
+#include "menus/TransferPopup.h"
 #include "menus/StageButton.h"
 #include "menus/UIChapterSelect.h"
 #include "menus/UIGameManager.h"
@@ -183,6 +184,7 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
     platform::Audio::Play("sfxCancel");
     prompt->Close();
   });
+  cancel->safeChoice = true;  // the offer spends coins: it opens on "Batal"
   prompt->_cancelButton = cancel;
   root->SetActive(false);
   return prompt;
@@ -230,7 +232,7 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   root->blocksInputBelow = true;
   AddImage(root, "", kDim);
   auto* popup = root->AddComponent<SettingsPopup>();
-  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 820.0f);
+  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 1000.0f);
   AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
   MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f, {52.0f, kInk, true});
 
@@ -246,13 +248,14 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
   popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
 
-  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -330.0f, 280.0f, 96.0f);
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -440.0f, 280.0f, 96.0f);
   AddCaption(engine, close, "Tutup", 42.0f);
   close->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
     popup->Close();
   });
   popup->_closeButton = close;
+  BuildTransferPopup(engine, title, panel, popup, -300.0f);
   root->SetActive(false);
   return popup;
 }

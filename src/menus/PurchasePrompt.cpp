@@ -3,6 +3,8 @@
 #include "core/GameController.h"
 #include "core/AndroidBackButtonHandler.h"
 #include "menus/UIGameManager.h"
+#include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/Widgets.h"
 
@@ -20,6 +22,10 @@ void PurchasePrompt::Open() {
   Refresh();
   gameObject()->SetActive(true);
   AndroidBackButtonHandler::RegisterActionButton(_cancelButton);
+  // The offer spends coins: it opens with the keyboard focus on "Batal".
+  if (auto* engine = platform::Engine::Current(); engine != nullptr && _cancelButton != nullptr) {
+    engine->Focus().FocusOver(_cancelButton->gameObject());
+  }
 }
 
 void PurchasePrompt::Close() {

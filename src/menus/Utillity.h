@@ -12,11 +12,11 @@ class Utillity {
   static constexpr float kPunchStrength = 1.2f;
   static constexpr float kPunchSeconds = 0.2f;
 
-  // Grows `tr` to 1.2 on every axis over 0.025 s.
+  // Grows `tr` to kPressedScale on every axis over kPressSeconds.
   static void ButtonDown(platform::GameObject* tr);
-  // Returns `tr` to scale 1 over 0.025 s.
+  // Returns `tr` to scale 1 over kPressSeconds.
   static void ButtonUp(platform::GameObject* tr);
-  // Ends every running animation of `tr` at its end state, resets the scale to 1, then swings
-  // it out by 1.2 and back in 0.2 s.
+  // Ends every running animation of `tr` at its end state, resets the scale to 1, then punches
+  // it by kPunchStrength and back to 1 over kPunchSeconds.
   static void Punch(platform::GameObject* tr);
 };

@@ -20,4 +20,8 @@ float FrameClock::Tick() {
   return std::clamp(elapsed, 0.0f, kMaxFrameSeconds);
 }
 
+double FrameClock::SinceTick() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - _last).count();
+}
+
 }  // namespace platform

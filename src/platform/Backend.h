@@ -29,11 +29,14 @@ class Backend {
 bool RunBackendFrame(Engine& engine, Backend& backend, float seconds);
 
 // Game time for backends that follow the real clock: the time since the previous tick, at most
-// kMaxFrameSeconds, so that after a stall the game slows instead of jumping ahead.
+// kMaxFrameSeconds, so that after a stall the game slows instead of jumping ahead. A still
+// screen waits up to a fifth of a second between frames; that passes in full.
 class FrameClock {
  public:
-  static constexpr float kMaxFrameSeconds = 0.1f;
+  static constexpr float kMaxFrameSeconds = 0.25f;
   float Tick();
+  // Real seconds since the last tick.
+  double SinceTick() const;
 
  private:
   std::chrono::steady_clock::time_point _last{std::chrono::steady_clock::now()};

@@ -62,7 +62,6 @@ class BundleCache {
   std::shared_ptr<BundleRequest> Request(const std::string& url, uint32_t version);
   // Advances pending downloads; called every frame, cheap when idle.
   void Poll();
-  bool AnyPending() const { return !_downloads.empty(); }
 
   // Room left on the folder's disk after a bundle is stored: the saved progress needs it to
   // commit, and a bundle is only worth a second download, not the player's progress.

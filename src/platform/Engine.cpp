@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/FocusNavigator.h"
@@ -188,6 +189,7 @@ void Engine::AwakeAndEnable(const std::vector<Component*>& components) {
     if (component->_destroyed || !component->_awoken || component->_enableCalled) continue;
     if (!component->_enabled || !component->_gameObject->ActiveInHierarchy()) continue;
     component->_enableCalled = true;
+    if (!component->_started) _startsPending = true;
     CallHook(*component, &Component::OnEnable, "OnEnable");
   }
 }
@@ -375,7 +377,9 @@ void Engine::ResumeRoutine(RunningRoutine& routine, bool endOfFramePhase) {
   }
   routine.waitedFrame = _frame;
   routine.waitedInEndOfFrame = endOfFramePhase;
-  if (promise.wait.kind == RoutineWait::Kind::Seconds) routine.resumeAt = _time + promise.wait.seconds;
+  if (promise.wait.kind == RoutineWait::Kind::Seconds || promise.wait.kind == RoutineWait::Kind::SecondsOrUntil) {
+    routine.resumeAt = _time + promise.wait.seconds;
+  }
 }
 
 void Engine::RunRoutines(bool endOfFramePhase) {
@@ -394,6 +398,11 @@ void Engine::RunRoutines(bool endOfFramePhase) {
         case RoutineWait::Kind::NextFrame: ready = true; break;
         case RoutineWait::Kind::Seconds: ready = _time + 1e-9 >= routine.resumeAt; break;
         case RoutineWait::Kind::Until:
+        case RoutineWait::Kind::SecondsOrUntil:
+          if (wait.kind == RoutineWait::Kind::SecondsOrUntil && _time + 1e-9 >= routine.resumeAt) {
+            ready = true;
+            break;
+          }
           try {
             ready = !wait.condition || wait.condition();
           } catch (const std::exception& error) {
@@ -449,6 +458,32 @@ void Engine::StopAllRoutines(const Component* owner) {
   }
 }
 
+double Engine::SecondsUntilDue() const {
+  if (_startsPending || _pendingScene || !_destroyQueue.empty() || _tweens->ActiveCount() > 0) return 0.0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& routine : _routines) {
+    if (routine->stopped || !routine->handle) continue;
+    const RoutineWait& wait = routine->handle.promise().wait;
+    switch (wait.kind) {
+      case RoutineWait::Kind::SecondsOrUntil:
+        // Its condition comes true through what the backend waits on (a reply arriving);
+        // one that holds already makes the next frame due.
+        try {
+          if (!wait.condition || wait.condition()) return 0.0;
+        } catch (const std::exception&) {
+          return 0.0;  // the frame reports it
+        }
+        [[fallthrough]];
+      case RoutineWait::Kind::Seconds:
+        due = std::min(due, std::max(0.0, routine->resumeAt - _time));
+        break;
+      default:
+        return 0.0;
+    }
+  }
+  return due;
+}
+
 std::size_t Engine::RunningRoutineCount() const {
   return static_cast<std::size_t>(std::count_if(
       _routines.begin(), _routines.end(), [](const auto& routine) { return !routine->stopped; }));
@@ -470,6 +505,7 @@ void Engine::Step(float deltaSeconds) {
   RunHooks(_frameHooks);
 
   // Start every component enabled since the last frame before any Update runs.
+  _startsPending = false;
   const std::size_t count = _components.size();
   for (std::size_t i = 0; i < count && i < _components.size(); ++i) {
     Component* component = _components[i];

@@ -60,7 +60,6 @@ class Engine {
 
   // Scenes, by name and by build position (registration order).
   void RegisterScene(std::string name, SceneBuilder builder);
-  std::size_t SceneCount() const { return _scenes.size(); }
   void LoadScene(std::string_view name);  // at the end of the current frame
   void LoadScene(std::size_t buildIndex);
   // Loads the scene at once (before the first frame); used to start the game.
@@ -72,6 +71,15 @@ class Engine {
   double Time() const { return _time; }
   float DeltaTime() const { return _deltaTime; }
   uint64_t FrameCount() const { return _frame; }
+  // Game seconds until a frame has work of its own: 0 when the next frame must run (a routine
+  // waits for a frame, the end of a frame or a condition; a tween runs; a component waits for its
+  // Start; a scene load or a destruction is pending), the time until the earliest timed wait, or infinity when only
+  // input can change anything. Components' Update hooks are not counted: a backend that waits
+  // still runs a frame now and then for them.
+  double SecondsUntilDue() const;
+  // Components were enabled that have not started yet (a scene was just built): the next frame
+  // starts them.
+  bool StartsPending() const { return _startsPending; }
 
   // Hooks of the platform services (HTTP polling at the start of the frame, the settings
   // commit at its end) and of the scenes, and the renderer. Adding returns a token that
@@ -161,6 +169,7 @@ class Engine {
   double _time{0.0};
   float _deltaTime{0.0f};
   bool _inEndOfFrame{false};
+  bool _startsPending{false};
   bool _quitRequested{false};
 };
 

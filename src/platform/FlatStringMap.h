@@ -69,6 +69,12 @@ class FlatStringMap {
       if (slot.state == State::Used) visit(KeyOf(slot), slot.value);
     }
   }
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const Slot& slot : _slots) {
+      if (slot.state == State::Used) visit(KeyOf(slot), slot.value);
+    }
+  }
 
  private:
   enum class State : uint8_t { Empty, Used, Deleted };

@@ -9,6 +9,7 @@
 
 namespace platform {
 namespace {
+// An object's centre and size on the canvas, y down.
 struct Spot {
   float x{0.0f};
   float y{0.0f};
@@ -16,45 +17,19 @@ struct Spot {
   float height{0.0f};
 };
 
-// Where an object is on the canvas: its centre and size through its parents' positions and
-// scales.
 Spot SpotOf(const GameObject& object) {
-  std::vector<const GameObject*> chain;
-  for (const GameObject* node = &object; node != nullptr; node = node->Parent()) chain.push_back(node);
-  Spot spot;
-  float scaleX = 1.0f;
-  float scaleY = 1.0f;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    spot.x += (*it)->localPosition.x * scaleX;
-    spot.y += (*it)->localPosition.y * scaleY;
-    scaleX *= (*it)->localScale.x;
-    scaleY *= (*it)->localScale.y;
-  }
-  spot.width = std::abs(object.width * scaleX);
-  spot.height = std::abs(object.height * scaleY);
-  return spot;
+  const Rect box = CanvasRect(object);
+  return {box.x + box.width * 0.5f, box.y + box.height * 0.5f, box.width, box.height};
 }
 
 // Reading order: rows from the top, left to right in a row. Two buttons share a row when
 // their centres are closer in height than half the smaller one.
 bool ReadsBefore(const Spot& a, const Spot& b) {
   const float rowTolerance = std::min(a.height, b.height) * 0.5f;
-  if (std::abs(a.y - b.y) > rowTolerance) return a.y > b.y;
+  if (std::abs(a.y - b.y) > rowTolerance) return a.y < b.y;
   return a.x < b.x;
 }
 }  // namespace
-
-FocusNavigator::Ref FocusNavigator::RefTo(const GameObject* object) {
-  if (object == nullptr) return {};
-  return {object->Id(), object->InstanceId()};
-}
-
-GameObject* FocusNavigator::Resolve(const Ref& ref) const {
-  if (ref.instance == 0) return nullptr;
-  GameObject* object = _engine.FindById(ref.id);
-  if (object == nullptr || object->InstanceId() != ref.instance || object->IsMarkedForDestroy()) return nullptr;
-  return object;
-}
 
 bool FocusNavigator::CanFocus(const GameObject* object) const {
   if (object == nullptr || !object->ActiveInHierarchy() || object->IsMarkedForDestroy()) return false;
@@ -80,11 +55,29 @@ std::vector<GameObject*> FocusNavigator::Focusable() const {
 }
 
 GameObject* FocusNavigator::Focused() const {
-  GameObject* object = Resolve(_focus);
+  GameObject* object = _focus.Get();
   return CanFocus(object) ? object : nullptr;
 }
 
-void FocusNavigator::Focus(const GameObject* object) { _focus = CanFocus(object) ? RefTo(object) : Ref{}; }
+void FocusNavigator::Focus(const GameObject* object) { _focus = CanFocus(object) ? ObjectRef(object) : ObjectRef{}; }
+
+void FocusNavigator::FocusOver(const GameObject* object) {
+  if (!CanFocus(object)) return;
+  const ObjectRef previous = _focus;
+  if (!previous.Empty() && previous != ObjectRef(object) && previous.Get() != nullptr) {
+    _returns.push_back(previous);
+  }
+  _focus = ObjectRef(object);
+}
+
+GameObject* FocusNavigator::FirstChoice() const {
+  const auto buttons = Focusable();
+  for (GameObject* object : buttons) {
+    const auto* button = object->GetComponent<Button>();
+    if (button != nullptr && button->safeChoice) return object;
+  }
+  return buttons.empty() ? nullptr : buttons.front();
+}
 
 void FocusNavigator::Clear() {
   _focus = {};
@@ -92,36 +85,35 @@ void FocusNavigator::Clear() {
 }
 
 void FocusNavigator::Refresh() {
-  GameObject* current = Resolve(_focus);
-  if (current == nullptr && _focus.instance == 0 && _returns.empty()) return;
+  GameObject* current = _focus.Get();
+  if (current == nullptr && _focus.Empty() && _returns.empty()) return;
   if (CanFocus(current)) return;
   // A popup over the focus closed again: the button focused before it takes the focus back.
   while (!_returns.empty()) {
-    GameObject* back = Resolve(_returns.back());
+    GameObject* back = _returns.back().Get();
     if (back == nullptr) {
       _returns.pop_back();  // gone with its screen
       continue;
     }
     if (!CanFocus(back)) break;
     _returns.pop_back();
-    _focus = RefTo(back);
+    _focus = ObjectRef(back);
     return;
   }
   if (current != nullptr && current->ActiveInHierarchy() && _engine.CoveringBlocker(*current) != nullptr) {
-    // A popup opened over the focus: its first button takes it.
+    // A popup opened over the focus: its safe choice takes it (else its first button).
     _returns.push_back(_focus);
-    const auto buttons = Focusable();
-    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front());
+    _focus = ObjectRef(FirstChoice());
     return;
   }
   if (current != nullptr && current->ActiveInHierarchy()) {
     // Greyed out where it stands: the next button of the same screen takes the focus.
     const auto buttons = Focusable();
-    _focus = buttons.empty() ? Ref{} : RefTo(buttons.front());
+    _focus = buttons.empty() ? ObjectRef{} : ObjectRef(buttons.front());
     return;
   }
   // The focused button went away with its screen: nothing is focused until the player
-  // navigates again, so Return keeps its use there (continuing a solved riddle).
+  // navigates again, so Return keeps its other use there (the visible continue button).
   _focus = {};
   _returns.clear();
 }
@@ -141,7 +133,7 @@ void FocusNavigator::Step(int direction) {
     const auto index = static_cast<std::size_t>(at - buttons.begin());
     next = direction > 0 ? (index + 1) % buttons.size() : (index + buttons.size() - 1) % buttons.size();
   }
-  _focus = RefTo(buttons[next]);
+  _focus = ObjectRef(buttons[next]);
 }
 
 void FocusNavigator::Move(Key arrow) {
@@ -152,7 +144,7 @@ void FocusNavigator::Move(Key arrow) {
   }
   const Spot from = SpotOf(*current);
   const float directionX = arrow == Key::Left ? -1.0f : arrow == Key::Right ? 1.0f : 0.0f;
-  const float directionY = arrow == Key::Up ? 1.0f : arrow == Key::Down ? -1.0f : 0.0f;
+  const float directionY = arrow == Key::Up ? -1.0f : arrow == Key::Down ? 1.0f : 0.0f;
   const GameObject* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
   for (GameObject* candidate : Focusable()) {
@@ -170,7 +162,7 @@ void FocusNavigator::Move(Key arrow) {
       best = candidate;
     }
   }
-  if (best != nullptr) _focus = RefTo(best);
+  if (best != nullptr) _focus = ObjectRef(best);
 }
 
 bool FocusNavigator::HandleKey(Key key) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/ObjectRef.h"
 
 namespace platform {
 
@@ -34,6 +33,12 @@ class FocusNavigator {
   // The focused button's object, or null.
   GameObject* Focused() const;
   void Focus(const GameObject* object);
+  // Focuses `object`, a button of a popup that has just opened over the screen; the button
+  // focused before it takes the focus back when the popup closes.
+  void FocusOver(const GameObject* object);
+  // The safe choice among the buttons that could take the focus now (Button::safeChoice),
+  // else the first in reading order; null when none could.
+  GameObject* FirstChoice() const;
   void Clear();
 
   // The buttons and fields that could take the focus now, in reading order.
@@ -44,21 +49,15 @@ class FocusNavigator {
   void SetEditor(Editor editor) { _editor = std::move(editor); }
 
  private:
-  struct Ref {
-    std::string id;
-    uint64_t instance{0};
-  };
-  static Ref RefTo(const GameObject* object);
-  GameObject* Resolve(const Ref& ref) const;
   bool CanFocus(const GameObject* object) const;
   void Step(int direction);
   void Move(Key arrow);
 
   Engine& _engine;
   Editor _editor;
-  Ref _focus;
+  ObjectRef _focus;
   // The buttons focused before the popups now open took the focus, innermost last.
-  std::vector<Ref> _returns;
+  std::vector<ObjectRef> _returns;
 };
 
 }  // namespace platform

@@ -70,6 +70,9 @@ class Client {
   bool AnyInFlight() const;
   // Cancels every transfer in flight (each reports "cancelled").
   void CancelAll();
+  // Blocks up to timeoutMs for socket activity of the transfers in flight (at once when there
+  // is none); a frame loop waits here instead of sleeping so that a reply is taken when it comes.
+  void WaitForActivity(int timeoutMs);
 
  private:
   struct Transfer;
@@ -80,8 +83,6 @@ class Client {
   Client();
   void Remove(Transfer& transfer);
   void Complete(Transfer& transfer, int curlCode);
-  // Blocks up to timeoutMs for socket activity; only for Fetch.
-  void WaitForActivity(int timeoutMs);
   friend Response Fetch(Request request);
 
   void* _multi{nullptr};

@@ -55,7 +55,9 @@ bool KeyRouter::Route(Key key) {
   auto binding = _bindings.find(key);
   if (binding == _bindings.end()) return false;
   Button* button = nullptr;
-  if (!binding->second.id.empty()) {
+  if (binding->second.find) {
+    button = binding->second.find();
+  } else if (!binding->second.id.empty()) {
     GameObject* object = _engine.FindById(binding->second.id);
     button = object != nullptr ? object->GetComponent<Button>() : nullptr;
   } else {

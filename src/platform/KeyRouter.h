@@ -27,13 +27,16 @@ Button* FindPressableButton(const Engine& engine, std::string_view action);
 // The bindings belong to the scene that made them: loading a scene clears them.
 class KeyRouter {
  public:
-  // A key's button: the one with this object id, or the pressable one bound to this action.
+  // A key's button: the one with this object id, the pressable one bound to this action, or
+  // whichever button `find` names when the key goes down (the back key's registered button).
   struct Target {
     std::string id;
     std::string action;
+    std::function<Button*()> find;
   };
-  static Target ButtonWithId(std::string id) { return {std::move(id), {}}; }
-  static Target ButtonFor(std::string action) { return {{}, std::move(action)}; }
+  static Target ButtonWithId(std::string id) { return {std::move(id), {}, {}}; }
+  static Target ButtonFor(std::string action) { return {{}, std::move(action), {}}; }
+  static Target ButtonFrom(std::function<Button*()> find) { return {{}, {}, std::move(find)}; }
 
   // Routing of keys beyond a button per key (moving a focus, say): handlers are asked first,
   // newest first; one that returns true has taken the key and no binding is pressed.

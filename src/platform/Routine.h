@@ -13,7 +13,7 @@ namespace platform {
 
 // What a routine waits for before the engine resumes it.
 struct RoutineWait {
-  enum class Kind { None, NextFrame, EndOfFrame, Seconds, Until };
+  enum class Kind { None, NextFrame, EndOfFrame, Seconds, Until, SecondsOrUntil };
   Kind kind{Kind::None};
   float seconds{0.0f};
   std::function<bool()> condition;
@@ -88,6 +88,17 @@ detail::WaitAwaiter WaitUntil(Condition&& condition) {
   static_assert(std::is_trivially_destructible_v<std::decay_t<Condition>>,
                 "WaitUntil: capture by reference; an owning capture is destroyed twice by g++ 12");
   return {{RoutineWait::Kind::Until, 0.0f, std::function<bool()>(std::forward<Condition>(condition))}};
+}
+
+// Resumes in the first frame in which `seconds` of game time have passed or `condition` holds,
+// whichever comes first (the condition is checked once per frame, the same capture rule as
+// WaitUntil). For waits that poll something at intervals but should act as soon as it is there.
+template <class Condition>
+detail::WaitAwaiter WaitForSecondsOrUntil(float seconds, Condition&& condition) {
+  static_assert(std::is_trivially_destructible_v<std::decay_t<Condition>>,
+                "WaitForSecondsOrUntil: capture by reference; an owning capture is destroyed twice by g++ 12");
+  return {{RoutineWait::Kind::SecondsOrUntil, seconds,
+           std::function<bool()>(std::forward<Condition>(condition))}};
 }
 
 // Observes a started routine; it does not own it.

@@ -735,6 +735,9 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 bool SettingsStore::HasPendingWrites() const { return !_pending.empty(); }
+void SettingsStore::ForEach(const std::function<void(std::string_view key, int32_t value)>& visit) const {
+  _values.ForEach([&visit](std::string_view key, int32_t value) { visit(key, value); });
+}
 std::size_t SettingsStore::Size() const { return _values.size(); }
 bool SettingsStore::IsPersistent() const { return _database != nullptr; }
 const std::filesystem::path& SettingsStore::Path() const { return _path; }

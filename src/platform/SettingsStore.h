@@ -56,6 +56,9 @@ class SettingsStore {
   void BeginFrame();
   bool EndFrame();
   bool HasPendingWrites() const;
+  // Visits every key and value held, in no particular order (moving progress to another device
+  // reads them all).
+  void ForEach(const std::function<void(std::string_view key, int32_t value)>& visit) const;
   std::size_t Size() const;
   // True while the store holds a writable connection to its file, so a Flush can persist.
   bool IsPersistent() const;

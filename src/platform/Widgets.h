@@ -93,6 +93,9 @@ class Button : public Component {
   // Whether keyboard navigation stops here; the on-screen letter keys leave it to the
   // physical keys.
   bool focusable{true};
+  // The answer a dialog opens on: the one that leaves nothing and spends nothing ("Batal",
+  // "Nanti saja"), so that a key pressed in a hurry does no harm.
+  bool safeChoice{false};
 
   // A press as a player makes it: refused when the button is hidden, not interactable, or
   // covered by a popup or panel drawn over it.

@@ -175,9 +175,10 @@ std::vector<PlacedPart> Pose(const RigInput& input) {
     }
   }
 
-  // Blinks come every few seconds of game time, never during a jump.
+  // Blinks come every few seconds of game time, never during a jump, and not when less motion
+  // is asked for: a still screen then stays still and is not drawn again.
   const float blinkPhase = std::fmod(std::max(input.clock, 0.0f), kBlinkPeriod);
-  if (blinkPhase < kBlinkSeconds && input.state != GameClips::kDorimbaBenar) {
+  if (!input.still && blinkPhase < kBlinkSeconds && input.state != GameClips::kDorimbaBenar) {
     angles.eyeOpen = 0.12f + 0.88f * std::abs(blinkPhase / kBlinkSeconds * 2.0f - 1.0f);
   }
 

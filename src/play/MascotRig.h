@@ -64,8 +64,8 @@ struct RigInput {
   float triggerTime{1e9f};   // seconds since it fired
   int aksiLucu{0};           // which idle action: 0 = wave, 1 = spin
   float clock{0.0f};         // game time, for blinking
-  // Less motion: the state's resting pose, without breathing, jumps, swings or idle actions;
-  // the expression (mouth, raised arms, droop) and the blinks stay.
+  // Less motion: the state's resting pose, without breathing, jumps, swings, idle actions or
+  // blinks; the expression (mouth, raised arms, droop) stays.
   bool still{false};
 };
 

@@ -17,6 +17,7 @@
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "play/MascotRig.h"
+#include "play/PuzzleGuide.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleNotice.h"
 #include "play/UI_GAME.h"
@@ -107,27 +108,33 @@ GameObject* AddPopup(Engine& engine, GameObject* parent, std::string name, std::
 
 GameObject* PanelOf(GameObject* popup) { return popup->Children().at(0).get(); }
 
-// The two answers of a popup, side by side at the bottom of its panel.
-// Returns the first answer's button.
+// The two answers of a popup, side by side at the bottom of its panel. The second answer is
+// the popup's "no": the back key presses it, and the popup opens on it when it is the safe
+// choice (the popup asks to leave or to spend). Returns the first answer's button.
 Button* AddAnswers(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
                 std::string yesAction, std::string yesCaption, std::function<void()> yes,
                 std::string noAction, std::string noCaption, std::function<void()> no,
-                std::string yesPicture = "Art/button_primary") {
+                std::string yesPicture = "Art/button_primary", bool noIsSafe = true) {
   auto* panel = PanelOf(popup);
   const float y = -panel->height / 2.0f + 80.0f;
   Button* first = AddButton(engine, screen, panel, prefix + "/" + yesAction, yesAction,
                             {std::move(yesPicture), std::move(yesCaption)}, -135.0f, y, 240.0f, 88.0f, std::move(yes));
-  AddButton(engine, screen, panel, prefix + "/" + noAction, noAction, {"Art/button_secondary", std::move(noCaption)},
-            135.0f, y, 240.0f, 88.0f, std::move(no));
+  Button* second = AddButton(engine, screen, panel, prefix + "/" + noAction, noAction,
+                             {"Art/button_secondary", std::move(noCaption)}, 135.0f, y, 240.0f, 88.0f, std::move(no));
+  second->safeChoice = noIsSafe;
+  screen->_backKeyButtons.push_back({popup, second});
   return first;
 }
 
-// One answer, centred.
+// One answer, centred; it is also what the back key presses.
 void AddSingleAnswer(Engine& engine, UI_GAME* screen, GameObject* popup, std::string prefix,
                      std::string action, std::string caption, std::function<void()> onPress) {
   auto* panel = PanelOf(popup);
-  AddButton(engine, screen, panel, prefix + "/" + action, action, {"Art/button_primary", std::move(caption)},
-            0.0f, -panel->height / 2.0f + 80.0f, 280.0f, 88.0f, std::move(onPress));
+  Button* button = AddButton(engine, screen, panel, prefix + "/" + action, action,
+                             {"Art/button_primary", std::move(caption)}, 0.0f, -panel->height / 2.0f + 80.0f,
+                             280.0f, 88.0f, std::move(onPress));
+  button->safeChoice = true;
+  screen->_backKeyButtons.push_back({popup, button});
 }
 
 platform::Prefab LetterBoxTemplate(bool hint) {
@@ -155,27 +162,41 @@ platform::Prefab LetterBoxTemplate(bool hint) {
   };
 }
 
-void BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
+// Returns the back button (the way to the chapters in random play).
+GameObject* BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* header = MakeObject(engine, "_contentHeaders", root, 0.0f, 590.0f, kCanvasWidth, 100.0f);
   AddImage(header, "Art/header_bar");
   screen->_contentHeaders = header;
-  AddButton(engine, screen, header, "button/ButtonBackToStageMenu", "ButtonBackToStageMenu",
-            {"Art/icon_back", ""}, -305.0f, 0.0f, 76.0f, 76.0f, [screen] { screen->ButtonBackToStageMenu(); });
-  screen->_tstage = MakeLabel(engine, "_tstage", header, "RANDOM MODE", -128.0f, 0.0f, 250.0f,
-                              60.0f, {30.0f, kWhite, true});
+  // The way to the chapters (random play) or the stages (stage play), said in words: an arrow
+  // alone read as "leave".
+  auto* back = AddButton(engine, screen, header, "button/ButtonBackToStageMenu", "ButtonBackToStageMenu",
+                         {"Art/button_secondary", ""}, -282.0f, 0.0f, 136.0f, 72.0f,
+                         [screen] { screen->ButtonBackToStageMenu(); });
+  AddImage(MakeObject(engine, "button/ButtonBackToStageMenu/icon", back->gameObject(), -42.0f, 0.0f, 40.0f, 40.0f),
+           "Art/icon_back");
+  screen->_tBackCaption = MakeLabel(engine, "button/ButtonBackToStageMenu/caption", back->gameObject(), "LEVEL",
+                                    20.0f, 0.0f, 84.0f, 56.0f, {24.0f, kWhite, true});
+  screen->_tstage = MakeLabel(engine, "_tstage", header, "RANDOM MODE", -98.0f, 15.0f, 226.0f, 38.0f,
+                              {24.0f, kWhite, true});
+  // Where a random riddle comes from ("dari LEVEL 4"), or the theme of the stage's chapter.
+  screen->_tSource = MakeLabel(engine, "_tSource", header, "", -98.0f, -21.0f, 226.0f, 32.0f,
+                               {24.0f, {1.0f, 0.93f, 0.70f, 1.0f}, false});
   // Hints and coins side by side; each counter pops when something arrives.
-  auto* counter = MakeObject(engine, "_hintAnimation", header, 64.0f, 0.0f, 130.0f, 60.0f);
+  auto* counter = MakeObject(engine, "_hintAnimation", header, 80.0f, 0.0f, 130.0f, 60.0f);
   screen->_hintAnimation = counter->AddComponent<platform::Animator>();
   AddImage(MakeObject(engine, "hintCounter/icon", counter, -38.0f, 0.0f, 48.0f, 48.0f), "Art/icon_hint");
   screen->_tHint = MakeLabel(engine, "_tHint", counter, "0", 28.0f, 0.0f, 80.0f, 56.0f,
                              {32.0f, kWhite, true, TextAlign::Left});
-  auto* coins = MakeObject(engine, "_coinAnimation", header, 202.0f, 0.0f, 130.0f, 60.0f);
+  auto* coins = MakeObject(engine, "_coinAnimation", header, 212.0f, 0.0f, 130.0f, 60.0f);
   screen->_coinAnimation = coins->AddComponent<platform::Animator>();
   AddImage(MakeObject(engine, "coinCounter/icon", coins, -38.0f, 0.0f, 44.0f, 44.0f), "Art/icon_coin");
   screen->_tCoin = MakeLabel(engine, "_tCoin", coins, "0", 28.0f, 0.0f, 80.0f, 56.0f,
                              {32.0f, kWhite, true, TextAlign::Left});
-  AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""},
-            310.0f, 0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
+  // The back key's button while no popup shows: it asks before the game closes.
+  screen->_backKeyScreenButton =
+      AddButton(engine, screen, header, "button/ShowExitDialog", "ShowExitDialog", {"Art/icon_close", ""}, 310.0f,
+                0.0f, 64.0f, 64.0f, [screen] { screen->ShowExitDialog(); });
+  return back->gameObject();
 }
 
 void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -196,11 +217,13 @@ void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_dorimbaAnim = mascot->AddComponent<platform::Animator>();
 }
 
-void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
+// Returns the button that buys a letter.
+GameObject* BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* buttons = MakeObject(engine, "_buttons", root, 0.0f, kToolsCentreY, 460.0f, 140.0f);
   screen->_buttons = buttons;
-  AddToolButton(engine, screen, buttons, "button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint",
-                "Art/icon_hint", "Beli\nhuruf", -40.0f, 0.0f, [screen] { screen->ShowDialogUseCoinForHint(); });
+  auto* buyLetter =
+      AddToolButton(engine, screen, buttons, "button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint",
+                    "Art/icon_hint", "Beli\nhuruf", -40.0f, 0.0f, [screen] { screen->ShowDialogUseCoinForHint(); });
   auto* video = AddToolButton(engine, screen, buttons, "_videoAnim", "ShowDialogAds", "Art/icon_video",
                               "Huruf\ngratis", 75.0f, 0.0f, [screen] { screen->ShowDialogAds(); });
   screen->_videoAnim = video->gameObject()->AddComponent<platform::Animator>();
@@ -210,12 +233,14 @@ void BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) {
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();
 
-  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 0.0f, 262.0f, 640.0f, 48.0f);
+  // Over the tool buttons it speaks of, clear of the mascot's head beside them.
+  auto* notice = MakeObject(engine, "_videoHintHabisText", root, 120.0f, 262.0f, 480.0f, 44.0f);
   AddImage(notice, "", {0.16f, 0.13f, 0.24f, 0.85f}, 20.0f);
-  MakeLabel(engine, "_videoHintHabisText/label", notice, "Belum ada video. Coba lagi nanti, ya!",
-            0.0f, 0.0f, 620.0f, 44.0f, {24.0f, kWhite, true});
+  MakeLabel(engine, "_videoHintHabisText/label", notice, "Belum ada video. Coba nanti, ya!", 0.0f, 0.0f,
+            464.0f, 40.0f, {24.0f, kWhite, true});
   notice->AddComponent<VideoHintHabisText>();
   screen->_videoHintHabisText = notice;
+  return buyLetter->gameObject();
 }
 
 void BuildAnswerRows(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -275,10 +300,15 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   const float top = UI_GAME::kExplanationHeight / 2.0f;
   MakeLabel(engine, "_keteranganBox/title", box, "Benar! Hebat!", 0.0f, top - 54.0f, 600.0f, 50.0f,
             {38.0f, {0.13f, 0.55f, 0.25f, 1.0f}, true});
-  screen->_tKeterangan =
-      MakeLabel(engine, "_tKeterangan", box, "", 0.0f, 10.0f, 640.0f, 150.0f, {26.0f, kInk});
-  AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
-            0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+  screen->_tKeterangan = MakeLabel(engine, "_tKeterangan", box, "", 0.0f, UI_GAME::kExplanationTextY, 640.0f,
+                                   UI_GAME::kExplanationTextHeight, {26.0f, kInk});
+  // A new player's first random solves: what a stage pays, between the explanation and Lanjut.
+  screen->_tStageTip = MakeLabel(engine, "_tStageTip", box, "", 0.0f, -40.0f, 640.0f, 40.0f,
+                                 {24.0f, {0.08f, 0.50f, 0.41f, 1.0f}, true});
+  screen->_tStageTip->gameObject()->SetActive(false);
+  screen->_buttonLanjut =
+      AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
+                0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
   layer->SetActive(false);
   screen->_keteranganBox = layer;
 }
@@ -301,6 +331,40 @@ void BuildNotices(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_rewardNotice = AddNotice(engine, root, "_rewardNotice", kToolsCentreX - 10.0f, 232.0f, 470.0f, 76.0f);
   // Gains and costs fly over everything but the popups.
   screen->_flights = MakeObject(engine, "_flights", root, 0.0f, 0.0f);
+}
+
+// The first start's guide: a card over the screen and a ring around what it speaks of. Over
+// the riddle and the solved panel, under the popups.
+void BuildGuide(Engine& engine, UI_GAME* screen, GameObject* root, GameObject* keyboard, GameObject* buyLetter,
+                GameObject* chapters) {
+  auto* holder = MakeObject(engine, "guide", root, 0.0f, 0.0f);
+  auto* guide = holder->AddComponent<PuzzleGuide>();
+  constexpr Color kRing{0.98f, 0.75f, 0.02f, 1.0f};
+  for (std::size_t bar = 0; bar < guide->_ringBars.size(); ++bar) {
+    guide->_ringBars[bar] =
+        platform::kit::MakeImage(engine, "guide/ring/" + std::to_string(bar), holder, "", 0.0f, 0.0f, 0.0f, 0.0f,
+                                 kRing, 3.0f)
+            ->gameObject();
+  }
+  auto* card = MakeObject(engine, "guide/card", holder, 0.0f, 0.0f, 660.0f, 290.0f);
+  AddImage(card, "Art/popup_panel", kWhite, 28.0f);
+  guide->_card = card;
+  guide->_title = MakeLabel(engine, "guide/title", card, "", 0.0f, 100.0f, 600.0f, 50.0f, {34.0f, kInk, true});
+  guide->_text = MakeLabel(engine, "guide/text", card, "", 0.0f, 20.0f, 610.0f, 120.0f, {26.0f, kInk});
+  guide->_count = MakeLabel(engine, "guide/count", card, "", -268.0f, -94.0f, 80.0f, 44.0f, {26.0f, kMutedInk, true});
+  guide->_skip = AddButton(engine, screen, card, "guide/Skip", "GuideSkip", {"Art/button_secondary", "Sudah tahu", 28.0f},
+                           -50.0f, -94.0f, 230.0f, 72.0f, [guide] { guide->Skip(); });
+  auto* next = AddButton(engine, screen, card, "guide/Next", "GuideNext", {"Art/button_primary", "Lanjut", 28.0f},
+                         190.0f, -94.0f, 230.0f, 72.0f, [guide] { guide->Next(); });
+  guide->_next = next;
+  guide->_nextCaption = next->gameObject()->Children().back()->GetComponent<Label>();
+  // Over the question, where it covers no button: the keys, the letter button and the way to
+  // the chapters stay pressable while it speaks of them.
+  guide->_targets = {keyboard, buyLetter, chapters};
+  guide->_cardY = {400.0f, 400.0f, 400.0f};
+  screen->_guide = guide;
+  // The back key skips the guide, as its "Sudah tahu" does.
+  screen->_backKeyButtons.push_back({holder, guide->_skip});
 }
 
 void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<Button*>& storeLinks) {
@@ -349,8 +413,9 @@ void BuildPopups(Engine& engine, UI_GAME* screen, GameObject* root, std::vector<
   send->blocksInputBelow = true;
   AddImage(send, "", kDim);
   BuildKirimTebakanDialog(engine, send);
-  AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""}, 272.0f,
-            472.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); });
+  screen->_backKeyButtons.push_back(
+      {send, AddButton(engine, screen, send, "kirim/HideKirimTebakan", "HideKirimTebakan", {"Art/icon_close", ""},
+                       272.0f, 472.0f, 72.0f, 72.0f, [screen] { screen->HideKirimTebakan(); })});
   send->SetActive(false);
   screen->_ShowKirimTebakan = send;
 }
@@ -391,13 +456,14 @@ void BuildPuzzleScreen(Engine& engine, GameSceneHandles& handles) {
   AddImage(MakeObject(engine, "background", root, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight), "Art/bg_game");
   BuildQuestion(engine, screen, root);
   BuildMascot(engine, screen, root);
-  BuildToolButtons(engine, screen, root);
+  GameObject* buyLetter = BuildToolButtons(engine, screen, root);
   BuildAnswerRows(engine, screen, root);
   BuildKeyboard(engine, screen, root);
   BuildExplanation(engine, screen, root);
   // Over the solved layer, so back and exit stay pressable; under the popups.
-  BuildHeader(engine, screen, root);
+  GameObject* chapters = BuildHeader(engine, screen, root);
   BuildNotices(engine, screen, root);
+  BuildGuide(engine, screen, root, screen->_keyboard, buyLetter, chapters);
   BuildPopups(engine, screen, root, handles.storeLinkAnswers);
   BuildScenePanels(engine, screen, root, handles.storeLinkAnswers);
   BindPhysicalKeys(engine);

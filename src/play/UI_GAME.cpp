@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameContentManager.h"
+#include "core/AndroidBackButtonHandler.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Inspector.h"
@@ -90,14 +92,52 @@ void UI_GAME::Update() {
     MoveOnInChapter();
   }
   UpdateAksiLucu();
-  // The menus and the full-screen ads are drawn over this screen and answer the back key
-  // themselves; the exit dialog underneath them would open unseen. (The screen value alone
-  // does not tell: a stage press announces the puzzle screen without recording it.)
+  // A popup may have closed itself (a payout, a sent riddle), or the menus gone and left their
+  // hidden button registered: the back key follows. A button another screen registered and
+  // still shows is left to it.
+  const platform::Button* registered = AndroidBackButtonHandler::ActionButton();
+  const bool ours = registered == _backKeyScreenButton ||
+                    std::any_of(_backKeyButtons.begin(), _backKeyButtons.end(),
+                                [registered](const BackKeyButton& entry) { return entry.button == registered; });
+  if (registered == nullptr || ours || !registered->gameObject()->ActiveInHierarchy()) RefreshBackKey();
+}
+
+void UI_GAME::RefreshBackKey() {
+  // The menus and the full-screen ads are drawn over this screen and register their own
+  // buttons; the exit dialog underneath them would open unseen. (The screen value alone does
+  // not tell: a stage press announces the puzzle screen without recording it.)
   const auto* engine = platform::Engine::Current();
-  const bool covered = engine != nullptr && engine->CoveringBlocker(*gameObject()) != nullptr;
-  if (!covered && platform::Input::GetKeyDown(platform::Key::Escape)) {
-    UpdateEscape();
+  if (engine == nullptr || !gameObject()->ActiveInHierarchy() || engine->CoveringBlocker(*gameObject()) != nullptr) {
+    return;
   }
+  platform::Button* front = _backKeyScreenButton;
+  for (auto entry = _backKeyButtons.rbegin(); entry != _backKeyButtons.rend(); ++entry) {
+    if (entry->popup != nullptr && entry->popup->ActiveInHierarchy()) {
+      front = entry->button;
+      break;
+    }
+  }
+  if (AndroidBackButtonHandler::ActionButton() != front) AndroidBackButtonHandler::RegisterActionButton(front);
+}
+
+void UI_GAME::OpenPopup(platform::GameObject* popup) {
+  if (popup == nullptr) return;
+  popup->SetActive(true);
+  RefreshBackKey();
+  auto* engine = platform::Engine::Current();
+  if (engine == nullptr) return;
+  for (const auto& entry : _backKeyButtons) {
+    if (entry.popup == popup && entry.button != nullptr && entry.button->safeChoice) {
+      engine->Focus().FocusOver(entry.button->gameObject());
+      return;
+    }
+  }
+}
+
+void UI_GAME::ClosePopup(platform::GameObject* popup) {
+  if (popup == nullptr) return;
+  popup->SetActive(false);
+  RefreshBackKey();
 }
 
 bool UI_GAME::AnyPopupVisible() const {
@@ -110,6 +150,7 @@ bool UI_GAME::AnyPopupVisible() const {
 
 void UI_GAME::HideAllPopups() {
   for (const auto& popup : kPopups) SetVisible(this->*popup.field, false);
+  RefreshBackKey();
 }
 
 int32_t UI_GAME::LetterCount() const {

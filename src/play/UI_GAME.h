@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/Economy.h"
 #include "core/GameTypes.h"
 #include "core/StringManager.h"
 #include "platform/Component.h"
@@ -17,12 +18,14 @@
 
 namespace platform {
 class Animator;
+class Button;
 class GameObject;
 class Label;
 class SkeletonAnimation;
 }  // namespace platform
 
 class InputTextClass;
+class PuzzleGuide;
 class PuzzleNotice;
 struct PuzzleTebakanClass;
 
@@ -35,11 +38,11 @@ class UI_GAME : public platform::Component {
   // Singleton: the content manager starts it, the stage selection loads stages through it.
   static inline UI_GAME* Instance = nullptr;
 
-  static constexpr int32_t kHintCost = 5;
+  static constexpr int32_t kHintCost = kEconomy.letterCostHints;
   static constexpr int32_t kRandomHintKey = 9999;
   static constexpr int32_t kRandomLetterType = 10000;
   static constexpr int32_t kReviewAfterCorrectAnswers = 6;
-  static constexpr int32_t kChapterBonusPlayedAbove = 24;
+  static constexpr int32_t kChapterBonusPlayedAbove = kEconomy.chapterBonusPlayedAbove;
   static constexpr float kFirstIdleActionSeconds = 60.0f;
   static constexpr std::string_view kPuzzlePlayedKey = "PuzzlePlayed";
   static constexpr std::string_view kPuzzleFinishedKey = StringManager::PuzzleFinishedPrefs;
@@ -61,6 +64,16 @@ class UI_GAME : public platform::Component {
   static constexpr float kExplanationCentreY = -380.0f;
   static constexpr float kExplanationHeight = 316.0f;
   static constexpr const char* kWrongText = "Belum tepat, coba lagi!";
+  // A new player's first random solves say what stage play pays: for this many solves, while
+  // no stage wears its star yet.
+  static constexpr int32_t kStageTipSolves = 5;
+  // The explanation's box, and its smaller box while the tip stands under it.
+  static constexpr float kExplanationTextY = 10.0f;
+  static constexpr float kExplanationTextHeight = 150.0f;
+  static constexpr float kExplanationTextWithTipY = 36.0f;
+  static constexpr float kExplanationTextWithTipHeight = 98.0f;
+  // The tip's text, with the economy table's figure.
+  static std::string StageTipText();
   static constexpr float kWrongNoticeSeconds = 2.0f;
 
   // Scene references.
@@ -73,6 +86,8 @@ class UI_GAME : public platform::Component {
   platform::Animator* _coinAnimation{nullptr};
   // "Belum tepat, coba lagi!" under the rows after a full wrong entry.
   PuzzleNotice* _wrongNotice{nullptr};
+  // The first start's guide over the first riddle.
+  PuzzleGuide* _guide{nullptr};
   // A chapter bonus or a new achievement, over the tool buttons.
   PuzzleNotice* _rewardNotice{nullptr};
   // Where gains and costs fly between the riddle and the counters.
@@ -80,8 +95,15 @@ class UI_GAME : public platform::Component {
   platform::Label* _tJumlahHint{nullptr};
   platform::Label* _tPertanyaan{nullptr};
   platform::Label* _tKeterangan{nullptr};
+  // On the solved panel of a new player's first random solves: what stage play pays.
+  platform::Label* _tStageTip{nullptr};
   platform::Label* _tPengirim{nullptr};
   platform::Label* _tstage{nullptr};
+  // Under the stage label: the chapter a random riddle comes from ("dari LEVEL 4"), or the
+  // theme of the stage's chapter.
+  platform::Label* _tSource{nullptr};
+  // The back button's word: where it leads ("LEVEL" from random play, "STAGE" from a stage).
+  platform::Label* _tBackCaption{nullptr};
   platform::GameObject* _inputContainer{nullptr};
   platform::GameObject* _inputContainerHint{nullptr};
   // The common parent of both row containers, sized to each answer.
@@ -108,6 +130,16 @@ class UI_GAME : public platform::Component {
   platform::GameObject* _contentHeaders{nullptr};
   platform::GameObject* _goRateUs{nullptr};
   platform::GameObject* _goExitGame{nullptr};
+  // The continue button of the solved panel: it takes the keyboard focus when the panel shows.
+  platform::Button* _buttonLanjut{nullptr};
+  // What the back key presses: the button that answers "no" on each popup and panel (the last
+  // built is drawn in front), else the screen's own exit button.
+  struct BackKeyButton {
+    platform::GameObject* popup;
+    platform::Button* button;
+  };
+  std::vector<BackKeyButton> _backKeyButtons;
+  platform::Button* _backKeyScreenButton{nullptr};
 
   // State of the run and of the riddle on screen.
   std::vector<int32_t> _puzzleSequence;
@@ -212,6 +244,9 @@ class UI_GAME : public platform::Component {
   void BackToStageSelection();
   void ButtonBackToStageMenu();
   void UpdateEscape();
+  // Registers, for the back key, the "no" of the popup in front or the screen's exit button;
+  // leaves the registration alone while the menus or another screen cover this one.
+  void RefreshBackKey();
   void EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene);
 
   // Letters of the riddle on screen (0 while none is laid out).
@@ -228,6 +263,8 @@ class UI_GAME : public platform::Component {
  private:
   // The per-riddle reset shared by ResetGame (random mode) and StartStage (stage mode).
   void BeginRound(GAME_MODE mode);
+  // The header's line on where the riddle comes from, and the back button's word.
+  void ShowWhereFrom(const PuzzleTebakanClass& puzzle);
   // No riddle can be played: a friendly text, no boxes, entry closed.
   void ShowUnplayable(const std::string& message);
   // List index of the stage after the one on screen in its chapter; -1 after the last one or
@@ -240,8 +277,19 @@ class UI_GAME : public platform::Component {
   void MoveOnInChapter();
   void RevealTypeLetter(int32_t type);
   void CorrectPath();
+  // Shows or hides the stage-play tip under the explanation.
+  void ShowStageTip(bool show);
+  // Whether the solve just made is one of a new player's first random solves.
+  bool StageTipDue() const;
+  // The payouts and counts of a correct answer, apart from its presentation: the hints, the
+  // solved count ("PuzzleFinished") and the run's count of correct answers, then the
+  // achievement check that reads the solved count.
+  void PayCorrectAnswer();
   void WrongPath();
   void HideAllPopups();
+  // Shows a popup with the keyboard focus on its safe choice, and gives it the back key.
+  void OpenPopup(platform::GameObject* popup);
+  void ClosePopup(platform::GameObject* popup);
   void AdvanceSequencePosition();
   // Makes _puzzleSequence the stored seed's order for `count` riddles; draws a new seed first
   // when none is stored or it was drawn for another table size.

@@ -70,26 +70,26 @@ void UI_GAME::ShowInterstitialAds() {
 void UI_GAME::ShowDialogAds() {
   if (IsRewardedVideoReady()) {
     platform::Audio::Play("sfxPopUp");
-    SetVisible(_ShowAdsPopUp, true);
+    OpenPopup(_ShowAdsPopUp);
   } else {
-    SetVisible(_ShowAdsUnavailablePopUp, true);
+    OpenPopup(_ShowAdsUnavailablePopUp);
   }
 }
 
 void UI_GAME::HideDialogAds() {
   platform::Audio::Play("sfxCancel");
-  SetVisible(_ShowAdsPopUp, false);
-  SetVisible(_ShowAdsUnavailablePopUp, false);
+  ClosePopup(_ShowAdsPopUp);
+  ClosePopup(_ShowAdsUnavailablePopUp);
 }
 
 void UI_GAME::ShowExitDialog() {
   platform::Audio::Play("sfxPopUp");
-  SetVisible(_ShowExitInGamePopUp, true);
+  OpenPopup(_ShowExitInGamePopUp);
 }
 
 void UI_GAME::HideExitDialog() {
   platform::Audio::Play("sfxCancel");
-  SetVisible(_ShowExitInGamePopUp, false);
+  ClosePopup(_ShowExitInGamePopUp);
 }
 
 void UI_GAME::MauKeluarGame() { SetVisible(_buttonSkip, false); }
@@ -102,24 +102,24 @@ void UI_GAME::ExitGame() { KeluarGame(); }
 
 void UI_GAME::ShowReview() {
   platform::Audio::Play("sfxPopUp");
-  SetVisible(_ShowReview, true);
+  OpenPopup(_ShowReview);
 }
 
 void UI_GAME::HideReview() {
   platform::Audio::Play("sfxCancel");
-  SetVisible(_ShowReview, false);
+  ClosePopup(_ShowReview);
 }
 
 void UI_GAME::HideRateUs() {}
 
 void UI_GAME::ShowSendTebakan() {
   platform::Audio::Play("sfxPopUp");
-  SetVisible(_ShowKirimTebakan, true);
+  OpenPopup(_ShowKirimTebakan);
 }
 
 void UI_GAME::HideKirimTebakan() {
   platform::Audio::Play("sfxCancel");
-  SetVisible(_ShowKirimTebakan, false);
+  ClosePopup(_ShowKirimTebakan);
 }
 
 void UI_GAME::BackToStageSelection() {
@@ -161,17 +161,18 @@ void UI_GAME::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) {
       SetVisible(_contentHeaders, true);
       SetVisible(_goRateUs, false);
       SetVisible(_goExitGame, false);
+      RefreshBackKey();
       break;
     case GAME_SCENE::SCENE_EXIT:
       SetVisible(_buttons, false);
       SetVisible(_contentHeaders, false);
       SetVisible(_goRateUs, false);
-      SetVisible(_goExitGame, true);
+      OpenPopup(_goExitGame);
       break;
     case GAME_SCENE::SCENE_RATE_US:
       SetVisible(_buttons, false);
       SetVisible(_contentHeaders, false);
-      SetVisible(_goRateUs, true);
+      OpenPopup(_goRateUs);
       SetVisible(_goExitGame, false);
       break;
     default:

@@ -9,20 +9,20 @@
 #include "core/SaveDataManager.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
+#include "platform/TransferChannel.h"
 #include "platform/Widgets.h"
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
+#include "play/PuzzleGuide.h"
 #include "play/PuzzleNotice.h"
 
 namespace {
-constexpr int32_t kCorrectAnswerHints = 3;
-constexpr int32_t kRandomModeCoins = 1;
-constexpr int32_t kFirstSolveCoins = 10;
-constexpr int32_t kRepeatSolveCoins = 1;
+constexpr int32_t kCorrectAnswerHints = kEconomy.correctAnswerHints;
 
 std::string UpperPrefix(const std::string& text, int32_t length) {
   std::string prefix = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
@@ -141,11 +141,17 @@ void UI_GAME::WrongPath() {
 void UI_GAME::CorrectPath() {
   _benar = true;
   if (GameController::Instance != nullptr) GameController::Instance->RequestInterstitial();
+  PayCorrectAnswer();
   SetCorrectAnimation();
   _isCorrect = true;
   if (_keteranganBox != nullptr) _keteranganBox->SetActive(true);
   if (_keyboard != nullptr) _keyboard->SetActive(false);
   RefreshCursor();
+  // The keyboard's way on is the continue button, wherever the focus stood: the header's back
+  // arrow stays pressable over the solved panel, and Return on it would leave the riddle.
+  if (auto* engine = platform::Engine::Current(); engine != nullptr && _buttonLanjut != nullptr) {
+    engine->Focus().Focus(_buttonLanjut->gameObject());
+  }
 
   auto* content = GameContentManager::Instance;
   auto* save = SaveDataManager::Instance;
@@ -156,14 +162,17 @@ void UI_GAME::CorrectPath() {
   const int32_t chapter = GameController::_chapterSelect;
   bool bonusDue = false;
   if (GameController::_curGameMode == GAME_MODE::RANDOM) {
-    GameController::AddPoint(kRandomModeCoins);
+    GameController::AddPoint(kEconomy.randomSolveCoins);
   } else if (content != nullptr && solved != nullptr) {
+    // The premium follows the stage's star, read before this solve gives it one: a riddle met
+    // and solved in random play first still pays its stage premium here.
+    const bool hadStar = solved->_complete == 1;
     if (save != nullptr) save->SavePuzzleComplete(_shownPuzzle);
     int32_t played = 0;
     for (const auto& puzzle : content->_items) {
       if (puzzle._chapterId == chapter && puzzle._puzzlePlayed >= 1) ++played;
     }
-    GameController::AddPoint(solved->_puzzlePlayed <= 0 ? kFirstSolveCoins : kRepeatSolveCoins);
+    GameController::AddPoint(StageSolveCoins(hadStar));
     bonusDue = played > kChapterBonusPlayedAbove;
   }
   // The riddle actually solved: in random mode the stage selection names another riddle.
@@ -190,22 +199,52 @@ void UI_GAME::CorrectPath() {
   const int32_t coins = WrappingAdd(WrappingAdd(GameController::_point, -coinsBefore), -bonus);
   if (coins > 0) FlyGain("+" + std::to_string(coins), _tCoin, _coinAnimation);
   if (bonus > 0) ShowRewardNotice("Bab selesai! Bonus +" + std::to_string(bonus) + " koin");
+  if (_guide != nullptr) _guide->OnSolved();
+  ShowStageTip(StageTipDue());
 }
 
-void UI_GAME::SetCorrectAnimation() {
+std::string UI_GAME::StageTipText() {
+  return "Main LEVEL: tiap stage baru memberi " + std::to_string(kEconomy.firstStageSolveCoins) + " koin!";
+}
+
+bool UI_GAME::StageTipDue() const {
+  const auto* content = GameContentManager::Instance;
+  if (GameController::_curGameMode != GAME_MODE::RANDOM || content == nullptr) return false;
+  if (_puzzleFinishCount > kStageTipSolves) return false;
+  return std::none_of(content->_items.begin(), content->_items.end(),
+                      [](const PuzzleTebakanClass& riddle) { return riddle._complete == 1; });
+}
+
+void UI_GAME::ShowStageTip(bool show) {
+  if (_tStageTip == nullptr) return;
+  _tStageTip->SetText(show ? StageTipText() : std::string());
+  _tStageTip->gameObject()->SetActive(show);
+  if (_tKeterangan != nullptr) {
+    platform::GameObject* text = _tKeterangan->gameObject();
+    text->localPosition.y = show ? kExplanationTextWithTipY : kExplanationTextY;
+    text->height = show ? kExplanationTextWithTipHeight : kExplanationTextHeight;
+  }
+}
+
+void UI_GAME::PayCorrectAnswer() {
   GameController::AddHint(kCorrectAnswerHints);
   UpdateHintText();
   CheckVideoAvailAble();
-  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaBenar, 0, 0.0f);
-  platform::Audio::Play("sfxCorrect");
-  platform::Audio::Play("sfxApplause");
   _puzzleFinishCount = WrappingAdd(_puzzleFinishCount, 1);
   platform::Settings().SetInt(kPuzzleFinishedKey, _puzzleFinishCount);
   platform::Settings().Flush();
-  _isCorrect = true;
+  // Now there is progress to lose: the page asks the browser once more to keep its storage
+  // (browsers grant it more readily to a page that has been played).
+  platform::Transfer().AskLastingStorage();
   _kirimTebakan = WrappingAdd(_kirimTebakan, 1);
-
   CheckAchievements();
+}
+
+void UI_GAME::SetCorrectAnimation() {
+  if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaBenar, 0, 0.0f);
+  platform::Audio::Play("sfxCorrect");
+  platform::Audio::Play("sfxApplause");
+  _isCorrect = true;
 }
 
 void UI_GAME::OnGoalAnimationComplete() { UpdateProgress(); }

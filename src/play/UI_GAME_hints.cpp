@@ -17,8 +17,8 @@
 #include "services/AdMobController.h"
 
 namespace {
-constexpr int32_t kCoinVideoHints = 10;
-constexpr int32_t kRewardEventHints = 5;
+constexpr int32_t kCoinVideoHints = kEconomy.coinVideoHints;
+constexpr int32_t kRewardEventHints = kEconomy.rewardEventHints;
 }  // namespace
 
 bool UI_GAME::IsRewardedVideoReady() {
@@ -86,13 +86,13 @@ void UI_GAME::AddNewHint(int32_t value) {
 
 void UI_GAME::ShowDialogUseCoinForHint() {
   platform::Audio::Play("sfxPopUp");
-  if (_ShowUseCoinPopUp != nullptr) _ShowUseCoinPopUp->SetActive(true);
+  OpenPopup(_ShowUseCoinPopUp);
 }
 
 void UI_GAME::HideDialogUseCoinForHint() {
   platform::Audio::Play("sfxCancel");
-  if (_ShowUseCoinPopUp != nullptr) _ShowUseCoinPopUp->SetActive(false);
-  if (_ShowInsufficientCoin != nullptr) _ShowInsufficientCoin->SetActive(false);
+  ClosePopup(_ShowUseCoinPopUp);
+  ClosePopup(_ShowInsufficientCoin);
 }
 
 void UI_GAME::UseCoinForHint() {
@@ -110,10 +110,10 @@ void UI_GAME::UseCoinForHint() {
     FlyCost("-" + std::to_string(kHintCost), _tHint);
     UseHint(kRandomHintKey);
     CheckAnswer();
-    if (_ShowUseCoinPopUp != nullptr) _ShowUseCoinPopUp->SetActive(false);
-    if (_ShowInsufficientCoin != nullptr) _ShowInsufficientCoin->SetActive(false);
+    ClosePopup(_ShowUseCoinPopUp);
+    ClosePopup(_ShowInsufficientCoin);
   } else {
-    if (_ShowInsufficientCoin != nullptr) _ShowInsufficientCoin->SetActive(true);
+    OpenPopup(_ShowInsufficientCoin);
     platform::Audio::Play("sfxCancel");
   }
 }
@@ -159,10 +159,10 @@ void UI_GAME::VideoAdsCoinComplete(bool result) {
 platform::Routine UI_GAME::PayHintVideo() {
   for (int frame = 0; frame < 3; ++frame) co_await platform::EndOfFrame();
   if (_videoAnim != nullptr) _videoAnim->Play(GameClips::kVideoIdle);
-  UseHint(kRandomHintKey);
+  for (int32_t letter = 0; letter < kEconomy.hintVideoLetters; ++letter) UseHint(kRandomHintKey);
   UpdateHintText();
   CheckVideoAvailAble();
-  if (_ShowAdsPopUp != nullptr) _ShowAdsPopUp->SetActive(false);
+  ClosePopup(_ShowAdsPopUp);
 }
 
 platform::Routine UI_GAME::PayCoinVideo() {
@@ -172,7 +172,7 @@ platform::Routine UI_GAME::PayCoinVideo() {
   GameController::AddHint(kCoinVideoHints);
   UpdateHintText();
   CheckVideoAvailAble();
-  if (_ShowInsufficientCoin != nullptr) _ShowInsufficientCoin->SetActive(false);
+  ClosePopup(_ShowInsufficientCoin);
 }
 
 void UI_GAME::CheckVideoAvailAble() {

@@ -16,6 +16,7 @@
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "play/KOSTUM_TIPE.h"
+#include "play/PuzzleGuide.h"
 #include "play/PuzzleNotice.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleOrder.h"
@@ -54,8 +55,11 @@ std::vector<int32_t> UI_GAME::PopulatePuzzle(int32_t puzzleLength) {
 }
 
 void UI_GAME::StartGame() {
+  // Asked before the first riddle is laid out, which may store its position.
+  const bool guideDue = PuzzleGuide::IsDue();
   PrepareSequence(PuzzleCount());
   ResetGame();
+  if (guideDue && _guide != nullptr && PuzzleCount() > 0) _guide->Begin();
 }
 
 void UI_GAME::PrepareSequence(int32_t count) {
@@ -103,6 +107,22 @@ void UI_GAME::BeginRound(GAME_MODE mode) {
   UpdateCoinText();
   CheckVideoAvailAble();
   RefreshCursor();
+}
+
+void UI_GAME::ShowWhereFrom(const PuzzleTebakanClass& puzzle) {
+  const bool random = GameController::_curGameMode == GAME_MODE::RANDOM;
+  if (_tBackCaption != nullptr) _tBackCaption->SetText(random ? "LEVEL" : "STAGE");
+  if (_tSource == nullptr) return;
+  if (random) {
+    // Chapters are counted from 0 in the tables; their buttons read LEVEL 1, 2, …
+    _tSource->SetText("dari LEVEL " + std::to_string(WrappingAdd(puzzle._chapterId, 1)));
+    return;
+  }
+  const auto& chapters = GameContentManager::Instance->_chapterItems;
+  const int32_t chapter = GameController::_chapterSelect;
+  _tSource->SetText(chapter >= 0 && static_cast<std::size_t>(chapter) < chapters.size()
+                        ? chapters[static_cast<std::size_t>(chapter)]._tema
+                        : std::string());
 }
 
 int32_t UI_GAME::loadPuzzleDataSave() const {
@@ -185,6 +205,7 @@ void UI_GAME::LoadPuzzle() {
   }
   _shownPuzzle = shown;
   const PuzzleTebakanClass& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
+  ShowWhereFrom(puzzle);
 
   const std::size_t letters = WithoutSpaces(puzzle._answer).size();
   _indexKeys.assign(letters, 0);
@@ -210,6 +231,7 @@ void UI_GAME::ShowUnplayable(const std::string& message) {
   if (PuzzleCount() == 0) {
     _shownPuzzle = -1;
     if (_tstage != nullptr) _tstage->SetText("");
+    if (_tSource != nullptr) _tSource->SetText("");
     if (_buttonSkip != nullptr) _buttonSkip->SetActive(false);
   }
   ClearInputContainer();

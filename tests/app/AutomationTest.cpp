@@ -339,6 +339,10 @@ TEST_F(AutomationTest, InAPageFramesAreRefusedAndAScreenshotComesBackAsADataUrl)
 
 // The keyboard navigation keys by name, and the focus and settings the state reports.
 TEST_F(AutomationTest, NavigationKeysMoveTheFocusThatTheStateReports) {
+  // A first start: the guide is put aside first, so the screen's own buttons are walked.
+  ASSERT_EQ(Ask("{\"cmd\":\"state\"}")["guide"]["showing"], true);
+  ASSERT_EQ(Ask("{\"cmd\":\"tap\",\"id\":\"guide/Skip\"}")["ok"], true);
+  EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["guide"]["showing"], false);
   EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["focus"], "");
   json answer = Ask("{\"cmd\":\"key\",\"key\":\"Tab\"}");
   EXPECT_EQ(answer["pressed"], true);

@@ -15,7 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/App.h"
+#include "core/GameController.h"
+#include "core/GameTypes.h"
+#include "platform/Engine.h"
+#include "platform/FrameServices.h"
+#include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/Widgets.h"
+#include "platform/headless/HeadlessRunner.h"
 #include "play/MascotRig.h"
 
 // The pictures and sounds shipped in data/, checked as the game's drawing and sound backends
@@ -272,7 +281,8 @@ constexpr double kBackgroundWidth = 720;
 constexpr double kBackgroundHeight = 1280;
 constexpr double kIconSize = 64;
 
-// Every picture name the screens put in Image::picture, with the size its widget is drawn at.
+// Every picture the screens put in an Image, with the size its widget is drawn at; the test
+// after it fails when a screen uses one that is not here.
 const PictureCase kScreenArt[] = {
     {"Art/bg_game", kBackgroundWidth, kBackgroundHeight},
     {"Art/bg_title", kBackgroundWidth, kBackgroundHeight},
@@ -305,6 +315,8 @@ const PictureCase kScreenArt[] = {
     {"Art/icon_leaderboard", kIconSize, kIconSize},
     {"Art/icon_close", kIconSize, kIconSize},
     {"Art/icon_settings", kIconSize, kIconSize},
+    {"Art/icon_share", kIconSize, kIconSize},
+    {"Art/icon_flag", kIconSize, kIconSize},
     {"Art/chapter_button", 300, 160},
     {"Art/stage_button", 200, 200},
     {"Art/explanation_box", 640, 300},
@@ -327,6 +339,55 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ScreenArt, testing::ValuesIn(kScreenArt),
                          [](const testing::TestParamInfo<PictureCase>& info) {
                            return std::string(info.param.resource.substr(4));
                          });
+
+// Every picture the screens put in an Image, gathered from the game itself: each of its three
+// scenes built, the game scene shown at every screen value (popups and panels are built hidden,
+// and hidden objects are visited too). The list above was kept by hand, so a picture added to
+// a screen without an entry there went unchecked. The mascot's parts and the stage pictures are
+// chosen at run time and checked by the tests below.
+std::set<std::string> PicturesTheScreensUse() {
+  platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
+  platform::InstallSettings(platform::SettingsStore::InMemory());
+  GameController::ResetStaticState();
+  std::set<std::string> pictures;
+  {
+    platform::Engine engine;
+    platform::HeadlessRunner runner(engine);
+    platform::InstallFrameServices(engine);
+    RegisterScenes(engine);
+    const auto gather = [&] {
+      engine.ForEachObject([&](platform::GameObject& object) {
+        const auto* image = object.GetComponent<platform::Image>();
+        if (image != nullptr && !image->picture.empty()) pictures.insert(image->picture);
+      });
+    };
+    for (int scene = 0; scene < 3; ++scene) {
+      engine.LoadSceneImmediately(scene);
+      runner.RunFrames(3);
+      gather();
+    }
+    for (int screen = 0; screen <= static_cast<int>(GAME_SCENE::SCENE_EXIT); ++screen) {
+      if (GameController::Instance == nullptr) break;
+      GameController::Instance->UpdateScene(static_cast<GAME_SCENE>(screen));
+      runner.RunFrames(3);
+      gather();
+    }
+  }
+  platform::InstallSettings(nullptr);
+  return pictures;
+}
+
+TEST(ScreenArt, EveryPictureTheScreensUseIsListedAndChecked) {
+  const std::set<std::string> used = PicturesTheScreensUse();
+  ASSERT_GT(used.size(), 10u) << "the screens were not built";
+  std::set<std::string_view> listed;
+  for (const PictureCase& picture : kScreenArt) listed.insert(picture.resource);
+  for (const std::string& picture : used) {
+    if (picture.starts_with("GambarAnjing/") || picture.starts_with("Art/Dorimba/")) continue;
+    EXPECT_TRUE(listed.contains(picture)) << picture << " is drawn by a screen but not checked here: add it, "
+                                          << "with the size its widget is drawn at, to kScreenArt";
+  }
+}
 
 // The mascot renderer looks each part up by the rig's candidate names and stretches it over
 // the part's box, so a picture drawn for another box would be squashed out of line.

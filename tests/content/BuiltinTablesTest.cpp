@@ -15,6 +15,7 @@
 #include "content/GameContentManager.h"
 #include "content/Playability.h"
 #include "content/TableReader.h"
+#include "core/Economy.h"
 #include "platform/Resources.h"
 
 // The tables shipped in data/Database, read as strictly as the game reads them and checked
@@ -24,8 +25,9 @@ namespace {
 constexpr std::size_t kMinChapters = 5;
 // Two pages of the stage selection per chapter.
 constexpr std::size_t kRiddlesPerChapter = 60;
-// Coins for the first solve of a stage; the completion bonus comes on top, once per chapter.
-constexpr int64_t kFirstSolveCoins = 10;
+// Coins for the first solve of a stage, from the game's own table; the completion bonus comes
+// on top, once per chapter.
+constexpr int64_t kFirstSolveCoins = kEconomy.firstStageSolveCoins;
 constexpr std::string_view kAdminSender = "ADMIN";
 
 // Read through the resource names the game itself uses, so a renamed file fails here too.
@@ -199,6 +201,90 @@ TEST_F(BuiltinTables, OlderPuzzleTableParsesAndRepeatsQuizRiddles) {
     EXPECT_EQ(record._answer, twin->_answer) << Name(*twin);
     EXPECT_EQ(record._question, twin->_question) << Name(*twin);
     EXPECT_EQ(record._type, twin->_type) << Name(*twin);
+  }
+}
+
+// docs/economy.md tells players and editors what the game pays; it drifted from the code
+// once (it held only for a player who never played random mode). Its tables are read here
+// and held to the game's own table and to the chapter table.
+std::vector<std::vector<std::string>> MarkdownRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.size() < 2 || line.front() != '|' || line.find("---") != std::string::npos) continue;
+    std::vector<std::string> cells;
+    std::size_t at = 1;
+    while (at < line.size()) {
+      const std::size_t bar = line.find('|', at);
+      if (bar == std::string::npos) break;
+      std::string cell = line.substr(at, bar - at);
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+      at = bar + 1;
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+std::string ReadEconomyDoc() {
+  const std::filesystem::path file = std::filesystem::path(DORIMBA_SOURCE_DIR) / "docs" / "economy.md";
+  std::optional<std::string> text = platform::Resources::ReadFile(file);
+  if (!text) ADD_FAILURE() << "cannot read " << file;
+  return text.value_or("");
+}
+
+TEST(EconomyDoc, EveryFigureOfTheGamesTableIsWrittenAsTheCodeHasIt) {
+  const std::map<std::string, int32_t> table = {
+      {"`startingHints`", kEconomy.startingHints},
+      {"`startingCoins`", kEconomy.startingCoins},
+      {"`correctAnswerHints`", kEconomy.correctAnswerHints},
+      {"`randomSolveCoins`", kEconomy.randomSolveCoins},
+      {"`firstStageSolveCoins`", kEconomy.firstStageSolveCoins},
+      {"`repeatStageSolveCoins`", kEconomy.repeatStageSolveCoins},
+      {"`chapterBonusPlayedAbove`", kEconomy.chapterBonusPlayedAbove},
+      {"`letterCostHints`", kEconomy.letterCostHints},
+      {"`coinVideoHints`", kEconomy.coinVideoHints},
+      {"`hintVideoLetters`", kEconomy.hintVideoLetters},
+      {"`rewardEventHints`", kEconomy.rewardEventHints},
+  };
+  std::map<std::string, int32_t> written;
+  for (const auto& row : MarkdownRows(ReadEconomyDoc())) {
+    if (row.size() >= 2 && table.contains(row[0])) written[row[0]] = std::stoi(row[1]);
+  }
+  for (const auto& [field, value] : table) {
+    ASSERT_TRUE(written.contains(field)) << field << " is missing from docs/economy.md";
+    EXPECT_EQ(written[field], value) << field;
+  }
+}
+
+TEST_F(BuiltinTables, TheEconomyDocsChapterTableIsTheChapterTable) {
+  const std::map<int32_t, std::size_t> counts = RiddlesPerChapter();
+  std::vector<std::vector<std::string>> levels;
+  for (auto& row : MarkdownRows(ReadEconomyDoc())) {
+    if (row.size() == 6 && row[0].rfind("LEVEL ", 0) == 0) levels.push_back(std::move(row));
+  }
+  ASSERT_EQ(levels.size(), chapters.size());
+  // What is left over carries on: each chapter is bought as soon as the one before is solved.
+  int64_t left = 0;
+  for (std::size_t position = 0; position < chapters.size(); ++position) {
+    const auto& row = levels[position];
+    const auto found = counts.find(static_cast<int32_t>(position));
+    const int64_t stages = found == counts.end() ? 0 : static_cast<int64_t>(found->second);
+    const int64_t earned = stages * kFirstSolveCoins + chapters[position]._completeBonus;
+    EXPECT_EQ(row[0], "LEVEL " + std::to_string(position + 1));
+    EXPECT_EQ(std::stoll(row[2]), chapters[position]._cost) << row[0] << " price";
+    EXPECT_EQ(std::stoll(row[3]), chapters[position]._completeBonus) << row[0] << " bonus";
+    EXPECT_EQ(std::stoll(row[4]), earned) << row[0] << " coins from its stages";
+    if (position + 1 < chapters.size()) {
+      left += earned - chapters[position + 1]._cost;
+      EXPECT_EQ(std::stoll(row[5]), left) << row[0] << " coins left";
+    }
   }
 }
 

@@ -407,7 +407,8 @@ TEST_F(InboxTest, ThePagesPostsCarryCorsForItsOriginOnly) {
 }
 
 TEST_F(InboxTest, TheModerationPageRefusesAMissingOrWrongTokenAndCrossSiteForms) {
-  auto inbox = StartInbox("{}");
+  // Through the trusted proxy a guesser below has an address of its own.
+  auto inbox = StartInbox("{\"inbox.trustedProxy\": \"127.0.0.1\"}");
   ASSERT_FALSE(inbox->Base().empty());
   httplib::Client client("127.0.0.1", inbox->Port());
   ASSERT_EQ(client.Post("/kirim", RiddleForm("Tono", "Rahasia apa yang disimpan di sini?", "peti", "x"),
@@ -433,6 +434,26 @@ TEST_F(InboxTest, TheModerationPageRefusesAMissingOrWrongTokenAndCrossSiteForms)
   ModeratorBrowser wrong(inbox->Port());
   EXPECT_EQ(wrong.LogIn("token-yang-salah-sekali"), 401);
   EXPECT_TRUE(wrong.Session().empty());
+  // Guessing stops at ten wrong tokens from one address: then even the right one is not tried.
+  {
+    httplib::Client guesser("127.0.0.1", inbox->Port());
+    const auto form = guesser.Get("/moderasi");
+    ASSERT_TRUE(form);
+    const httplib::Headers headers{{"Cookie", CookieOf(form)}, {"X-Forwarded-For", "203.0.113.50"}};
+    std::vector<int> statuses;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      statuses.push_back(guesser.Post("/moderasi/masuk", headers, "csrf=" + CsrfOf(form->body) + "&token=tebakan" +
+                                                                      std::to_string(attempt),
+                                      "application/x-www-form-urlencoded")
+                             ->status);
+    }
+    EXPECT_EQ(statuses, std::vector<int>(10, 401));
+    const auto right = guesser.Post("/moderasi/masuk", headers, "csrf=" + CsrfOf(form->body) + "&token=" + kToken,
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->status, 429);
+    EXPECT_FALSE(right->get_header_value("Retry-After").empty());
+  }
 
   // A login form not from this page (no cookie of the form's value) is refused even with the token.
   const auto forged = client.Post("/moderasi/masuk", "csrf=abc&token=" + std::string(kToken),
@@ -515,6 +536,12 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
       << ScriptPage(client);
 
   const httplib::Headers script{{"Authorization", std::string("Bearer ") + kToken}};
+  // A script's form with a field twice is refused, not guessed at.
+  for (const char* path : {"/moderasi/terima", "/moderasi/laporan"}) {
+    const auto twice = client.Post(path, script, "id=1&id=2&chapter=0&chapter=1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(twice) << path << ": the inbox did not answer";
+    EXPECT_EQ(twice->status, 400) << path;
+  }
   const auto refused = client.Post("/moderasi/terima", script, "id=1", "application/x-www-form-urlencoded");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 422);
@@ -531,6 +558,12 @@ TEST_F(InboxTest, AnUnplayableRiddleIsKeptMarkedAndCannotBeAcceptedUntilMended) 
   ASSERT_TRUE(mended);
   EXPECT_EQ(mended->status, 200) << mended->body;
   EXPECT_NE(ScriptPage(client).find("Diterima, belum terbit (1)"), std::string::npos);
+  // Edited back into one that cannot play, it waits again rather than stop the next publish.
+  const auto broken = client.Post("/moderasi/simpan", script, "id=1&jawaban=papan%21ketik",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(broken);
+  EXPECT_NE(broken->body.find("menunggu lagi"), std::string::npos) << broken->body;
+  EXPECT_NE(ScriptPage(client).find("Diterima, belum terbit (0)"), std::string::npos);
   EXPECT_EQ(inbox->Stop(), 0);
 }
 

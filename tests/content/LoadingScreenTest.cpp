@@ -202,6 +202,24 @@ TEST_F(LoadingScreenTest, OfflineTheBuiltInTableIsUsedAfterOneCheckAndThreeSingl
   EXPECT_EQ(server.bundleHits, 0);
 }
 
+TEST_F(LoadingScreenTest, AnAnswerIsTakenInTheFrameItArrivesNotAtTheNextCheck) {
+  // Every check that finds a request pending is followed by a wait of a quarter second
+  // (15 frames here); the wait after the last one of each request ends as soon as the answer is
+  // in. A loader that waited out every step would need at least 15 frames per caption.
+  server.SetVersion(kServedVersionReply);
+  server.SetBundle({200, GoodBundle(), false});
+
+  const LoadingRun run = RunLoadingScreen();
+
+  ASSERT_TRUE(run.reachedGame);
+  EXPECT_EQ(PlayableTable().size(), static_cast<std::size_t>(kDownloadedRiddles));
+  ASSERT_GE(run.captions.size(), 2u);
+  ExpectDotsStep(run);
+  constexpr uint64_t kFramesPerCheck = 15;
+  EXPECT_LT(run.framesToGame, kFramesPerCheck * run.captions.size()) << run.captions.size() << " checks";
+  EXPECT_GE(run.framesToGame, kFramesPerCheck * (run.captions.size() - 2) + 4);
+}
+
 TEST_F(LoadingScreenTest, ASlowVersionEndpointIsGivenUpAndNoBundleIsAskedFor) {
   // With a budget of one second a request that never answers is given up at its fourth check.
   SetSetting("content.maxRequestTime", "1.0");

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "content/AssetBundleJSONLoader.h"
 #include "content/GameContentManager.h"
 #include "core/SaveDataManager.h"
 #include "support/GameSceneFixture.h"
@@ -170,7 +171,6 @@ TEST_F(SavedProgressTest, TheGameStateSurvivesARebuiltGameScene) {
   EXPECT_EQ(GameContentManager::Instance->_items.size(), 6u);
 }
 
-// Regression: a quiz text that cannot be parsed used to leave the game on an empty table.
 // With nothing downloaded the loader hands over the built-in text itself; a damaged one was
 // logged as the "downloaded" table, then read and logged again as the built-in one. Each table
 // is named for what it is, once.
@@ -184,8 +184,8 @@ TEST_F(SavedProgressTest, AQuizTextIsBlamedOnTheTableItCameFrom) {
                            Case{true, "downloaded quiz table cannot be read", "built-in quiz table"}}) {
     SCOPED_TRACE(item.blamed);
     test_support::LogCapture log;
-    AssetBundleJSONLoader::QuizData = std::string("[{\"Id\": 1, \"Jawaban\": ");
-    AssetBundleJSONLoader::QuizDataDownloaded = item.downloaded;
+    AssetBundleJSONLoader::QuizData = AssetBundleJSONLoader::QuizText{
+        std::make_shared<const TableText>("[{\"Id\": 1, \"Jawaban\": "), !item.downloaded};
     engine->LoadSceneImmediately(0);
     runner->RunFrames(1);
     int blamed = 0;
@@ -199,9 +199,10 @@ TEST_F(SavedProgressTest, AQuizTextIsBlamedOnTheTableItCameFrom) {
   }
 }
 
+// Regression: a quiz text that cannot be parsed used to leave the game on an empty table.
 TEST_F(SavedProgressTest, AnUnreadableDownloadedQuizFallsBackToTheBuiltInTable) {
-  AssetBundleJSONLoader::QuizData = std::string("[{\"Id\":\"3\"}]");
-  AssetBundleJSONLoader::QuizDataDownloaded = true;
+  AssetBundleJSONLoader::QuizData =
+      AssetBundleJSONLoader::QuizText{std::make_shared<const TableText>("[{\"Id\":\"3\"}]"), false};
   StartGameScene();
   EXPECT_EQ(Items().size(), 6u);
   EXPECT_EQ(Items()[0]._answer, "ABU");

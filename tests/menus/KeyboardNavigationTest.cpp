@@ -81,14 +81,14 @@ TEST_F(KeyboardNavigation, EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsT
   KeyPress(Key::Return);
   ASSERT_TRUE(Visible("settingsPopup"));
   EXPECT_EQ(Focus(), "SoundOn");
-  EXPECT_EQ(Walk(Key::Tab, 7), (std::vector<std::string>{"SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
-                                                          "MotionKurangi", "CloseSettings", "SoundOn"}));
+  EXPECT_EQ(Walk(Key::Tab, 8), (std::vector<std::string>{"SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
+                                                          "MotionKurangi", "OpenTransfer", "CloseSettings", "SoundOn"}));
   EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"TextSizeNormal", "MotionNormal"}));
   KeyPress(Key::Right);
   KeyPress(Key::Space);
   EXPECT_EQ(State()["settings"]["motion"], "Kurangi");
   EXPECT_EQ(Focus(), "MotionKurangi");
-  EXPECT_EQ(Walk(Key::Down, 1).back(), "CloseSettings");
+  EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"OpenTransfer", "CloseSettings"}));
   KeyPress(Key::Return);
   EXPECT_FALSE(Visible("settingsPopup"));
   EXPECT_EQ(Focus(), "OpenSettings");
@@ -114,34 +114,82 @@ TEST_F(KeyboardNavigation, OnThePuzzleScreenTabSkipsTheLetterKeysAndLettersStill
   KeyPress(static_cast<Key>(answer[1] - 'A'));
   EXPECT_GT(static_cast<int>(State()["puzzle"]["entered"].get<std::string>().size()), before);
   EXPECT_EQ(Focus(), "button/ButtonBackToStageMenu");
-  // The exit popup takes the focus; Escape closes it and gives the focus back.
+  // The exit popup takes the focus on its safe answer (Enter in a hurry must not quit);
+  // Escape closes it and gives the focus back.
   Walk(Key::Tab, 1);
   ASSERT_EQ(Focus(), "button/ShowExitDialog");
   KeyPress(Key::Space);
   ASSERT_TRUE(Visible("_ShowExitInGamePopUp"));
-  EXPECT_EQ(Focus(), "exit/KeluarGame");
-  EXPECT_EQ(Walk(Key::Tab, 2), (std::vector<std::string>{"exit/HideExitDialog", "exit/KeluarGame"}));
+  EXPECT_EQ(Focus(), "exit/HideExitDialog");
+  EXPECT_EQ(Walk(Key::Tab, 2), (std::vector<std::string>{"exit/KeluarGame", "exit/HideExitDialog"}));
   PressBackKey();
   EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
   EXPECT_EQ(Focus(), "button/ShowExitDialog");
 }
 
-TEST_F(KeyboardNavigation, WithNothingFocusedReturnStillContinuesASolvedRiddle) {
+// Regression: after any Tab the focus stayed on the header's back arrow when a riddle was
+// solved, so Return left the riddle instead of continuing. The solved panel takes the focus
+// on its continue button, from nothing focused and from the back arrow alike.
+TEST_F(KeyboardNavigation, ASolvedRiddleFocusesItsContinueButtonAndReturnContinues) {
   StartSmallGame();
-  std::string letters;
-  for (char letter : UI_GAME::Instance->_answer) {
-    if (letter != ' ') letters += letter;
+  for (const int tabs : {0, 1}) {
+    SCOPED_TRACE(tabs == 0 ? "nothing focused" : "focus on the back arrow");
+    Walk(Key::Tab, tabs);
+    if (tabs == 1) ASSERT_EQ(Focus(), "button/ButtonBackToStageMenu");
+    std::string letters;
+    for (char letter : UI_GAME::Instance->_answer) {
+      if (letter != ' ') letters += letter;
+    }
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      if (UI_GAME::Instance->_indexKeys[i] == 0) KeyPress(static_cast<Key>(letters[i] - 'A'));  // not given away
+    }
+    ASSERT_TRUE(Visible("_keteranganBox"));
+    EXPECT_EQ(Focus(), "button/ButtonLanjutaja");
+    const std::string solved = State()["puzzle"]["question"].get<std::string>();
+    KeyPress(Key::Return);
+    EXPECT_FALSE(Visible("_keteranganBox"));
+    EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+    EXPECT_NE(State()["puzzle"]["question"].get<std::string>(), solved);
+    EXPECT_EQ(Focus(), "");
   }
-  for (std::size_t i = 0; i < letters.size(); ++i) {
-    if (UI_GAME::Instance->_indexKeys[i] == 0) KeyPress(static_cast<Key>(letters[i] - 'A'));  // not given away
-  }
-  ASSERT_TRUE(Visible("_keteranganBox"));
-  EXPECT_EQ(Focus(), "");
-  const std::string solved = State()["puzzle"]["question"].get<std::string>();
+}
+
+// Regression: Escape opened the exit dialog with the focus on "Ya, keluar", so Escape then
+// Enter quit. It opens on "Batal"; Escape again closes it; nothing quits.
+TEST_F(KeyboardNavigation, EscapeThenEnterNeverQuits) {
+  StartSmallGame();
+  PressBackKey();
+  ASSERT_TRUE(Visible("_ShowExitInGamePopUp"));
+  EXPECT_EQ(Focus(), "exit/HideExitDialog");
   KeyPress(Key::Return);
-  EXPECT_FALSE(Visible("_keteranganBox"));
-  EXPECT_NE(State()["puzzle"]["question"].get<std::string>(), solved);
-  EXPECT_EQ(Focus(), "");
+  EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
+  EXPECT_FALSE(engine->QuitRequested());
+  PressBackKey();
+  ASSERT_TRUE(Visible("_ShowExitInGamePopUp"));
+  PressBackKey();
+  EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
+  EXPECT_FALSE(engine->QuitRequested());
+}
+
+// The dialogs that spend open on the answer that spends nothing.
+TEST_F(KeyboardNavigation, ASpendingDialogOpensOnItsSafeAnswer) {
+  StartSmallGame();
+  ASSERT_TRUE(Press("button/ShowDialogUseCoinForHint"));
+  EXPECT_EQ(Focus(), "useCoin/HideDialogUseCoinForHint");
+  const int32_t hints = GameController::_hint;
+  KeyPress(Key::Return);
+  EXPECT_FALSE(Visible("_ShowUseCoinPopUp"));
+  EXPECT_EQ(GameController::_hint, hints);
+
+  // A chapter's price offer as well.
+  GameController::_point = 10000;
+  ChangeScreen(GAME_SCENE::SCENE_TITLE);
+  ASSERT_TRUE(Press("chapter/1"));
+  ASSERT_TRUE(Visible("purchasePrompt"));
+  EXPECT_EQ(Focus(), "CancelPuchaseChapter");
+  KeyPress(Key::Return);
+  EXPECT_FALSE(Visible("purchasePrompt"));
+  EXPECT_EQ(GameController::_point, 10000);
 }
 
 }  // namespace

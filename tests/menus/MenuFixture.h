@@ -12,6 +12,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
+#include "play/UI_GAME.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 #include "support/GameSceneFixture.h"
@@ -30,8 +32,10 @@ class MenuFixture : public GameSceneFixture {
     return "[" + Chapter(1, 0) + "," + Chapter(2, 50) + "," + Chapter(3, 90) + "]";
   }
 
+  // As a returning player, who has seen the first start's guide (it has tests of its own).
   void StartSmallGame() {
     UseTables(SmallQuiz(), SmallChapters());
+    Store().SetInt(UI_GAME::kPuzzleTutorialPlayedKey, 1);
     StartGameScene();
   }
 
@@ -62,8 +66,9 @@ class MenuFixture : public GameSceneFixture {
     GameController::Instance->UpdateScene(scene);
     RunFrames(1);
   }
+  // The back key as the window, the page and the driver deliver it: through the key router.
   void PressBackKey() {
-    platform::Input::QueueKeyDown(platform::Key::Escape);
+    engine->Keys().KeyDown(platform::Key::Escape);
     RunFrames(1);
   }
   nlohmann::json State() const { return AutomationDriver::DescribeState(*engine); }

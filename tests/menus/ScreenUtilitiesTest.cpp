@@ -94,8 +94,8 @@ TEST_P(BackKeyTest, TheBackKeyPressesTheFrontPanelsBackButton) {
   EXPECT_EQ(Visible("title"), c.titleAfter);
   EXPECT_FALSE(Visible("purchasePrompt"));
   EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
-  // The back key does not play the press feedback.
-  EXPECT_EQ(engine->Tweens().ActiveCount(Find(c.button)), 0u);
+  // The back key presses as a tap does, with the press feedback.
+  EXPECT_GT(engine->Tweens().ActiveCount(Find(c.button)), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,27 +129,45 @@ TEST_F(ScreenUtilitiesTest, RegisteringASecondButtonReplacesTheFirstAndOnlyAVisi
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
 
-  b->interactable = false;  // greyed out but visible: still pressed
+  // Regression: the back key ran a greyed-out button's listeners. It presses as a tap does, so
+  // a greyed, hidden, disabled or covered button refuses.
+  b->interactable = false;
   PressBackKey();
-  EXPECT_EQ(second, 2);
+  EXPECT_EQ(second, 1);
   b->interactable = true;
 
   b->gameObject()->SetActive(false);
   PressBackKey();
-  EXPECT_EQ(second, 2);
+  EXPECT_EQ(second, 1);
+  // The puzzle screen in front takes a hidden registration over; a panel that shows again
+  // registers its button again.
+  EXPECT_EQ(AndroidBackButtonHandler::ActionButton(), UI_GAME::Instance->_backKeyScreenButton);
   b->gameObject()->SetActive(true);
+  AndroidBackButtonHandler::RegisterActionButton(b);
 
   b->SetEnabled(false);
   PressBackKey();
-  EXPECT_EQ(second, 2);
+  EXPECT_EQ(second, 1);
   b->SetEnabled(true);
 
-  // A destroyed button counts as none; nothing is touched.
+  auto* cover = engine->CreateObject("backKeyCover");
+  cover->width = 2000.0f;
+  cover->height = 2000.0f;
+  cover->blocksInputBelow = true;
+  PressBackKey();
+  EXPECT_EQ(second, 1);
+  engine->Destroy(cover);
+  RunFrames(1);
+  PressBackKey();
+  EXPECT_EQ(second, 2);
+
+  // A destroyed button counts as none; the puzzle screen in front takes the back key again.
   engine->Destroy(b->gameObject());
   RunFrames(1);
-  EXPECT_EQ(AndroidBackButtonHandler::ActionButton(), nullptr);
+  EXPECT_EQ(AndroidBackButtonHandler::ActionButton(), UI_GAME::Instance->_backKeyScreenButton);
   PressBackKey();
   EXPECT_EQ(first, 0);
+  EXPECT_TRUE(Visible("_ShowExitInGamePopUp"));
 }
 
 TEST_F(ScreenUtilitiesTest, APunchDuringButtonDownFinishesItAndStartsFromScaleOne) {

@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                             });
                       });
                     },
-                    ""}),  // libcurl's own wording of the short body
+                    "bytes remaining"}),  // the body stopped short of its announced length
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
 TEST_F(BundleCacheTest, LeftoverTemporaryFileIsNeverTakenForTheStoredCopy) {

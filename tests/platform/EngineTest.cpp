@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,83 @@ TEST_F(EngineTest, WaitUntilResumesInTheFirstFrameItsConditionHolds) {
   *flag = true;
   engine.Step(0.1f);
   EXPECT_TRUE(host->resumed);
+}
+
+namespace {
+class PollingHost : public Component {
+ public:
+  std::vector<double> resumedAt;
+  Routine PollFlag(std::shared_ptr<bool> flag) {
+    while (!*flag) {
+      co_await WaitForSecondsOrUntil(0.25f, [&flag] { return *flag; });
+      resumedAt.push_back(Engine::Current()->Time());
+    }
+  }
+};
+}  // namespace
+
+// A poll at quarter-second steps ends its wait in the frame its condition comes true, and
+// otherwise keeps to its steps.
+TEST_F(EngineTest, AWaitForSecondsOrAConditionEndsAtWhicheverComesFirst) {
+  auto* host = engine.CreateObject("host")->AddComponent<PollingHost>();
+  auto flag = std::make_shared<bool>(false);
+  host->StartRoutine(host->PollFlag(flag));
+  for (int frame = 0; frame < 7; ++frame) engine.Step(0.05f);  // 0.35 s: one step of 0.25 s passed
+  ASSERT_EQ(host->resumedAt.size(), 1u);
+  EXPECT_NEAR(host->resumedAt[0], 0.25, 1e-6);
+  // The condition comes true through a frame hook, as a reply does, 0.05 s into the next step.
+  engine.AddFrameHook([&flag] { *flag = true; });
+  engine.Step(0.05f);
+  ASSERT_EQ(host->resumedAt.size(), 2u);
+  EXPECT_NEAR(host->resumedAt[1], 0.40, 1e-6);
+  EXPECT_EQ(engine.RunningRoutineCount(), 0u);
+}
+
+namespace {
+class DueHost : public Component {
+ public:
+  Routine Sleep(float seconds) { co_await WaitForSeconds(seconds); }
+  Routine Frame() { co_await NextFrame(); }
+  Routine Poll(std::shared_ptr<bool> flag) {
+    co_await WaitForSecondsOrUntil(2.0f, [&flag] { return *flag; });
+  }
+};
+}  // namespace
+
+// What a backend may wait for before the next frame: nothing at all while a routine waits a
+// frame or a tween runs, the earliest timed wait otherwise, for ever when only input can matter.
+TEST_F(EngineTest, TheNextDueFrameFollowsRoutinesAndTweens) {
+  EXPECT_EQ(engine.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+  auto* object = engine.CreateObject("host");
+  auto* host = object->AddComponent<DueHost>();
+  // A component that has not started yet starts in the next frame.
+  EXPECT_TRUE(engine.StartsPending());
+  EXPECT_EQ(engine.SecondsUntilDue(), 0.0);
+  engine.Step(0.0f);
+  EXPECT_FALSE(engine.StartsPending());
+  EXPECT_EQ(engine.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+  host->StartRoutine(host->Sleep(1.0f));
+  host->StartRoutine(host->Sleep(0.5f));
+  EXPECT_NEAR(engine.SecondsUntilDue(), 0.5, 1e-6);
+  engine.Step(0.2f);
+  EXPECT_NEAR(engine.SecondsUntilDue(), 0.3, 1e-6);
+  auto flag = std::make_shared<bool>(false);
+  host->StartRoutine(host->Poll(flag));
+  EXPECT_NEAR(engine.SecondsUntilDue(), 0.3, 1e-6);
+  *flag = true;  // a condition already true makes the next frame due
+  EXPECT_EQ(engine.SecondsUntilDue(), 0.0);
+  engine.Step(0.01f);
+  EXPECT_NEAR(engine.SecondsUntilDue(), 0.29, 1e-6);
+  Tween::ScaleTo(object, {2.0f, 2.0f, 1.0f}, 0.1f);
+  EXPECT_EQ(engine.SecondsUntilDue(), 0.0);
+  engine.Step(0.2f);  // the tween is over
+  EXPECT_NEAR(engine.SecondsUntilDue(), 0.09, 1e-6);
+  host->StartRoutine(host->Frame());
+  EXPECT_EQ(engine.SecondsUntilDue(), 0.0);
+  engine.Step(0.01f);
+  EXPECT_NEAR(engine.SecondsUntilDue(), 0.08, 1e-6);
+  engine.Step(0.6f);  // both sleeps are over
+  EXPECT_EQ(engine.SecondsUntilDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(EngineTest, APopupDrawnOverAButtonBlocksItsPressButNotItsOwnButtons) {

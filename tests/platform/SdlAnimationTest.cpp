@@ -204,6 +204,16 @@ TEST(MascotRig, EyesBlinkNowAndThen) {
   const float open = Find(Rig("dorimba_SD", "dorimbaIdle", 1.0f, {}, 1e9f, 0, 1.0f), "eye")->height;
   const float shut = Find(Rig("dorimba_SD", "dorimbaIdle", 1.0f, {}, 1e9f, 0, 3.7f * 2 + 0.07f), "eye")->height;
   EXPECT_LT(shut, open * 0.5f);
+  // With less motion the eyes stay open: a still screen has nothing to draw again.
+  mascot::RigInput still;
+  still.skin = "dorimba_SD";
+  still.state = "dorimbaIdle";
+  still.stateTime = 1.0f;
+  still.still = true;
+  still.clock = 1.0f;
+  const float stillOpen = Find(mascot::Pose(still), "eye")->height;
+  still.clock = 3.7f * 2 + 0.07f;
+  EXPECT_EQ(Find(mascot::Pose(still), "eye")->height, stillOpen);
 }
 
 TEST(MascotRig, CostumesLookDifferentAndKeepTheirHeadwear) {

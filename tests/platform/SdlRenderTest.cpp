@@ -113,9 +113,9 @@ TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError)
         if (engine->FindById(id) == panel) panel->SetActive(false);
       }
     }
-    // The seven popups of the puzzle screen and the settings popup are among them.
+    // The seven popups of the puzzle screen, the settings popup and the report reasons are among them.
     for (const char* popup : {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
-                              "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup"}) {
+                              "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup", "laporkan/popup"}) {
       EXPECT_TRUE(opened.contains(popup)) << popup;
     }
   }

@@ -8,6 +8,7 @@
 #include "core/EventManager.h"
 #include "platform/Config.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/LinkOpener.h"
 #include "platform/SettingsStore.h"
 #include "play/PuzzleScreenFixture.h"
@@ -23,8 +24,9 @@ class DialogsTest : public PuzzleScreenFixture {
     Type(letters);
     ASSERT_TRUE(Screen()._isCorrect);
   }
+  // The back key as the window, the page and the driver deliver it: through the key router.
   void BackKey() {
-    platform::Input::QueueKeyDown(platform::Key::Escape);
+    engine->Keys().KeyDown(platform::Key::Escape);
     RunFrames(1);
   }
   std::vector<std::string> VisiblePopups() { return State()["popups"].get<std::vector<std::string>>(); }
@@ -140,6 +142,7 @@ TEST_F(DialogsTest, ContinueLoadsTheNextRiddleWithEverythingReset) {
 
 TEST_F(DialogsTest, TheBackKeyClosesOpenPopupsBeforeItOpensTheExitDialog) {
   UseTables(JoinArray(Riddles(2)), JoinArray({Chapter(1, 0)}));
+  AsReturningPlayer();
   Store().SetInt("save_hint", 0);
   StartGameScene();
   Press("button/ShowDialogUseCoinForHint");
@@ -451,8 +454,7 @@ TEST_F(DialogsTest, BackKeyDuringStagePlayOpensTheExitDialog) {
   GameController::_puzzleSelectId = 0;
   EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_INGAME);  // the stage press
   Screen().StartStage();
-  platform::Input::QueueKeyDown(platform::Key::Escape);
-  RunFrames(1);
+  BackKey();
   EXPECT_TRUE(Screen()._ShowExitInGamePopUp->ActiveSelf());
 }
 

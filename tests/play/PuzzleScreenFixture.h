@@ -102,9 +102,13 @@ class PuzzleScreenFixture : public GameSceneFixture {
   static constexpr uint64_t kFrameLimit = 600;
 
   // Starts the game scene with `riddles` (table elements) in one or more chapters.
+  // A returning player, who has seen the first start's guide (it has tests of its own).
+  void AsReturningPlayer() { Store().SetInt(UI_GAME::kPuzzleTutorialPlayedKey, 1); }
+
   void StartWith(const std::vector<std::string>& riddles,
                  const std::vector<std::string>& chapters = {Chapter(1, 0)}) {
     UseTables(JoinArray(riddles), JoinArray(chapters));
+    AsReturningPlayer();
     StartGameScene();
     ASSERT_NE(UI_GAME::Instance, nullptr);
   }

@@ -81,17 +81,19 @@ TEST_F(RewardsTest, RandomModeSolvesNeverRunTheSequencePositionPastTheTable) {
 
 struct StageRewardCase {
   const char* name;
-  int32_t playedBefore;  // stored solve count of the stage
+  int32_t playedBefore;    // stored solve count of the riddle (random play counts too)
+  int32_t completeBefore;  // stored star of the stage
   int32_t coins;
 };
 
 class StageRewardTest : public RewardsTest, public ::testing::WithParamInterface<StageRewardCase> {};
 
-TEST_P(StageRewardTest, PaysByFirstOrRepeatedSolve) {
+TEST_P(StageRewardTest, PaysTheFirstSolvePremiumUntilTheStageHasItsStar) {
   const auto& scenario = GetParam();
   UseTables(JoinArray({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")}),
             JoinArray({Chapter(1, 0)}));
   Store().SetInt(SaveDataManager::PuzzlePlayedKey(1), scenario.playedBefore);
+  Store().SetInt(SaveDataManager::PuzzleCompleteKey(0, 2), scenario.completeBefore);
   StartGameScene();
   GameController::_chapterSelect = 0;
   GameController::_StageSelect = 2;
@@ -109,9 +111,12 @@ TEST_P(StageRewardTest, PaysByFirstOrRepeatedSolve) {
 }
 
 const StageRewardCase kStageRewardCases[] = {
-    {"FirstSolvePaysTen", 0, 10},
-    {"NegativeCountCountsAsFirst", -1, 10},
-    {"RepeatedSolvePaysOne", 1, 1},
+    {"FirstSolvePaysTen", 0, 0, 10},
+    {"NegativeCountCountsAsFirst", -1, 0, 10},
+    // Regression: a riddle solved in random play first cost its stage the premium.
+    {"SolvedInRandomPlayOnlyStillPaysTen", 3, 0, 10},
+    {"StarredStagePaysOne", 1, 1, 1},
+    {"StarWithoutCountPaysOne", 0, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StageRewardTest, ::testing::ValuesIn(kStageRewardCases),
@@ -152,6 +157,29 @@ const ChapterBonusCase kChapterBonusCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChapterBonusTest, ::testing::ValuesIn(kChapterBonusCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The whole road a new player takes: the first riddle of random play, then the same riddle
+// picked as a stage. Both solves count for the riddle; the stage pays its ten coins once.
+TEST_F(RewardsTest, ARiddleSolvedInRandomPlayPaysItsStagePremiumWhenPlayedAsAStage) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  const int32_t shown = Screen()._lpz;
+  Solve();
+  ASSERT_EQ(GameController::_point, 1);
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = Content()._items[static_cast<std::size_t>(shown)]._id;
+  GameController::_puzzleSelectId = shown;
+  Screen().StartStage();
+  Solve();
+  EXPECT_EQ(GameController::_point, 1 + 10);
+  EXPECT_EQ(Content()._items[static_cast<std::size_t>(shown)]._puzzlePlayed, 2);
+  EXPECT_EQ(Content()._items[static_cast<std::size_t>(shown)]._complete, 1);
+  // Solved again as a stage, it has its star: one coin.
+  GameController::_StageSelect = Content()._items[static_cast<std::size_t>(shown)]._id;
+  GameController::_puzzleSelectId = shown;
+  Screen().StartStage();
+  Solve();
+  EXPECT_EQ(GameController::_point, 1 + 10 + 1);
+}
 
 TEST_F(RewardsTest, AnAnswerCompletedTwiceIsRewardedOnce) {
   StartWith({Riddle(0, 1, "ABC", 3)});
@@ -268,3 +296,41 @@ TEST_F(RewardsTest, ANewAchievementGetsANotice) {
   Solve();
   EXPECT_FALSE(Screen()._rewardNotice->Showing());
 }
+
+namespace {
+// A new player met only random play's one coin and never heard of the ten a stage pays. The
+// solved panel of their first random solves says it; a player who has a stage's star, a stage
+// solve itself and a player past the first solves are not told again.
+TEST_F(RewardsTest, ANewPlayersFirstRandomSolvesTellWhatAStagePays) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE")});
+  Solve();
+  EXPECT_TRUE(Visible("_tStageTip"));
+  EXPECT_EQ(Text("_tStageTip"), "Main LEVEL: tiap stage baru memberi " +
+                                    std::to_string(kEconomy.firstStageSolveCoins) + " koin!");
+  // The explanation makes room for it.
+  EXPECT_LT(Screen()._tKeterangan->gameObject()->height, UI_GAME::kExplanationTextHeight);
+
+  // A stage solved: its star is there, and a stage's own solve needs no tip.
+  Press("button/ButtonLanjutaja");
+  GameController::_chapterSelect = 0;
+  GameController::_StageSelect = 1;
+  GameController::_puzzleSelectId = 0;
+  Screen().StartStage();
+  Solve();
+  EXPECT_FALSE(Visible("_tStageTip"));
+  EXPECT_EQ(Screen()._tKeterangan->gameObject()->height, UI_GAME::kExplanationTextHeight);
+  Press("button/ButtonLanjutaja");
+  Screen().ResetGame();
+  Solve();
+  EXPECT_FALSE(Visible("_tStageTip"));
+}
+
+TEST_F(RewardsTest, TheStageTipStopsAfterTheFirstSolves) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  for (int solve = 1; solve <= UI_GAME::kStageTipSolves + 1; ++solve) {
+    Solve();
+    EXPECT_EQ(Visible("_tStageTip"), solve <= UI_GAME::kStageTipSolves) << "solve " << solve;
+    Press("button/ButtonLanjutaja");
+  }
+}
+}  // namespace

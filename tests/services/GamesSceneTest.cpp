@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
 #include "platform/Input.h"
+#include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
 #include "platform/SaveFolder.h"
 #include "platform/Widgets.h"
@@ -169,7 +170,7 @@ TEST_F(GamesSceneTest, TheBackKeyClosesAGamesScreenAndThenServesTheTitleAgain) {
   ASSERT_NE(titleBack, nullptr);
 
   ASSERT_TRUE(Press("title/links/Pencapaian"));
-  platform::Input::QueueKeyDown(platform::Key::Escape);
+  engine->Keys().KeyDown(platform::Key::Escape);  // as the window and the page deliver it
   RunFrames(1);
   EXPECT_EQ(State()["gamesScreen"], "none");
   EXPECT_TRUE(Visible("title"));

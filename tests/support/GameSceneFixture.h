@@ -31,7 +31,6 @@ class GameSceneFixture : public ::testing::Test {
     GameController::ResetStaticState();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
-    AssetBundleJSONLoader::QuizDataDownloaded = false;
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
     platform::InstallSettings(platform::SettingsStore::InMemory());
     test_support::RecordSounds();
@@ -48,7 +47,6 @@ class GameSceneFixture : public ::testing::Test {
     engine.reset();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
-    AssetBundleJSONLoader::QuizDataDownloaded = false;
   }
 
   // Builds the game scene and runs its first frame (the start steps).

@@ -68,6 +68,7 @@ constexpr std::size_t kMaxRefusalCharacters = 200;
 constexpr int kSessionSeconds = 12 * 3600;
 constexpr std::size_t kMaxSessions = 64;
 constexpr int kLoginFailuresPerWindow = 10;
+constexpr int kLoginWindowSeconds = 600;
 constexpr const char* kSessionCookie = "dorimba_sesi";
 constexpr const char* kLoginCookie = "dorimba_masuk";
 
@@ -214,6 +215,19 @@ class RateLimiter {
       return false;
     }
     times.push_back(now);
+    return true;
+  }
+
+  // Whether the sender is at the limit now, without counting this as a post.
+  bool AtLimit(const std::string& sender, int64_t limit, int64_t window, int64_t* retryAfter) {
+    std::lock_guard lock(_mutex);
+    const int64_t now = Now();
+    const auto found = _posts.find(sender);
+    if (found == _posts.end()) return false;
+    auto& times = found->second;
+    while (!times.empty() && times.front() <= now - window) times.pop_front();
+    if (static_cast<int64_t>(times.size()) < limit) return false;
+    *retryAfter = std::max<int64_t>(1, times.front() + window - now);
     return true;
   }
 
@@ -588,14 +602,17 @@ class Inbox {
       return;
     }
     const std::string sender = _store->AddressHash(ClientAddress(request));
+    // Checked before the token is: past the limit not even the right token is tried, so
+    // guessing gains nothing.
+    int64_t retryAfter = 0;
+    if (_failedLogins.AtLimit(sender, kLoginFailuresPerWindow, kLoginWindowSeconds, &retryAfter)) {
+      response.set_header("Retry-After", std::to_string(retryAfter));
+      Answer(response, 429, "terlalu banyak percobaan; coba lagi nanti");
+      return;
+    }
     const auto token = fields->find("token");
     if (token == fields->end() || !ConstantTimeEqual(token->second, _token)) {
-      int64_t retryAfter = 0;
-      if (!_failedLogins.Allow(sender, kLoginFailuresPerWindow, 600, &retryAfter)) {
-        response.set_header("Retry-After", std::to_string(retryAfter));
-        Answer(response, 429, "terlalu banyak percobaan; coba lagi nanti");
-        return;
-      }
+      _failedLogins.Allow(sender, kLoginFailuresPerWindow, kLoginWindowSeconds, &retryAfter);
       Answer(response, 401, "token salah");
       return;
     }
@@ -632,6 +649,10 @@ class Inbox {
     const auto moderator = ModeratorOfPost(request, response);
     if (!moderator) return;
     const auto fields = FormFields(request);
+    if (!fields) {
+      Done(*moderator, response, "isian berulang", 400);
+      return;
+    }
     auto field = [&](const char* name) -> std::optional<std::string> {
       const auto found = fields->find(name);
       if (found == fields->end()) return std::nullopt;
@@ -639,7 +660,7 @@ class Inbox {
     };
     const auto id = ParseInteger(field("id").value_or(""), 1, INT64_MAX / 2);
     std::optional<Submission> submission = id ? _store->FindSubmission(*id) : std::nullopt;
-    if (!fields || !submission) {
+    if (!submission) {
       Done(*moderator, response, "tebakan tidak ditemukan", 404);
       return;
     }
@@ -684,6 +705,12 @@ class Inbox {
     }
     submission->lint = SubmissionFaults(*submission, ChapterOf(*submission), _chapters.size());
     std::string message = "tersimpan";
+    // An accepted riddle edited into one that cannot play waits again instead of stopping the
+    // next publish.
+    if (action == "simpan" && submission->status == SubmissionStatus::Accepted && !submission->lint.empty()) {
+      submission->status = SubmissionStatus::Pending;
+      message = "tersimpan; belum bisa dimainkan, jadi menunggu lagi";
+    }
     if (action == "terima") {
       if (!submission->lint.empty()) {
         _store->UpdateSubmission(*submission);
@@ -726,6 +753,10 @@ class Inbox {
     const auto moderator = ModeratorOfPost(request, response);
     if (!moderator) return;
     const auto fields = FormFields(request);
+    if (!fields) {
+      Done(*moderator, response, "isian berulang", 400);
+      return;
+    }
     auto field = [&](const char* name) {
       const auto found = fields->find(name);
       return found == fields->end() ? std::string() : found->second;

@@ -7,9 +7,9 @@
    reach the game (its keyboard focus, the puzzle's letters) while the browser takes no action of
    its own: no key scrolls the page or takes the browser's focus off the canvas."""
 
-import json
-
 import cdp
+from harness import check, state, wait_state
+from play import wait_for_riddle
 
 # (key, code, key code) as a physical keyboard reports them.
 TAB = ("Tab", "Tab", 9)
@@ -33,86 +33,74 @@ PAGE_STAYS = ("[document.activeElement === document.getElementById('canvas'),"
               " document.scrollingElement.scrollLeft]")
 
 
-def motion(browser):
-    state = browser.automation({"cmd": "state"})
-    return state.get("settings", {}).get("motion")
+def check_motion(browser, expected):
+    found = state(browser).get("settings", {}).get("motion")
+    check(found == expected, "a fresh profile's motion setting is %r, expected %r" % (found, expected))
 
 
-def check_motion(browser, expected, smoke):
-    found = motion(browser)
-    smoke.check(found == expected, "a fresh profile's motion setting is %r, expected %r" % (found, expected))
-
-
-def wait_state(browser, condition, smoke, what):
-    """The automation state once `condition` (a script expression over `s`) holds."""
-    return browser.wait_for(
-        "(function(){var s=JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}'));"
-        "return (%s) ? s : null;})()" % condition, smoke.STEP_TIMEOUT, what)
-
-
-def press(browser, smoke, key, shift=False, text=""):
+def press(browser, key, shift=False, text=""):
     browser.key(*key, shift=shift, text=text)
     name = ("Shift+" if shift else "") + (key[1] if key[0] != " " else "Space")
     stays = browser.evaluate(PAGE_STAYS)
-    smoke.check(stays[0], "after %s the browser's focus left the canvas (now on %s)"
+    check(stays[0], "after %s the browser's focus left the canvas (now on %s)"
                 % (name, browser.evaluate("document.activeElement && document.activeElement.tagName")))
-    smoke.check(stays[1:] == [0, 0, 0, 0], "%s scrolled the page: %s" % (name, stays[1:]))
+    check(stays[1:] == [0, 0, 0, 0], "%s scrolled the page: %s" % (name, stays[1:]))
     return name
 
 
-def check_keys(browser, smoke):
+def check_keys(browser):
     """From the puzzle screen with nothing focused."""
-    smoke.check(browser.evaluate(PAGE_STAYS)[0], "the canvas does not have the browser's focus once the game runs")
+    check(browser.evaluate(PAGE_STAYS)[0], "the canvas does not have the browser's focus once the game runs")
     browser.evaluate(RECORD_KEYS)
-    press(browser, smoke, TAB)
-    first = wait_state(browser, "s.focus !== ''", smoke, "Tab to focus a button")["focus"]
-    press(browser, smoke, TAB)
-    second = wait_state(browser, "s.focus !== '' && s.focus !== %s" % json.dumps(first), smoke,
+    press(browser, TAB)
+    first = wait_state(browser, lambda s: s["focus"] != "", "Tab to focus a button")["focus"]
+    press(browser, TAB)
+    second = wait_state(browser, lambda s: s["focus"] not in ("", first),
                         "a second Tab to move the focus on from %s" % first)["focus"]
-    press(browser, smoke, TAB, shift=True)
-    wait_state(browser, "s.focus === %s" % json.dumps(first), smoke, "Shift+Tab to go back from %s to %s" % (second, first))
-    press(browser, smoke, RIGHT)
-    beside = wait_state(browser, "s.focus !== '' && s.focus !== %s" % json.dumps(first), smoke,
+    press(browser, TAB, shift=True)
+    wait_state(browser, lambda s: s["focus"] == first, "Shift+Tab to go back from %s to %s" % (second, first))
+    press(browser, RIGHT)
+    beside = wait_state(browser, lambda s: s["focus"] not in ("", first),
                         "ArrowRight to move the focus on from %s" % first)["focus"]
-    press(browser, smoke, LEFT)
-    wait_state(browser, "s.focus === %s" % json.dumps(first), smoke, "ArrowLeft to go back from %s to %s" % (beside, first))
-    press(browser, smoke, DOWN)
-    press(browser, smoke, UP)
+    press(browser, LEFT)
+    wait_state(browser, lambda s: s["focus"] == first, "ArrowLeft to go back from %s to %s" % (beside, first))
+    press(browser, DOWN)
+    press(browser, UP)
     # The focus stays on a button whatever lies above and below it.
-    wait_state(browser, "s.focus !== ''", smoke, "the focus to outlast ArrowDown and ArrowUp")
+    wait_state(browser, lambda s: s["focus"] != "", "the focus to outlast ArrowDown and ArrowUp")
     # Letters and Backspace still play the puzzle while a button has the focus.
-    before = browser.automation({"cmd": "state"})["puzzle"]["entered"]
-    press(browser, smoke, LETTER_A, text="a")
+    before = state(browser)["puzzle"]["entered"]
+    press(browser, LETTER_A, text="a")
     # The cursor steps over given letters before and after the box typed into, so they join the
     # entry with the A; one Backspace then takes the A away and keeps the given ones before it.
-    typed = wait_state(browser, "s.puzzle && s.puzzle.entered.length > %d && s.puzzle.entered.indexOf('A', %d) >= 0"
-                       % (len(before), len(before)), smoke, "the letter A to be entered after %r" % before)
-    typed = typed["puzzle"]["entered"]
-    press(browser, smoke, BACKSPACE)
-    wait_state(browser, "s.puzzle && s.puzzle.entered.length < %d && %s.startsWith(s.puzzle.entered)"
-               % (len(typed), json.dumps(typed)), smoke, "Backspace to delete the A of %r" % typed)
+    typed = wait_state(browser, lambda s: "puzzle" in s and len(s["puzzle"]["entered"]) > len(before)
+                       and s["puzzle"]["entered"].find("A", len(before)) >= 0,
+                       "the letter A to be entered after %r" % before)["puzzle"]["entered"]
+    press(browser, BACKSPACE)
+    wait_state(browser, lambda s: "puzzle" in s and len(s["puzzle"]["entered"]) < len(typed)
+               and typed.startswith(s["puzzle"]["entered"]), "Backspace to delete the A of %r" % typed)
     # Space presses the focused button: its popup takes the focus, or its screen replaces this one.
-    focused = browser.automation({"cmd": "state"})
-    press(browser, smoke, SPACE, text=" ")
-    pressed = wait_state(browser, "s.focus !== %s || s.screen !== %s" % (json.dumps(focused["focus"]), json.dumps(focused["screen"])),
-                         smoke, "Space to press %s" % focused["focus"])
+    focused = state(browser)
+    press(browser, SPACE, text=" ")
+    pressed = wait_state(browser, lambda s: s["focus"] != focused["focus"] or s["screen"] != focused["screen"],
+                         "Space to press %s" % focused["focus"])
     keys = browser.evaluate("window.dorimbaKeys")
     let_through = [key for key in keys if not key[2] and key[1] != "Shift"]
-    smoke.check(not let_through, "the browser's own action was not cancelled for %s" % let_through)
-    smoke.check(any(key[0] == "keydown" and key[1] == " " for key in keys), "the page saw no Space: %s" % keys)
+    check(not let_through, "the browser's own action was not cancelled for %s" % let_through)
+    check(any(key[0] == "keydown" and key[1] == " " for key in keys), "the page saw no Space: %s" % keys)
     return "%s, %s, %s; Space pressed %s (now %s, focus %r)" % (first, second, beside, focused["focus"],
                                                                 pressed["screen"], pressed["focus"])
 
 
-def run(page, smoke):
+def run(page):
     """A second browser, on a fresh profile, that asks for reduced motion: its first start shows
     Kurangi, and the keyboard is checked there."""
     browser = cdp.Browser(extra_arguments=["--force-prefers-reduced-motion"])
     try:
         browser.navigate(page)
-        smoke.wait_for_riddle(browser)
-        check_motion(browser, "Kurangi", smoke)
-        return check_keys(browser, smoke)
+        wait_for_riddle(browser)
+        check_motion(browser, "Kurangi")
+        return check_keys(browser)
     except Exception:
         lines = browser.console_lines()
         if lines:

@@ -1,4 +1,4 @@
-"""The page as an app, in the browser smoke test (smoke.py runs these after its own steps):
+"""The page as an app, in the browser smoke test (smoke.py runs these checks after its own):
 
 1. manifest: the manifest parses, with the fields and icons a phone needs, and Chromium reports no
    installability errors for the page;
@@ -30,8 +30,8 @@ import time
 
 import app
 import serve
-
-TIMEOUT = 60
+from harness import Check, automation, check, state, wait_state, wait_until
+from play import solved_count, type_answer, wait_for_riddle, wait_saved
 
 
 class Server(serve.Server):
@@ -66,17 +66,9 @@ class Server(serve.Server):
                 pass
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 class AppChecks:
-    def __init__(self, browser, dist, game, review=None):
-        """`game` has the smoke test's wait_for_riddle(browser), type_answer(browser, state) and
-        solved_count(browser)."""
+    def __init__(self, browser, dist, review=None):
         self.browser = browser
-        self.game = game
         self.workdir = tempfile.mkdtemp(prefix="dorimba-web-app-")
         self.site = os.path.join(self.workdir, "site")
         shutil.copytree(dist, self.site)
@@ -94,17 +86,9 @@ class AppChecks:
         self.browser.forget_page_marks()
         self.browser.events.clear()
         self.browser.call("Page.reload", ignoreCache=False)
-        # A start that hands over to a new version loads the page once more on its own.
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            try:
-                if self.browser.evaluate("window.dorimbaFirstRiddleAt"):
-                    break
-            except RuntimeError as error:
-                if "navigated" not in str(error) and "context" not in str(error):
-                    raise
-            time.sleep(0.05)
-        return self.game.wait_for_riddle(self.browser)
+        # A start that hands over to a new version loads the page once more on its own; the
+        # wait asks again across that navigation.
+        return wait_for_riddle(self.browser)
 
     def offline(self, off):
         self.browser.call("Network.emulateNetworkConditions", offline=off, latency=0,
@@ -117,39 +101,24 @@ class AppChecks:
 
     def restart_server(self):
         self.stop_server()
-        deadline = time.monotonic() + 10
-        while True:
+
+        def bound():
+            # The old socket may linger a moment before its port can be taken again.
             try:
                 self.server = Server(self.site, self.port).start()
-                return
+                return True
             except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.2)
-
-    def wait_saved(self):
-        """Until the browser storage holds the save file as the game last wrote it: the copy to
-        IndexedDB runs in the background and may take a while when large files go with it."""
-        self.wait_until(
-            "new Promise(function (done) {"
-            " var mtime = FS.stat('/save/settings.db').mtime.getTime();"
-            " var open = indexedDB.open('/save');"
-            " open.onerror = function () { done(false); };"
-            " open.onsuccess = function () {"
-            "  var db = open.result, name = db.objectStoreNames[0];"
-            "  var get = db.transaction(name, 'readonly').objectStore(name).get('/save/settings.db');"
-            "  get.onsuccess = function () { var v = get.result; db.close();"
-            "   done(!!v && new Date(v.timestamp).getTime() >= mtime); };"
-            "  get.onerror = function () { db.close(); done(false); }; }; })",
-            "the saves to reach the browser storage")
+                return False
+        wait_until(bound, "port %d to be free for the page's server again" % self.port, timeout=10, interval=0.2)
 
     def wait_until(self, promise, what):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            if self.evaluate(promise):
-                return
-            time.sleep(0.1)
-        raise AssertionError("timed out after %d s waiting for %s" % (TIMEOUT, what))
+        """Until the page's `promise` (a script) comes true."""
+        wait_until(lambda: self.evaluate(promise), what, interval=0.1)
+
+    def next_frames(self, count=2):
+        """Until the page has drawn `count` more frames, so what changed is on screen."""
+        start = state(self.browser)["frame"]
+        wait_state(self.browser, lambda s: s["frame"] >= start + count, "%d more frames" % count)
 
     def evaluate(self, expression):
         return self.browser.evaluate(expression, await_promise=True)
@@ -182,49 +151,31 @@ class AppChecks:
         return app.make(self.site)["version"]
 
     def wait_for_waiting_worker(self):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            state = self.evaluate(
-                "navigator.serviceWorker.getRegistration().then(function (r) {"
-                " return r ? {waiting: r.waiting ? r.waiting.state : null,"
-                " installing: r.installing ? r.installing.state : null} : null; })")
-            if state and state["waiting"] == "installed":
-                return
-            time.sleep(0.1)
-        raise AssertionError("update: the rebuilt page was not installed in the background within %d s" % TIMEOUT)
+        self.wait_until("navigator.serviceWorker.getRegistration().then(function (r) {"
+                        " return !!r && !!r.waiting && r.waiting.state === 'installed'; })",
+                        "update: the rebuilt page to be installed in the background")
 
     def wait_for_no_update_in_flight(self):
-        deadline = time.monotonic() + TIMEOUT
-        state = None
-        while time.monotonic() < deadline:
-            state = self.evaluate(
-                "navigator.serviceWorker.getRegistration().then(function (r) {"
-                " return r ? [r.installing && r.installing.state, r.waiting && r.waiting.state] : null; })")
-            if state == [None, None]:
-                return
-            time.sleep(0.1)
-        raise AssertionError("broken update: after %d s the update is still %s (installing, waiting)" % (TIMEOUT, state))
+        self.wait_until("navigator.serviceWorker.getRegistration().then(function (r) {"
+                        " return !!r && !r.installing && !r.waiting; })",
+                        "broken update: the update in flight to end")
 
     def tree_ids(self):
-        tree = self.browser.automation({"cmd": "tree"})
-        check(tree.get("ok"), "tree failed: %s" % tree)
-        return {item["id"]: item for item in tree["objects"]}
+        return {item["id"]: item for item in automation(self.browser, {"cmd": "tree"})["objects"]}
 
     def show_title(self):
-        answer = self.browser.automation({"cmd": "tap", "action": "ButtonBackToStageMenu"})
-        check(answer.get("ok"), "install offer: the puzzle screen's back button: %s" % answer)
-        self.browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).screen === 'SCENE_TITLE'",
-                              TIMEOUT, "the title screen")
+        automation(self.browser, {"cmd": "tap", "action": "ButtonBackToStageMenu"})
+        wait_state(self.browser, lambda s: s["screen"] == "SCENE_TITLE", "the title screen")
 
     def install_state(self):
-        return self.browser.automation({"cmd": "state"}).get("install", {})
+        return state(self.browser).get("install", {})
 
     # -- the steps --------------------------------------------------------------------------
 
     def manifest(self):
         started = time.monotonic()
         self.browser.navigate(self.page)
-        self.game.wait_for_riddle(self.browser)
+        wait_for_riddle(self.browser)
         self.figures["online start"] = time.monotonic() - started
         found = self.browser.call("Page.getAppManifest")
         check(found.get("url", "").endswith("/manifest.webmanifest"), "manifest: the page links none: %s" % found)
@@ -240,57 +191,52 @@ class AppChecks:
                 check((size, purpose) in icons, "manifest: no %s icon for %s" % (size, purpose))
         errors = self.browser.call("Page.getInstallabilityErrors").get("installabilityErrors")
         check(errors == [], "manifest: Chromium finds the page not installable: %s" % errors)
-        print("web app: the manifest parses and Chromium reports no installability errors")
+        return "the manifest parses and Chromium reports no installability errors"
 
     def install_offer(self):
         # The browser's own offer arrives once the page qualifies; a stand-in offer replaces it so
         # that the test can answer the prompt (a headless browser shows no dialog to answer).
-        self.browser.wait_for("window.dorimbaInstall.state() === 'available'", TIMEOUT,
-                              "the browser's offer to install the page (beforeinstallprompt)")
+        self.wait_until("window.dorimbaInstall.state() === 'available'",
+                        "the browser's offer to install the page (beforeinstallprompt)")
         self.evaluate(
             "(function(){window.dorimbaPromptShown=0;var e=new Event('beforeinstallprompt',{cancelable:true});"
             "e.prompt=function(){window.dorimbaPromptShown++;return Promise.resolve();};"
             "e.userChoice=new Promise(function(r){window.dorimbaAnswerPrompt=r;});"
             "window.dispatchEvent(e);return true;})()")
         self.show_title()
-        self.browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).install.shown",
-                              TIMEOUT, "the install button on the title screen")
+        wait_state(self.browser, lambda s: s["install"]["shown"], "the install button on the title screen")
         ids = self.tree_ids()
         check(ids.get("InstallApp", {}).get("visible") and not ids["title/subtitle"]["visible"],
               "install offer: the button does not stand in the subtitle's place")
         if self.review:
-            time.sleep(0.3)  # the frame with the button drawn
+            self.next_frames()  # the button drawn
             self.browser.screenshot(os.path.join(self.review, "web-install.png"))
         # Standalone: the installed app never offers itself. Chromium cannot emulate the
         # display mode, so the page's media query answers as in the installed app.
         self.evaluate("(function(){window.dorimbaMatchMedia=window.matchMedia;window.matchMedia=function(q){"
                       "return {matches: /display-mode: *standalone/.test(q), media: q};};return true;})()")
         try:
-            self.browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).install.offer"
-                                  " === 'standalone'", TIMEOUT, "the page to see itself standalone")
+            wait_state(self.browser, lambda s: s["install"]["offer"] == "standalone", "the page to see itself standalone")
             check(not self.install_state().get("shown"), "install offer: the installed app offers to install itself")
         finally:
             self.evaluate("(function(){window.matchMedia=window.dorimbaMatchMedia;return true;})()")
-        self.browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).install.shown",
-                              TIMEOUT, "the install button back in a browser tab")
+        wait_state(self.browser, lambda s: s["install"]["shown"], "the install button back in a browser tab")
         # A player's tap: a real touch at the button's place.
         x, y, w, h = self.browser.evaluate("window.dorimba.pageRect(%s)" % json.dumps(self.tree_ids()["InstallApp"]["rect"]))
         self.browser.touch(x + w / 2, y + h / 2)
-        self.browser.wait_for("window.dorimbaPromptShown === 1", TIMEOUT, "the browser's prompt after the tap")
+        self.wait_until("window.dorimbaPromptShown === 1", "the browser's prompt after the tap")
         self.evaluate("window.dorimbaAnswerPrompt({outcome: 'dismissed', platform: 'web'}), true")
-        self.browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).install.done === 2",
-                              TIMEOUT, "the declined prompt to be kept")
+        wait_state(self.browser, lambda s: s["install"]["done"] == 2, "the declined prompt to be kept")
         check(not self.install_state().get("shown"), "install offer: the button stays after the prompt was declined")
-        self.wait_saved()
+        wait_saved(self.browser)
         self.start()
-        self.browser.wait_for("window.dorimbaInstall.state() === 'available'", TIMEOUT,
-                              "the browser's offer again after the reload")
+        self.wait_until("window.dorimbaInstall.state() === 'available'", "the browser's offer again after the reload")
         self.show_title()
-        time.sleep(0.3)
-        state = self.install_state()
-        check(state.get("done") == 2 and not state.get("shown"),
-              "install offer: offered again after the player turned it down: %s" % state)
-        print("web app: the install button shows only while offered, asks the browser, and never again once declined")
+        self.next_frames()
+        found = self.install_state()
+        check(found.get("done") == 2 and not found.get("shown"),
+              "install offer: offered again after the player turned it down: %s" % found)
+        return "the install button shows only while offered, asks the browser, and never again once declined"
 
     def offline_start(self):
         # The worker from the online load has every file of the page in its cache.
@@ -317,20 +263,19 @@ class AppChecks:
         lines = self.browser.console_lines()
         check(any("no network connection" in line for line in lines),
               "offline start: the loading screen did not find the network gone: %s" % lines[-10:])
-        print("web app: offline start reached a riddle in %.2f s (first riddle %.0f ms after the page began): %s"
-              % (elapsed, first_riddle, state["puzzle"]["question"]))
-        return state
+        self.offline_riddle = state
+        return ("offline start reached a riddle in %.2f s (first riddle %.0f ms after the page began): %s"
+                % (elapsed, first_riddle, state["puzzle"]["question"]))
 
-    def offline_solve(self, state):
-        before = self.game.solved_count(self.browser)
-        self.game.type_answer(self.browser, state)
-        self.browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"get\",\"key\":\"PuzzleFinished\"}')).value > %d"
-                              % before, TIMEOUT, "the offline solve to be stored")
-        self.wait_saved()
+    def offline_solve(self):
+        before = solved_count(self.browser)
+        type_answer(self.browser, self.offline_riddle)
+        wait_until(lambda: solved_count(self.browser) > before, "the offline solve to be stored")
+        wait_saved(self.browser)
         self.start()
-        kept = self.game.solved_count(self.browser)
+        kept = solved_count(self.browser)
         check(kept == before + 1, "offline solve: after the reload PuzzleFinished is %d, not %d" % (kept, before + 1))
-        print("web app: the solve made offline survived an offline reload (PuzzleFinished = %d)" % kept)
+        return "the solve made offline survived an offline reload (PuzzleFinished = %d)" % kept
 
     def evicted_cache(self):
         """The cache evicted while the worker stays: three online starts left it empty before, and
@@ -348,10 +293,12 @@ class AppChecks:
                         "the evicted cache filled again by an online start")
         self.stop_server()
         self.offline(True)
-        state = self.start()
+        riddle = self.start()
         check(self.browser.evaluate("navigator.onLine") is False, "evicted cache: the page thinks it is online")
-        print("web app: an evicted cache was filled again by one online start; the next offline start reached: %s"
-              % state["puzzle"]["question"])
+        self.restart_server()
+        self.offline(False)
+        return ("an evicted cache was filled again by one online start; the next offline start reached: %s"
+                % riddle["puzzle"]["question"])
 
     def update(self):
         old = self.caches()
@@ -369,7 +316,7 @@ class AppChecks:
         check(self.build_marker() == "2", "update: the second start still runs the old version")
         self.wait_until("caches.keys().then(function (k) { return k.length === 1 && k[0] === %s; })"
                         % json.dumps("dorimba-" + version), "the old cache to be removed")
-        print("web app: the rebuilt page replaced the old version at the second start; caches now %s" % self.caches())
+        return "the rebuilt page replaced the old version at the second start; caches now %s" % self.caches()
 
     def own_requests(self):
         """The game's own requests on the page's site (a version text there, a riddle post) go to
@@ -386,7 +333,7 @@ class AppChecks:
         text = self.evaluate(fetch % (json.dumps(self.page + "version.txt"), json.dumps("GET")))
         check(text.startswith("failed"), "own requests: with no server the version text still read %r" % text)
         self.restart_server()
-        print("web app: the game's own requests go to the network every time and are never cached")
+        return "the game's own requests go to the network every time and are never cached"
 
     def broken_update(self):
         working = self.caches()
@@ -403,24 +350,25 @@ class AppChecks:
         check(self.build_marker() == "2", "broken update: the broken build replaced the working one")
         check(state.get("puzzle"), "broken update: no riddle after it")
         del self.server.extra["/index.data"]
-        print("web app: a build whose files did not all arrive was never installed; the working version stays")
+        return "a build whose files did not all arrive was never installed; the working version stays"
 
-    def run(self):
+    def checks(self):
+        """The checks in the order they build on each other: the online load the manifest check
+        makes fills the cache the offline start needs, the update replaces that version."""
+        step = lambda method: (lambda _context: method())  # noqa: E731
+        return [Check("manifest", step(self.manifest)),
+                Check("install offer", step(self.install_offer), needs=["manifest"]),
+                Check("offline start", step(self.offline_start), needs=["manifest"]),
+                Check("offline solve", step(self.offline_solve), needs=["offline start"]),
+                Check("evicted cache", step(self.evicted_cache), needs=["offline start"]),
+                Check("update", step(self.update), needs=["offline start"]),
+                Check("own requests", step(self.own_requests), needs=["update"]),
+                Check("broken update", step(self.broken_update), needs=["update"])]
+
+    def close(self):
         try:
-            self.manifest()
-            self.install_offer()
-            state = self.offline_start()
-            self.offline_solve(state)
-            self.evicted_cache()
-            self.update()
-            self.own_requests()
-            self.broken_update()
-            return self.figures
-        finally:
             self.offline(False)
-            self.stop_server()
-            shutil.rmtree(self.workdir, ignore_errors=True)
-
-
-def run(browser, dist, game, review=None):
-    return AppChecks(browser, dist, game, review).run()
+        except RuntimeError:
+            pass  # the browser is gone already
+        self.stop_server()
+        shutil.rmtree(self.workdir, ignore_errors=True)

@@ -12,6 +12,8 @@ import urllib.parse
 
 import websocket
 
+from harness import Failure, wait_until
+
 CHROMIUM_CANDIDATES = ("/usr/bin/chromium", "/usr/bin/chromium-browser")
 
 
@@ -157,25 +159,14 @@ class Browser:
         self.call("Page.reload", ignoreCache=True)
 
     def wait_for(self, expression, timeout, what):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                value = self.evaluate(expression)
-            except RuntimeError as error:
-                # A page being replaced (a reload, a navigation) answers nothing yet: ask again.
-                if "navigated or closed" not in str(error) and "context" not in str(error):
-                    raise
-                value = None
-            if value:
-                return value
-            time.sleep(0.05)
-        raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        """The page's `expression` once it is true; a page being replaced is asked again."""
+        return wait_until(lambda: self.evaluate(expression), what, timeout)
 
     def automation(self, command):
         line = json.dumps(command)
         answer = self.evaluate("window.dorimba ? window.dorimba.automation(%s) : null" % json.dumps(line))
         if answer is None:
-            raise AssertionError("the page has no window.dorimba")
+            raise Failure("the page has no window.dorimba")
         return json.loads(answer)
 
     def touch(self, x, y):

@@ -22,15 +22,10 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+from harness import TIMEOUT, Failure, check, wait_until  # noqa: E402
 
 TOKEN = "token-moderator-chromium-0123"
 FIELDS = ("entry.2005620554", "entry.1045781291", "entry.1065046570", "entry.1166974658")
-STEP_TIMEOUT = 45
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def start_inbox(tool, folder, data):
@@ -46,7 +41,7 @@ def start_inbox(tool, folder, data):
         if at >= 0:
             return process, line[at:].split()[0]
     process.terminate()
-    raise AssertionError("the inbox named no address: " + process.stderr.read())
+    raise Failure("the inbox named no address: " + process.stderr.read())
 
 
 def post_riddle(base, *texts):
@@ -62,7 +57,7 @@ def page_text(browser):
 
 
 def wait_text(browser, text):
-    browser.wait_for("document.body && document.body.innerText.includes(%s)" % json.dumps(text), STEP_TIMEOUT,
+    browser.wait_for("document.body && document.body.innerText.includes(%s)" % json.dumps(text), TIMEOUT,
                      "the page to say %r" % text)
 
 
@@ -88,10 +83,10 @@ def press(browser, selector, confirm=False):
     browser.socket.send(json.dumps({"id": browser._next, "method": "Input.dispatchTouchEvent",
                                     "params": {"type": "touchEnd", "touchPoints": []}}))
     if confirm:
-        deadline = time.monotonic() + STEP_TIMEOUT
-        while not any(e["method"] == "Page.javascriptDialogOpening" for e in browser.events):
-            check(time.monotonic() < deadline, "the page asked nothing before " + selector)
+        def asked():
             browser.pump(0.1)
+            return any(e["method"] == "Page.javascriptDialogOpening" for e in browser.events)
+        wait_until(asked, "the page to ask before " + selector, interval=0)
         browser.call("Page.handleJavaScriptDialog", accept=True)
 
 
@@ -114,14 +109,14 @@ def main():
         browser = cdp.Browser()
 
         browser.navigate(base + "moderasi")
-        browser.wait_for("!!document.querySelector('input[name=token]')", STEP_TIMEOUT, "the login form")
+        browser.wait_for("!!document.querySelector('input[name=token]')", TIMEOUT, "the login form")
         check("Apa yang makin" not in page_text(browser), "the queue shows before the token")
         type_into(browser, "input[name=token]", "bukan-token-yang-benar")
         press(browser, "form[action='/moderasi/masuk'] button")
         wait_text(browser, "token salah")
 
         browser.navigate(base + "moderasi")
-        browser.wait_for("!!document.querySelector('input[name=token]')", STEP_TIMEOUT, "the login form again")
+        browser.wait_for("!!document.querySelector('input[name=token]')", TIMEOUT, "the login form again")
         type_into(browser, "input[name=token]", TOKEN)
         press(browser, "form[action='/moderasi/masuk'] button")
         wait_text(browser, "Menunggu (2)")

@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium, as a player on a phone would use it:
+"""The web page in headless Chromium, as a player on a phone would use it. The checks, by name:
 
-1. the page loads and shows a riddle of the built-in table;
-2. the answer is typed with real touch events at the on-screen keys' places and judged correct;
-3. after a reload the solve is still counted (the save folder came back from IndexedDB);
-4. with a content bundle served on another loopback port (dorimba-content serve, with CORS), the
-   page plays that bundle's riddles;
-5. when the program cannot be downloaded, the page says so in one clear line;
-6. a first start follows the browser's prefers-reduced-motion, and the keyboard's navigation
-   keys reach the game without scrolling the page or moving the browser's focus
-   (access_checks.py).
+- load: the page loads and shows a riddle of the built-in table; a fresh profile's motion
+  setting is Normal in a browser that asks for nothing;
+- touch: the answer is typed with real touch events at the on-screen keys' places and solved;
+- reload: after a reload the solve is still counted (the save folder came back from IndexedDB);
+- progress transfer: progress moves by code and by file to a second browser profile and to the
+  desktop game, and back (transfer_checks.py);
+- content: with a content bundle served on another loopback port (dorimba-content serve, with
+  CORS), the page plays that bundle's riddles;
+- reduced motion and keys: a browser asking for reduced motion starts at Kurangi, and the
+  keyboard's navigation keys reach the game without scrolling the page (access_checks.py);
+- storage and limits: a browser storage that refuses writes or is cleared while playing, a
+  second tab, 200 MB download bodies, and automation only with ?automation=1 (storage_checks.py);
+- failed download: when the program cannot be downloaded, the page says so in one clear line;
+- the page as an app: manifest, install offer, offline start, offline solve, update, own
+  requests, broken update (app_checks.py).
 
-A phone-sized screenshot of the solved riddle is kept for review. Exit status 0 when every step
-passed; any failure ends the run with one line saying which step and why."""
+A phone-sized screenshot of the solved riddle is kept for review. Each check runs when the ones
+it needs passed; the run reports how many passed and failed, and exits 0 only when all passed."""
 
 import argparse
 import json
@@ -26,68 +32,42 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import app_checks  # noqa: E402
 import access_checks  # noqa: E402
+import app_checks  # noqa: E402
 import cdp  # noqa: E402
 import serve  # noqa: E402
 import storage_checks  # noqa: E402
-
-STEP_TIMEOUT = 60  # seconds for one step on a slow machine (headless GL is drawn by the CPU)
-
-
-class Failure(Exception):
-    pass
+import transfer_checks  # noqa: E402
+from harness import Check, Failure, automation, check, run_checks, wait_until  # noqa: E402
+from play import solved_count, type_answer, wait_for_riddle, wait_saved  # noqa: E402
 
 
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+class Smoke:
+    """What the checks share: the arguments, the page's server and the main browser."""
 
+    def __init__(self, arguments):
+        self.arguments = arguments
+        self.dist = os.path.join(arguments.root, "build-web", "dist")
+        check(os.path.isfile(os.path.join(self.dist, "index.html")), "no page in %s (tools/web.sh build)" % self.dist)
+        self.server = serve.Server(self.dist).start()
+        self.page = "http://127.0.0.1:%d/" % self.server.port
+        self.browser = cdp.Browser()
+        self.workdir = tempfile.mkdtemp(prefix="dorimba-web-smoke-")
+        self.content = None
+        self.riddle = None
+        self.figures = {}
 
-def wait_for_riddle(browser):
-    browser.wait_for("window.dorimbaFirstRiddleAt", STEP_TIMEOUT, "the first riddle on screen")
-    state = browser.automation({"cmd": "state"})
-    check(state.get("ok") and "puzzle" in state, "no puzzle screen after the first riddle: %s" % state)
-    return state
+    def close(self):
+        if self.content is not None:
+            stop(self.content)
+        self.browser.close()
+        self.server.shutdown()
+        shutil.rmtree(self.workdir, ignore_errors=True)
 
-
-def key_centres(browser):
-    """The page position (CSS pixels) of each on-screen letter key, from the tree's rects."""
-    tree = browser.automation({"cmd": "tree"})
-    check(tree.get("ok"), "tree failed: %s" % tree)
-    centres = {}
-    for item in tree["objects"]:
-        found = re.fullmatch(r"key/([A-Z])", item["id"])
-        if found and item["visible"] and item.get("interactable"):
-            x, y, w, h = browser.evaluate("window.dorimba.pageRect(%s)" % json.dumps(item["rect"]))
-            centres[found.group(1)] = (x + w / 2, y + h / 2)
-    check(len(centres) == 26, "expected 26 letter keys on the screen, found %d" % len(centres))
-    return centres
-
-
-def type_answer(browser, state):
-    """Taps the letters of the boxes not given already, one real touch each."""
-    puzzle = state["puzzle"]
-    answer, revealed = puzzle["answer"], puzzle["revealed"]
-    centres = key_centres(browser)
-    for index, letter in enumerate(answer):
-        if index < len(revealed) and revealed[index]:
-            continue
-        entered_before = browser.automation({"cmd": "state"})["puzzle"]["entered"]
-        browser.touch(*centres[letter])
-        # Frames run in real time: the page takes the touch in its next animation frame.
-        browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).puzzle.entered !== %s"
-                         % json.dumps(entered_before), STEP_TIMEOUT, "the letter %s to be taken" % letter)
-    return browser.wait_for(
-        "(function(){var s=JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}'));"
-        "return s.puzzle && s.puzzle.isCorrect ? s : null;})()",
-        STEP_TIMEOUT, "the answer %s to be judged correct" % answer)
-
-
-def solved_count(browser):
-    answer = browser.automation({"cmd": "get", "key": "PuzzleFinished"})
-    check(answer.get("ok"), "get failed: %s" % answer)
-    return answer["value"]
+    def console(self, name):
+        lines = self.browser.console_lines()
+        if lines:
+            print("web smoke: the page's last console lines after %s:\n  %s" % (name, "\n  ".join(lines[-25:])))
 
 
 def start_content_server(tool, workdir):
@@ -122,113 +102,109 @@ def stop(process):
             process.wait()
 
 
-def run(arguments):
-    dist = os.path.join(arguments.root, "build-web", "dist")
-    check(os.path.isfile(os.path.join(dist, "index.html")), "no page in %s (tools/web.sh build)" % dist)
-    server = serve.Server(dist).start()
-    page = "http://127.0.0.1:%d/" % server.port
-    browser = cdp.Browser()
-    workdir = tempfile.mkdtemp(prefix="dorimba-web-smoke-")
-    content = None
-    step = "start"
+def load(smoke):
+    started = time.monotonic()
+    smoke.browser.navigate(smoke.page)
+    smoke.riddle = wait_for_riddle(smoke.browser)
+    elapsed = time.monotonic() - started
+    check(solved_count(smoke.browser) == 0, "a fresh profile already counts a solve")
+    access_checks.check_motion(smoke.browser, "Normal")
+    title = smoke.browser.evaluate("document.title")
+    check("Dorimba" in title, "the page title is %r" % title)
+    return "first riddle after %.1f s: %s" % (elapsed, smoke.riddle["puzzle"]["question"])
+
+
+def touch(smoke):
+    browser = smoke.browser
+    solved = type_answer(browser, smoke.riddle)
+    wait_until(lambda: solved_count(browser) > 0, "the solve to be stored")
+    if smoke.arguments.screenshot:
+        os.makedirs(os.path.dirname(smoke.arguments.screenshot), exist_ok=True)
+        browser.screenshot(smoke.arguments.screenshot)
+    answer = browser.automation({"cmd": "frames", "n": 1})
+    check(not answer.get("ok"), "frames should answer with an error in the page: %s" % answer)
+    picture = automation(browser, {"cmd": "screenshot"})
+    check(picture.get("dataUrl", "").startswith("data:image/png;base64,iVBOR"),
+          "the page's screenshot is no PNG data URL: %s" % str(picture)[:200])
+    return "%s typed with touches and solved" % solved["puzzle"]["answer"]
+
+
+def reload(smoke):
+    browser = smoke.browser
+    # The store commits and the folder is copied to IndexedDB after the solve's frame, in the
+    # background: the reload waits until the storage holds it.
+    wait_saved(browser)
+    browser.reload()
+    wait_for_riddle(browser)
+    kept = solved_count(browser)
+    check(kept >= 1, "after the reload the solve is gone (PuzzleFinished = %d)" % kept)
+    return "the solve survived the reload (PuzzleFinished = %d)" % kept
+
+
+def progress_transfer(smoke):
+    desktop = os.path.join(smoke.arguments.root, "build", "dorimba")
+    return transfer_checks.run(smoke.browser, smoke.page, desktop, smoke.workdir)
+
+
+def content(smoke):
+    smoke.content, base = start_content_server(smoke.arguments.content_tool, smoke.workdir)
+    settings = {"content.android.manifestUrl": base + "version.txt",
+                "content.android.assetUrl": base + "quiz.zip"}
+    smoke.server.extra["/smoke-config.json"] = (json.dumps(settings).encode(), "application/json")
+    smoke.browser.navigate(smoke.page + "?config=/smoke-config.json")
+    question = wait_for_riddle(smoke.browser)["puzzle"]["question"]
+    check(question.startswith("Soal web nomor"), "the page played %r instead of the served bundle's riddles" % question)
+    return "the served bundle is played: %s" % question
+
+
+def reduced_motion_and_keys(smoke):
+    keys = access_checks.run(smoke.page)
+    return "a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys
+
+
+def storage_and_limits(smoke):
+    figures = storage_checks.run(smoke.browser, smoke.page, smoke.server)
+    return ("a refusing storage said so (%d failed saves) and kept every value, so did a cleared one; 200 MB bodies"
+            " stopped after %s bytes; a second tab was told %r and took over; a save reached the storage in %s ms"
+            % (figures["failed saves"], sorted(figures["sent"].values()), figures["notice"],
+               ", ".join("%.0f" % ms for ms in figures["copy ms"])))
+
+
+def failed_download(smoke):
+    browser = smoke.browser
+    # As on a first visit: the page kept for offline play would start without the download.
+    browser.evaluate("navigator.serviceWorker.getRegistrations().then(function (all) {"
+                     " return Promise.all(all.map(function (r) { return r.unregister(); })); })"
+                     ".then(function () { return caches.keys(); }).then(function (keys) {"
+                     " return Promise.all(keys.map(function (k) { return caches.delete(k); })); })",
+                     await_promise=True)
+    smoke.server.missing.add("/index.wasm")
     try:
-        step = "load"
-        started = time.monotonic()
-        browser.navigate(page)
-        state = wait_for_riddle(browser)
-        print("web smoke: first riddle after %.1f s: %s" % (time.monotonic() - started, state["puzzle"]["question"]))
-        check(solved_count(browser) == 0, "a fresh profile already counts a solve")
-        access_checks.check_motion(browser, "Normal", sys.modules[__name__])
-        title = browser.evaluate("document.title")
-        check("Dorimba" in title, "the page title is %r" % title)
-
-        step = "touch"
-        solved = type_answer(browser, state)
-        print("web smoke: %s typed with touches and judged correct" % solved["puzzle"]["answer"])
-        browser.wait_for("JSON.parse(window.dorimba.automation('{\"cmd\":\"get\",\"key\":\"PuzzleFinished\"}')).value > 0",
-                         STEP_TIMEOUT, "the solve to be stored")
-        if arguments.screenshot:
-            os.makedirs(os.path.dirname(arguments.screenshot), exist_ok=True)
-            browser.screenshot(arguments.screenshot)
-            print("web smoke: screenshot of the solved riddle in %s" % arguments.screenshot)
-        answer = browser.automation({"cmd": "frames", "n": 1})
-        check(not answer.get("ok"), "frames should answer with an error in the page: %s" % answer)
-        picture = browser.automation({"cmd": "screenshot"})
-        check(picture.get("ok") and picture.get("dataUrl", "").startswith("data:image/png;base64,iVBOR"),
-              "the page's screenshot is no PNG data URL: %s" % str(picture)[:200])
-
-        step = "reload"
-        # The store commits and the folder is copied to IndexedDB after the solve's frame; the
-        # copy is asynchronous, so give it a moment before the page goes away.
-        browser.wait_for("window.dorimba && JSON.parse(window.dorimba.automation('{\"cmd\":\"state\"}')).ok",
-                         STEP_TIMEOUT, "the page to answer")
-        time.sleep(0.5)
-        browser.reload()
-        wait_for_riddle(browser)
-        kept = solved_count(browser)
-        check(kept >= 1, "after the reload the solve is gone (PuzzleFinished = %d)" % kept)
-        print("web smoke: the solve survived the reload (PuzzleFinished = %d)" % kept)
-
-        step = "content"
-        content, base = start_content_server(arguments.content_tool, workdir)
-        settings = {"content.android.manifestUrl": base + "version.txt",
-                    "content.android.assetUrl": base + "quiz.zip"}
-        server.extra["/smoke-config.json"] = (json.dumps(settings).encode(), "application/json")
-        browser.navigate(page + "?config=/smoke-config.json")
-        state = wait_for_riddle(browser)
-        question = state["puzzle"]["question"]
-        check(question.startswith("Soal web nomor"),
-              "the page played %r instead of the served bundle's riddles" % question)
-        print("web smoke: the served bundle is played: %s" % question)
-
-        # Saves against a storage that refuses writes or is cleared, and huge bodies (storage_checks.py).
-        step = "storage and limits"
-        figures = storage_checks.run(browser, page, server, sys.modules[__name__])
-        print("web smoke: a refusing storage said so (%d failed saves) and kept every value, so did a cleared one;"
-              " 200 MB bodies stopped after %s bytes; a second tab was told %r and took over; a save reached the"
-              " storage in %s ms" % (figures["failed saves"], sorted(figures["sent"].values()), figures["notice"],
-                                     ", ".join("%.0f" % ms for ms in figures["copy ms"])))
-
-        step = "reduced motion and keys"
-        keys = access_checks.run(page, sys.modules[__name__])
-        print("web smoke: a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys)
-
-        step = "failed download"
-        # As on a first visit: the page kept for offline play would start without the download.
-        browser.evaluate("navigator.serviceWorker.getRegistrations().then(function (all) {"
-                         " return Promise.all(all.map(function (r) { return r.unregister(); })); })"
-                         ".then(function () { return caches.keys(); }).then(function (keys) {"
-                         " return Promise.all(keys.map(function (k) { return caches.delete(k); })); })",
-                         await_promise=True)
-        server.missing.add("/index.wasm")
-        browser.navigate(page)
-        line = browser.wait_for(
+        browser.navigate(smoke.page)
+        line = wait_until(lambda: browser.evaluate(
             "(function(){var m=document.getElementById('message'), b=document.getElementById('bar');"
-            "return m && b && getComputedStyle(b).display === 'none' ? m.textContent : null;})()",
-            STEP_TIMEOUT, "the line that says the download failed")
-        check("gagal diunduh" in line, "the page says %r when the program cannot be downloaded" % line)
-        print("web smoke: a failed download says so: %s" % line)
-
-        # The page as an app: installable, offline, updated safely (app_checks.py).
-        step = "app"
-        review = os.path.dirname(arguments.screenshot) if arguments.screenshot else None
-        figures = app_checks.run(browser, dist, sys.modules[__name__], review)
-        print("web smoke: first offline start %.2f s (online %.2f s)"
-              % (figures["first offline start"], figures["online start"]))
-        print("web smoke: 13 passed, 0 failed")
-        return 0
-    except (Failure, AssertionError, RuntimeError) as error:
-        print("web smoke: FAILED at the %s step: %s" % (step, error))
-        lines = browser.console_lines()
-        if lines:
-            print("web smoke: the page's last console lines:\n  " + "\n  ".join(lines[-25:]))
-        return 1
+            "return m && b && getComputedStyle(b).display === 'none' ? m.textContent : null;})()"),
+            "the line that says the download failed")
     finally:
-        if content is not None:
-            stop(content)
-        browser.close()
-        server.shutdown()
-        shutil.rmtree(workdir, ignore_errors=True)
+        smoke.server.missing.discard("/index.wasm")
+    check("gagal diunduh" in line, "the page says %r when the program cannot be downloaded" % line)
+    return "a failed download says so: %s" % line
+
+
+def checks(smoke):
+    review = os.path.dirname(smoke.arguments.screenshot) if smoke.arguments.screenshot else None
+    app = app_checks.AppChecks(smoke.browser, smoke.dist, review)
+    smoke.app = app
+    return [
+        Check("load", load),
+        Check("touch", touch, needs=["load"]),
+        Check("reload", reload, needs=["touch"]),
+        Check("progress transfer", progress_transfer, needs=["reload"]),
+        Check("content", content),
+        Check("reduced motion and keys", reduced_motion_and_keys),
+        Check("storage and limits", storage_and_limits),
+        Check("failed download", failed_download),
+    ] + app.checks()
 
 
 def main():
@@ -242,7 +218,20 @@ def main():
     if not os.access(arguments.content_tool, os.X_OK):
         print("web smoke: FAILED: no content tool at %s (build the desktop first)" % arguments.content_tool)
         return 1
-    return run(arguments)
+    try:
+        smoke = Smoke(arguments)
+    except (Failure, RuntimeError) as error:
+        print("web smoke: FAILED to start: %s" % error)
+        return 1
+    try:
+        status = run_checks("web smoke", checks(smoke), smoke, on_failure=smoke.console)
+        if "first offline start" in smoke.app.figures:
+            print("web smoke: first offline start %.2f s (online %.2f s)"
+                  % (smoke.app.figures["first offline start"], smoke.app.figures["online start"]))
+        return status
+    finally:
+        smoke.app.close()
+        smoke.close()
 
 
 if __name__ == "__main__":

@@ -20,6 +20,9 @@ import json
 import threading
 import time
 
+from harness import TIMEOUT, check
+from play import wait_for_riddle
+
 HUGE_BYTES = 200 * 1000 * 1000
 # What may pass before the page stops a body: the 16 MiB limit and the sockets' buffers.
 MOST_SENT = 64 * 1024 * 1024
@@ -30,14 +33,14 @@ def saves(browser):
     return value["completed"], value["failed"]
 
 
-def set_coins(browser, smoke, value):
+def set_coins(browser, value):
     answer = browser.automation({"cmd": "set", "key": "save_point", "value": value})
-    smoke.check(answer.get("ok"), "set failed: %s" % answer)
+    check(answer.get("ok"), "set failed: %s" % answer)
 
 
-def coins(browser, smoke):
+def coins(browser):
     answer = browser.automation({"cmd": "get", "key": "save_point"})
-    smoke.check(answer.get("ok"), "get failed: %s" % answer)
+    check(answer.get("ok"), "get failed: %s" % answer)
     return answer["value"]
 
 
@@ -45,11 +48,11 @@ def warning_shown(browser):
     return browser.evaluate("!document.getElementById('saveWarning').classList.contains('hidden')")
 
 
-def refusing_storage(browser, page, smoke):
+def refusing_storage(browser, page):
     browser.navigate(page)
-    smoke.wait_for_riddle(browser)
-    set_coins(browser, smoke, 100)
-    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > 0", smoke.STEP_TIMEOUT,
+    wait_for_riddle(browser)
+    set_coins(browser, 100)
+    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > 0", TIMEOUT,
                      "a first save")
     # How long a save takes to reach the browser storage: the moment a closing tab can lose it.
     copies = []
@@ -67,47 +70,47 @@ def refusing_storage(browser, page, smoke):
                      " var request = window.dorimbaPut.apply(this, arguments);"
                      " try { this.transaction.abort(); } catch (ignored) {} return request; }; true")
     for value in (101, 102, 103):
-        set_coins(browser, smoke, value)
+        set_coins(browser, value)
         time.sleep(0.2)
     browser.wait_for("!document.getElementById('saveWarning').classList.contains('hidden')",
-                     smoke.STEP_TIMEOUT, "the line that says the progress is not saved")
+                     TIMEOUT, "the line that says the progress is not saved")
     text = browser.evaluate("document.getElementById('saveWarning').textContent")
-    smoke.check("Progres belum tersimpan" in text, "the warning says %r" % text)
+    check("Progres belum tersimpan" in text, "the warning says %r" % text)
     failed = saves(browser)[1]
-    smoke.check(failed > 0, "no failed save was counted")
+    check(failed > 0, "no failed save was counted")
     # Room again: the next tries succeed without any new play, and two more saves follow.
     browser.evaluate("IDBObjectStore.prototype.put = window.dorimbaPut; true")
     for value in (104, 105):
-        set_coins(browser, smoke, value)
+        set_coins(browser, value)
         time.sleep(0.2)
     browser.wait_for("document.getElementById('saveWarning').classList.contains('hidden')",
-                     smoke.STEP_TIMEOUT, "the warning to go once a save works")
+                     TIMEOUT, "the warning to go once a save works")
     done = saves(browser)[0]
-    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, smoke.STEP_TIMEOUT, "a save after the warning")
+    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, TIMEOUT, "a save after the warning")
     browser.reload()
-    smoke.wait_for_riddle(browser)
-    kept = coins(browser, smoke)
-    smoke.check(kept == 105, "after the storage refused writes and took them again, %d coins were kept, not 105" % kept)
+    wait_for_riddle(browser)
+    kept = coins(browser)
+    check(kept == 105, "after the storage refused writes and took them again, %d coins were kept, not 105" % kept)
     return failed
 
 
-def cleared_storage(browser, page, smoke):
-    set_coins(browser, smoke, 200)
+def cleared_storage(browser, page):
+    set_coins(browser, 200)
     done = saves(browser)[0]
-    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, smoke.STEP_TIMEOUT, "a save before the clearing")
+    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, TIMEOUT, "a save before the clearing")
     origin = page.rstrip("/")
     browser.call("Storage.clearDataForOrigin", origin=origin, storageTypes="indexeddb")
     time.sleep(0.3)
     for value in (201, 202):
-        set_coins(browser, smoke, value)
+        set_coins(browser, value)
         time.sleep(0.2)
     done = saves(browser)[0]
-    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, smoke.STEP_TIMEOUT,
+    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, TIMEOUT,
                      "a save after the site's data was cleared")
     browser.reload()
-    smoke.wait_for_riddle(browser)
-    kept = coins(browser, smoke)
-    smoke.check(kept == 202, "after the site's data was cleared, %d coins were kept, not 202" % kept)
+    wait_for_riddle(browser)
+    kept = coins(browser)
+    check(kept == 202, "after the site's data was cleared, %d coins were kept, not 202" % kept)
 
 
 class HugeBodies(http.server.ThreadingHTTPServer):
@@ -151,7 +154,7 @@ class HugeHandler(http.server.BaseHTTPRequestHandler):
             self.server.sent[self.path] = max(sent, self.server.sent.get(self.path, 0))
 
 
-def huge_bodies(browser, page, page_server, smoke):
+def huge_bodies(browser, page, page_server):
     huge = HugeBodies()
     thread = threading.Thread(target=huge.serve_forever, daemon=True)
     thread.start()
@@ -161,8 +164,8 @@ def huge_bodies(browser, page, page_server, smoke):
                     "content.android.assetUrl": base + "nolength/quiz.zip"}
         page_server.extra["/huge-config.json"] = (json.dumps(settings).encode(), "application/json")
         browser.navigate(page + "?config=/huge-config.json")
-        smoke.wait_for_riddle(browser)
-        deadline = time.monotonic() + smoke.STEP_TIMEOUT
+        wait_for_riddle(browser)
+        deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
             with huge.lock:
                 if len(huge.sent) == 2:
@@ -170,9 +173,9 @@ def huge_bodies(browser, page, page_server, smoke):
             time.sleep(0.2)
         with huge.lock:
             sent = dict(huge.sent)
-        smoke.check(len(sent) == 2, "the page asked for %s, not both huge bodies" % sorted(sent))
+        check(len(sent) == 2, "the page asked for %s, not both huge bodies" % sorted(sent))
         for path, count in sent.items():
-            smoke.check(count < MOST_SENT, "the page read %.0f MB of the body of %s before stopping"
+            check(count < MOST_SENT, "the page read %.0f MB of the body of %s before stopping"
                         % (count / 1e6, path))
         return sent
     finally:
@@ -185,61 +188,61 @@ def frame_expression(expression):
            " var d=f && f.contentDocument; if (!w || !d) return null; return (%s);})()" % expression
 
 
-def two_tabs(browser, page, smoke):
+def two_tabs(browser, page):
     browser.navigate(page)
-    smoke.wait_for_riddle(browser)
-    set_coins(browser, smoke, 300)
+    wait_for_riddle(browser)
+    set_coins(browser, 300)
     done = saves(browser)[0]
-    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, smoke.STEP_TIMEOUT,
+    browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, TIMEOUT,
                      "the first tab's save")
     browser.evaluate("var f = document.createElement('iframe'); f.id = 'second';"
                      " f.style = 'position:fixed;left:0;top:0;width:412px;height:800px;z-index:9;border:0';"
                      " f.src = location.pathname + '?automation=1'; document.body.appendChild(f); true")
     text = browser.wait_for(frame_expression(
         "d.getElementById('elsewhere') && !d.getElementById('elsewhere').classList.contains('hidden')"
-        " ? d.getElementById('elsewhereText').textContent : null"), smoke.STEP_TIMEOUT, "the second tab's notice")
-    smoke.check("tab lain" in text, "the second tab says %r" % text)
+        " ? d.getElementById('elsewhereText').textContent : null"), TIMEOUT, "the second tab's notice")
+    check("tab lain" in text, "the second tab says %r" % text)
     browser.evaluate(frame_expression("d.getElementById('takeOver').click() || true"))
-    browser.wait_for("!document.getElementById('elsewhere').classList.contains('hidden')", smoke.STEP_TIMEOUT,
+    browser.wait_for("!document.getElementById('elsewhere').classList.contains('hidden')", TIMEOUT,
                      "the first tab to say another one took over")
-    browser.wait_for(frame_expression("w.dorimbaFirstRiddleAt || null"), smoke.STEP_TIMEOUT,
+    browser.wait_for(frame_expression("w.dorimbaFirstRiddleAt || null"), TIMEOUT,
                      "the second tab's game after taking over")
-    set_coins(browser, smoke, 301)
+    set_coins(browser, 301)
     answer = json.loads(browser.evaluate(frame_expression(
         "w.dorimba.automation('{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":302}')")))
-    smoke.check(answer.get("ok"), "the second tab's set failed: %s" % answer)
+    check(answer.get("ok"), "the second tab's set failed: %s" % answer)
     browser.wait_for(frame_expression("(w.Module.dorimbaSaves || {completed: 0}).completed > 0"),
-                     smoke.STEP_TIMEOUT, "the second tab's save")
+                     TIMEOUT, "the second tab's save")
     # The first tab hidden (its last copy on the way out) must not bring its 301 back.
     browser.evaluate("_dorimba_page_hidden(); true")
     time.sleep(1.0)
     browser.evaluate("document.getElementById('second').remove(); true")
     time.sleep(0.3)
     browser.navigate(page)
-    smoke.wait_for_riddle(browser)
-    kept = coins(browser, smoke)
-    smoke.check(kept == 302, "after a second tab took over, %d coins were kept, not its 302" % kept)
+    wait_for_riddle(browser)
+    kept = coins(browser)
+    check(kept == 302, "after a second tab took over, %d coins were kept, not its 302" % kept)
     return text
 
 
-def automation_gate(browser, page, smoke):
+def automation_gate(browser, page):
     browser.navigate(page, automation=False)
-    browser.wait_for("window.dorimbaFirstRiddleAt", smoke.STEP_TIMEOUT, "the first riddle without automation")
+    browser.wait_for("window.dorimbaFirstRiddleAt", TIMEOUT, "the first riddle without automation")
     answer = json.loads(browser.evaluate("window.dorimba.automation('{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}')"))
-    smoke.check(not answer.get("ok") and "automation" in answer.get("error", ""),
+    check(not answer.get("ok") and "automation" in answer.get("error", ""),
                 "a page opened without ?automation=1 answered: %s" % answer)
     browser.navigate(page)
-    smoke.wait_for_riddle(browser)
+    wait_for_riddle(browser)
     for command in ({"cmd": "set", "key": "save_point", "value": 999999},
                     {"cmd": "set", "key": "k" * 1000, "value": 1}):
         answer = browser.automation(command)
-        smoke.check(not answer.get("ok"), "the page's set took %s" % str(command)[:80])
+        check(not answer.get("ok"), "the page's set took %s" % str(command)[:80])
 
 
-def run(browser, page, page_server, smoke):
-    failed = refusing_storage(browser, page, smoke)
-    cleared_storage(browser, page, smoke)
-    sent = huge_bodies(browser, page, page_server, smoke)
-    notice = two_tabs(browser, page, smoke)
-    automation_gate(browser, page, smoke)
+def run(browser, page, page_server):
+    failed = refusing_storage(browser, page)
+    cleared_storage(browser, page)
+    sent = huge_bodies(browser, page, page_server)
+    notice = two_tabs(browser, page)
+    automation_gate(browser, page)
     return {"failed saves": failed, "sent": sent, "notice": notice, "copy ms": refusing_storage.copy_ms}

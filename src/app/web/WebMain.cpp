@@ -2,6 +2,8 @@
 // frames. The page's script (src/platform/web/page/shell.html) shows the progress and any failure.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "platform/Widgets.h"
 #include "platform/web/PageBackend.h"
 #include "platform/web/PageInstallOffer.h"
+#include "platform/web/PageTransfer.h"
 #include "platform/web/PageStorage.h"
 
 namespace {
@@ -44,22 +47,61 @@ bool ShowsRiddle(const platform::Engine& engine) {
   return label != nullptr && !label->Text().empty();
 }
 
-void RunFrame(void* state) {
-  Page& page = *static_cast<Page*>(state);
-  if (page.ended) return;
-  platform::Engine& engine = page.app->Engine();
-  if (!platform::RunBackendFrame(engine, *page.backend, page.clock.Tick())) {
-    page.ended = true;
-    page.backend->Shutdown();
-    emscripten_cancel_main_loop();
-    platform::web::TellPage("ended", "");
-    return;
+// The page's own frame loop: after each frame the game says when it wants the next one, at the
+// next animation frame while something moves, after a delay while nothing does, and the first
+// input (a touch, a key, a resize) brings the next frame forward. A page that shows a still
+// screen so runs no animation frames at all.
+EM_JS(void, dorimba_start_loop, (), {
+  var loop = {timer: null, raf: null};
+  function run() {
+    loop.timer = null;
+    loop.raf = null;
+    var next = Module['_dorimba_frame']();
+    if (next < 0) return;  // the game ended
+    if (next === 0) {
+      loop.raf = requestAnimationFrame(run);
+    } else {
+      loop.timer = setTimeout(run, next === 1 ? 0 : next);
+    }
   }
-  if (!page.riddleShown && ShowsRiddle(engine)) {
-    // For the load benchmark: the moment the first riddle reached the screen.
-    page.riddleShown = true;
-    platform::web::TellPage("firstRiddle", std::to_string(engine.FrameCount()));
+  loop.wake = function() {
+    if (loop.raf !== null) return;
+    if (loop.timer !== null) clearTimeout(loop.timer);
+    loop.timer = null;
+    loop.raf = requestAnimationFrame(run);
+  };
+  Module['dorimbaLoop'] = loop;
+  var wakers = ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown',
+                'mousemove', 'mouseup', 'wheel', 'keydown', 'keyup', 'resize', 'orientationchange', 'focus',
+                'visibilitychange', 'pageshow'];
+  for (var i = 0; i < wakers.length; ++i) {
+    window.addEventListener(wakers[i], loop.wake, {capture: true, passive: true});
   }
+  loop.raf = requestAnimationFrame(run);
+});
+
+EM_JS(void, dorimba_wake_loop, (), {
+  if (Module['dorimbaLoop']) Module['dorimbaLoop'].wake();
+});
+
+// Milliseconds until the page should run the next frame: 0 at the next animation frame, 1 as
+// soon as possible, more for a wait that input cuts short.
+int NextFrameMilliseconds(const Page& page) {
+  using Kind = platform::sdl::WindowBackend::NextFrame::Kind;
+  const platform::sdl::WindowBackend::NextFrame next = page.backend->PlanNextFrame();
+  switch (next.kind) {
+    case Kind::Now:
+      return 1;
+    case Kind::Display:
+      return 0;
+    case Kind::Sockets:
+      // The browser's fetch reports back between frames: look again soon.
+      return 4;
+    case Kind::Events:
+      break;
+  }
+  const double elapsed = page.clock.SinceTick();
+  return std::max(2, static_cast<int>(std::lround((next.seconds - elapsed) * 1000.0)));
 }
 
 int Fail(const std::string& reason) {
@@ -89,6 +131,8 @@ int main() {
   platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Launch);
   // The title's install button follows the browser's offer.
   platform::SetInstallation(platform::web::MakePageInstallOffer());
+  // Moving progress: the browser's clipboard, downloads, file picker and storage answer.
+  platform::SetTransfer(platform::web::MakePageTransfer());
 
   platform::Engine& engine = gPage->app->Engine();
   platform::sdl::WindowOptions window;
@@ -99,12 +143,32 @@ int main() {
   if (!gPage->backend->Open(&error)) return Fail(error);
   engine.LoadSceneImmediately(0);
   gPage->automation = std::make_unique<AutomationDriver>(engine);
-  // 0: at the browser's animation-frame rate; 1: main's stack is given up here.
-  emscripten_set_main_loop_arg(&RunFrame, gPage, 0, 1);
+  dorimba_start_loop();
+  // The page lives on after main: its frames come from the loop above.
+  emscripten_exit_with_live_runtime();
   return 0;
 }
 
 extern "C" {
+
+// One frame of the page's loop; the milliseconds until the next one, or -1 once the game ended.
+EMSCRIPTEN_KEEPALIVE int dorimba_frame() {
+  if (gPage == nullptr || gPage->ended) return -1;
+  Page& page = *gPage;
+  platform::Engine& engine = page.app->Engine();
+  if (!platform::RunBackendFrame(engine, *page.backend, page.clock.Tick())) {
+    page.ended = true;
+    page.backend->Shutdown();
+    platform::web::TellPage("ended", "");
+    return -1;
+  }
+  if (!page.riddleShown && ShowsRiddle(engine)) {
+    // For the load benchmark: the moment the first riddle reached the screen.
+    page.riddleShown = true;
+    platform::web::TellPage("firstRiddle", std::to_string(engine.FrameCount()));
+  }
+  return NextFrameMilliseconds(page);
+}
 
 // `window.dorimba.automation(line)`: one command line of the automation driver, its answer.
 EMSCRIPTEN_KEEPALIVE const char* dorimba_automation(const char* line) {
@@ -113,6 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* dorimba_automation(const char* line) {
     answer = R"({"ok":false,"error":"the game has not started"})";
   } else {
     answer = gPage->automation->Handle(line != nullptr ? line : "");
+    dorimba_wake_loop();  // what the command pressed or typed is drawn at once
   }
   return answer.c_str();
 }

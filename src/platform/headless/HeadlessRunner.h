@@ -22,7 +22,6 @@ class HeadlessRunner : public Backend {
   // Paced while the HTTP client has a request in flight.
   explicit HeadlessRunner(Engine& engine);
   // Tells whether real I/O is in flight; frames are paced while it returns true.
-  void SetRealTimePacing(std::function<bool()> ioInFlight) { _ioInFlight = std::move(ioInFlight); }
   // Asked before every frame: once it returns true (a termination signal) no further frame
   // runs, so a long run of frames ends at once.
   void SetStopRequest(std::function<bool()> stop) { _stop = std::move(stop); }

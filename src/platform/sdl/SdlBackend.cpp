@@ -11,6 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
+#include "platform/TransferChannel.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -24,6 +25,12 @@ namespace {
 // pictures the player never gets to see; until then the window shows their base colour.
 constexpr double kStartupScreenDelaySeconds = 0.25;
 constexpr Uint8 kStartupColour[3] = {0xFF, 0xC9, 0x4A};
+// After this long without input, what still moves by itself (the mascot's idle motion, a pulsing
+// button) is drawn at kDecorativeFramesPerSecond: it looks the same and costs a quarter.
+constexpr double kLivelySeconds = 2.0;
+constexpr double kDecorativeFramesPerSecond = 15.0;
+// A still screen runs a frame at least this often for the game's own timers, drawing nothing.
+constexpr double kStillFrameSeconds = 0.2;
 
 // The view the drawing goes into: the main camera's area when a screen has fitted one,
 // else the letterboxed canvas.
@@ -69,9 +76,11 @@ bool WindowBackend::Open(std::string* error) {
   Audio::InstallPlayer(std::move(player));
   Audio::SetMuted(SoundMuted(_options.muteKey));
   SDL_StopTextInput();
+  SetClipboardWriter([](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
   PublishScreen();
   _opened = std::chrono::steady_clock::now();
   _frameStart = _opened;
+  _lastInput = _opened;
   _engine.SetRenderer([this](Engine& current) { Draw(current); });
   _open = true;
   return true;
@@ -82,8 +91,12 @@ void WindowBackend::Draw(Engine& engine) {
   if (!_drawnOnce) {
     const double up = std::chrono::duration<double>(std::chrono::steady_clock::now() - _opened).count();
     if (_options.startingUp && _options.startingUp() && up < kStartupScreenDelaySeconds) {
-      SDL_SetRenderDrawColor(_window->Renderer(), kStartupColour[0], kStartupColour[1], kStartupColour[2], 0xFF);
-      SDL_RenderClear(_window->Renderer());
+      if (!_startupCleared) {
+        SDL_SetRenderDrawColor(_window->Renderer(), kStartupColour[0], kStartupColour[1], kStartupColour[2], 0xFF);
+        SDL_RenderClear(_window->Renderer());
+        _startupCleared = true;
+        _frameChanged = true;
+      }
       return;
     }
     _drawnOnce = true;
@@ -91,6 +104,7 @@ void WindowBackend::Draw(Engine& engine) {
   }
   _renderer->SetPressed(_input->Held());
   _renderer->Draw(engine, DrawingView(*_window));
+  _frameChanged = _frameChanged || _renderer->LastFrame().changed;
 }
 
 bool WindowBackend::ProcessEvents() {
@@ -131,11 +145,26 @@ bool WindowBackend::ProcessEvents() {
             break;
         }
         break;
+      case SDL_DROPFILE:
+        // A file dropped on the window: read it for the progress import, which takes it next frame.
+        if (event.drop.file != nullptr) {
+          platform::DeliverDroppedFile(event.drop.file, platform::kTransferFileLimit);
+          SDL_free(event.drop.file);
+        }
+        break;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
           _window->ToggleFullscreen();
           PublishScreen();
           _renderer->Invalidate();
+          break;
+        }
+        if (event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0 &&
+            _input->FocusedField() != nullptr && SDL_HasClipboardText() == SDL_TRUE) {
+          // Ctrl+V: the clipboard's text goes into the field being edited (a copied code).
+          char* pasted = SDL_GetClipboardText();
+          if (pasted != nullptr) _input->TextTyped(pasted);
+          SDL_free(pasted);
           break;
         }
         if (event.key.keysym.sym == SDLK_m && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0) {
@@ -149,6 +178,23 @@ bool WindowBackend::ProcessEvents() {
       default:
         _input->HandleEvent(event, DrawingView(*_window), _window->PixelScaleX(), _window->PixelScaleY(),
                             _window->OutputWidth(), _window->OutputHeight());
+        break;
+    }
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+      case SDL_WINDOWEVENT:
+        _lastInput = std::chrono::steady_clock::now();
+        break;
+      default:
         break;
     }
   }
@@ -168,26 +214,83 @@ bool WindowBackend::SavePicture(const std::string& path, std::string* error) con
 }
 
 void WindowBackend::Present() {
-  if (_visible) {
+  if (_visible && _frameChanged) {
     if (_options.beforeShow) _options.beforeShow();
-    _window->Present();
+    if (_drawnOnce) {
+      _window->Present(_renderer->LastFrame().regions);
+    } else {
+      _window->Present({});
+    }
+    ++_presents;
     if (_options.afterShow) _options.afterShow();
     _renderer->FlushPictureCache();
   }
-  if (!_soundsLoaded) {
-    // After the first frame is on screen, so the sounds do not delay it.
+  _lastShown = _visible && _frameChanged;
+  // The start-up screens count as activity: the game's first seconds go at the display's rate.
+  if (_options.startingUp && _options.startingUp()) _lastInput = std::chrono::steady_clock::now();
+  _frameChanged = false;
+  if (!_soundsLoaded && _drawnOnce && !(_options.startingUp && _options.startingUp())) {
+    // Once the game's first frame is on screen, so the sounds do not delay it.
     _sounds->Preload(kGameSounds);
     _soundsLoaded = true;
   }
-  // The start-up screens pass in a few frames; pacing those to the display would only delay
-  // the first riddle. While a request is in flight they keep to the display's rate.
-  const bool startingUp =
-      _options.startingUp && _options.startingUp() && !http::Client::Instance().AnyInFlight();
-  if (_options.paceToDisplay && (!_visible || !_window->Vsync()) && !startingUp) {
-    // No vsync to wait on (or nothing shown): keep to the display's rate without spinning.
-    using Clock = std::chrono::steady_clock;
-    const auto frame = std::chrono::duration<double>(_visible ? 1.0 / _window->RefreshRate() : 0.05);
-    std::this_thread::sleep_until(_frameStart + std::chrono::duration_cast<Clock::duration>(frame));
+  if (_options.paceToDisplay) WaitForNextFrame();
+}
+
+WindowBackend::NextFrame WindowBackend::PlanNextFrame() const {
+  using Kind = NextFrame::Kind;
+  const double display = 1.0 / std::max(1, _window->RefreshRate());
+  const double due = _engine.SecondsUntilDue();
+  const bool inFlight = http::Client::Instance().AnyInFlight();
+  const bool startingUp = _options.startingUp && _options.startingUp();
+  // A scene just built starts in the next frame, at once: the first riddle's frame is not held.
+  if (_engine.StartsPending()) return {Kind::Now, 0.0};
+  if (!_visible) {
+    // Nothing is shown: the game goes on at a slow pace until the window is back.
+    return {inFlight ? Kind::Sockets : Kind::Events, std::min(due, 0.05)};
+  }
+  if (startingUp) {
+    // The start-up screens pass in a few frames: each one a routine waits for runs at once, and
+    // a reply is taken the moment it comes in; otherwise they wait like any still screen.
+    if (due <= 0.0) return {Kind::Now, 0.0};
+    if (inFlight) return {Kind::Sockets, std::min(due, display)};
+    // The start-up screen is drawn once it has been up a moment: wake for that too.
+    double wait = std::min(due, kStillFrameSeconds);
+    if (!_drawnOnce) {
+      const double up = std::chrono::duration<double>(std::chrono::steady_clock::now() - _opened).count();
+      wait = std::min(wait, std::max(0.0, kStartupScreenDelaySeconds - up));
+    }
+    return {Kind::Events, wait};
+  }
+  const double sinceInput = std::chrono::duration<double>(std::chrono::steady_clock::now() - _lastInput).count();
+  const bool lively = sinceInput < kLivelySeconds;
+  if (due <= 0.0 || (_lastShown && lively)) return {Kind::Display, display};
+  if (_lastShown) return {Kind::Events, std::min(due, 1.0 / kDecorativeFramesPerSecond)};
+  // Nothing changed: wait for input, a request's reply, a timer or the game's own timers.
+  return {inFlight ? Kind::Sockets : Kind::Events, std::min({due, kStillFrameSeconds, inFlight ? display : 1.0})};
+}
+
+void WindowBackend::WaitForNextFrame() {
+  using Clock = std::chrono::steady_clock;
+  const NextFrame next = PlanNextFrame();
+  const auto deadline = _frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next.seconds));
+  switch (next.kind) {
+    case NextFrame::Kind::Now:
+      return;
+    case NextFrame::Kind::Display:
+      if (_window->Vsync()) return;  // the present already waited for the display
+      std::this_thread::sleep_until(deadline);
+      return;
+    case NextFrame::Kind::Sockets: {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left > 0) http::Client::Instance().WaitForActivity(static_cast<int>(left));
+      return;
+    }
+    case NextFrame::Kind::Events: {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+      return;
+    }
   }
 }
 
@@ -197,6 +300,7 @@ void WindowBackend::Shutdown() {
   Settings().Flush();
   _engine.SetRenderer(nullptr);
   Audio::InstallPlayer(nullptr);
+  SetClipboardWriter(nullptr);
   _sounds = nullptr;
   _input.reset();
   _renderer.reset();

@@ -25,8 +25,8 @@ struct WindowOptions {
   bool accelerated{false};
   // The settings key of the sound's on/off choice (Ctrl+M).
   std::string muteKey;
-  // True while a start-up screen is up: it is drawn only once it has been up a moment, and
-  // frames are not held to the display's rate (unless a request is in flight).
+  // True while a start-up screen is up: it is drawn only once it has been up a moment, a frame
+  // a routine waits for runs at once, and the wait for a reply ends as soon as it is in.
   std::function<bool()> startingUp;
   // Called with a drawn frame still in the window's back buffer (SavePicture keeps it), and
   // right after a frame went to the screen; for the start-up benchmark and the window checks.
@@ -60,12 +60,29 @@ class WindowBackend : public Backend {
 
   // Whether the window is on the screen (not minimised or hidden).
   bool Visible() const { return _visible; }
+  // How the loop should wait before the next frame, decided after a frame was shown.
+  struct NextFrame {
+    enum class Kind {
+      Now,      // at once (a routine waits for a single frame during start-up)
+      Display,  // at the display's rate: something moves or the player is at it
+      Sockets,  // until a reply of a request in flight comes in, at most `seconds`
+      Events,   // until input or a window change comes in, at most `seconds`
+    };
+    Kind kind{Kind::Display};
+    double seconds{0.0};
+  };
+  NextFrame PlanNextFrame() const;
+  // Frames shown on the screen since the window opened (a frame in which nothing changed is not
+  // shown again).
+  uint64_t Presents() const { return _presents; }
   // Writes the drawn frame's pixels to `path` (PNG); false with `error` set.
   bool SavePicture(const std::string& path, std::string* error) const;
 
  private:
   void PublishScreen();
   void Draw(Engine& engine);
+  // Waits as PlanNextFrame says, from the start of the frame just run.
+  void WaitForNextFrame();
 
   Engine& _engine;
   WindowOptions _options;
@@ -75,6 +92,11 @@ class WindowBackend : public Backend {
   MixerSoundPlayer* _sounds{nullptr};  // owned by the sound service while the window is open
   std::chrono::steady_clock::time_point _opened{};
   std::chrono::steady_clock::time_point _frameStart{};
+  std::chrono::steady_clock::time_point _lastInput{};
+  uint64_t _presents{0};
+  bool _frameChanged{false};   // the frame just drawn differs from the one on the screen
+  bool _startupCleared{false};  // the start-up colour is on the window
+  bool _lastShown{false};       // the last frame was shown (something had changed)
   bool _visible{true};
   bool _drawnOnce{false};
   bool _soundsLoaded{false};

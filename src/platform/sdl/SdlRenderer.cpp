@@ -167,7 +167,17 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
     for (const auto& object : engine.Roots()) Visit(*object, root, engine);
   }
   AddFocusRing(engine);
-  Execute(view);
+  const bool sameView = view.pixelsPerUnit == _previousView.pixelsPerUnit && view.left == _previousView.left &&
+                        view.top == _previousView.top && view.width == _previousView.width &&
+                        view.height == _previousView.height;
+  bool same = _hasPrevious && sameView && _items.size() == _previous.size();
+  for (std::size_t i = 0; same && i < _items.size(); ++i) same = _items[i].SameAs(_previous[i]);
+  if (!same) {
+    Execute(view);
+  } else {
+    _stats.items = _items.size();
+  }
+  _stats.changed = !same;
   _previous.swap(_items);
   _previousView = view;
   _hasPrevious = true;
@@ -814,6 +824,17 @@ void Renderer::Execute(const CanvasView& view) {
     }
   }
 
+  if (full) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight) == 0) {
+      _stats.regions.push_back({0, 0, outputWidth, outputHeight});
+    } else {
+      _stats.regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
+    }
+  } else {
+    for (const SDL_Rect& region : regions) _stats.regions.push_back({region.x, region.y, region.w, region.h});
+  }
   double area = 0.0;
   for (const SDL_Rect& region : regions) {
     area += static_cast<double>(region.w) * region.h;

@@ -26,6 +26,14 @@ class PartRig;
 
 namespace platform::sdl {
 
+// A box of output pixels, y down.
+struct PixelRect {
+  int x{0};
+  int y{0};
+  int w{0};
+  int h{0};
+};
+
 // Figures of the last drawn frame, for benchmarks and tests.
 struct FrameStats {
   std::size_t items{0};           // textured quads in the frame
@@ -34,6 +42,11 @@ struct FrameStats {
   std::size_t texturesCached{0};  // textures held
   std::size_t textureBytes{0};    // their pixels, 4 bytes each
   double redrawnFraction{0.0};    // share of the canvas drawn again
+  // Whether the frame differs from the one before it at all; a frame that does not is not
+  // drawn (the target still holds it) and need not be shown again.
+  bool changed{false};
+  // The output pixels drawn again (every region; the whole output after a full redraw).
+  std::vector<PixelRect> regions;
 };
 
 // Draws the engine's object tree with an SDL renderer: pictures (SVG or PNG through
@@ -51,7 +64,8 @@ class Renderer {
   bool TextReady() const { return _fonts.IsOpen(); }
   FontCache& Fonts() { return _fonts; }
 
-  // Draws one frame into the renderer's target, inside `view`. Does not present.
+  // Draws one frame into the renderer's target, inside `view`. Does not present. A frame equal
+  // to the last one drawn (same quads, same view) draws nothing: LastFrame().changed is false.
   void Draw(const Engine& engine, const CanvasView& view);
   // With a target that keeps its pixels between frames (the offscreen surface), only the
   // region that changed since the last frame is drawn again.

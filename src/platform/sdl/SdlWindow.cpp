@@ -110,6 +110,19 @@ int Window::RefreshRate() const {
   return 60;
 }
 
-void Window::Present() { SDL_RenderPresent(_renderer); }
+void Window::Present(const std::vector<PixelRect>& regions) {
+  if (_software && !regions.empty()) {
+    std::vector<SDL_Rect> rects;
+    rects.reserve(regions.size());
+    for (const PixelRect& region : regions) rects.push_back({region.x, region.y, region.w, region.h});
+    // The pixels are already in the window's surface once the renderer's queue is flushed; only
+    // what was drawn again goes to the display server.
+    if (SDL_RenderFlush(_renderer) == 0 &&
+        SDL_UpdateWindowSurfaceRects(_window, rects.data(), static_cast<int>(rects.size())) == 0) {
+      return;
+    }
+  }
+  SDL_RenderPresent(_renderer);
+}
 
 }  // namespace platform::sdl

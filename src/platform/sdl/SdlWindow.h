@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -43,7 +45,9 @@ class Window {
   bool Software() const { return _software; }
   // The display's refresh rate (frames per second), 60 when unknown.
   int RefreshRate() const;
-  void Present();
+  // Shows the drawn frame; drawn by the processor, only `regions` (output pixels) go to the
+  // screen when given, else all of it.
+  void Present(const std::vector<PixelRect>& regions);
 
  private:
   Window() = default;

@@ -20,6 +20,8 @@ class PageBackend : public Backend {
   bool ProcessEvents() override;
   void Present() override;
   void Shutdown() override;
+  // When the page's loop should run the next frame (the window's plan; the page does the wait).
+  sdl::WindowBackend::NextFrame PlanNextFrame() const { return _window.PlanNextFrame(); }
 
  private:
   sdl::WindowBackend _window;
