@@ -57,6 +57,7 @@ def refusing_storage(browser, page):
     # How long a save takes to reach the browser storage: the moment a closing tab can lose it.
     copies = []
     for value in (90, 91, 92, 93, 94):
+        time.sleep(1.0)  # the copy before this one has ended: each is timed on its own
         done = saves(browser)[0]
         copies.append(browser.evaluate(
             "new Promise(function (resolve) { var start = performance.now();"
