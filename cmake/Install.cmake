@@ -66,7 +66,8 @@ add_custom_command(OUTPUT "${icon_stamp}"
 add_custom_target(dorimba-install-files ALL DEPENDS ${compressed} "${icon_stamp}")
 
 install(TARGETS dorimba RUNTIME DESTINATION games)
-set(data_excludes PATTERN "README.md" EXCLUDE)
+# The riddle panel's record is for editors, never read by the game.
+set(data_excludes PATTERN "README.md" EXCLUDE PATTERN "review" EXCLUDE)
 if(DORIMBA_SYSTEM_FONTS)
   list(APPEND data_excludes PATTERN "*.ttf" EXCLUDE PATTERN "LICENSE-DejaVu.txt" EXCLUDE)
 endif()

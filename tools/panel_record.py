@@ -16,7 +16,8 @@ verdicts, the panel's verdict and the notes; prints per LEVEL the readers, the s
 blind, the mean smile and the counts of 3s, 1s and flagged riddles.
 
 The panel's verdict: "replace" when any reader found a rival or a giveaway, or when the mean
-smile is below 1.5; "keep" otherwise.
+smile is below 1.5; "keep" otherwise. With --edits FILE (id<TAB>what the editor changed), the
+record's last column says what was mended after the panel's reading and not yet read again.
 """
 import argparse
 import csv
@@ -74,7 +75,15 @@ def main():
     parser.add_argument("--later", nargs=2, action="append", metavar=("PANEL", "REVEAL"),
                         help="a later round's sheets; they replace earlier ones for the riddles it reveals")
     parser.add_argument("-o", "--output", default="data/Database/review/panel.tsv")
+    parser.add_argument("--edits", help="id<TAB>change: mends made after the last reading")
     arguments = parser.parse_args()
+    edits = {}
+    if arguments.edits:
+        with open(arguments.edits, encoding="utf-8") as file:
+            for line in file:
+                if line.strip() and not line.startswith("#"):
+                    ident, change = line.rstrip("\n").split("\t", 1)
+                    edits[ident] = change
 
     answers, typed, scored = read_round(arguments.panel, arguments.reveal)
     for panel, reveal in arguments.later or []:
@@ -88,7 +97,7 @@ def main():
     per_level = defaultdict(list)
     with open(arguments.output, "w", encoding="utf-8", newline="") as file:
         out = PlainWriter(file)
-        out.writerow(["id", "answer", "typed", "rivals", "smiles", "verdicts", "panel", "notes"])
+        out.writerow(["id", "answer", "typed", "rivals", "smiles", "verdicts", "panel", "notes", "after"])
         for key in sorted(answers):
             readers = sorted(set(typed[key]) & set(scored[key]))
             if not readers:
@@ -99,12 +108,13 @@ def main():
             flagged = any(v in FLAGS for v in verdicts)
             mean = statistics.mean(smiles)
             panel = "replace" if (flagged and any(v in ("rival", "giveaway") for v in verdicts)) or mean < 1.5 else "keep"
-            got = sum(1 for r in readers if typed[key][r][0].replace(" ", "") == answers[key].replace(" ", ""))
+            got = sum(1 for r in readers if typed[key][r][0].replace(" ", "").upper() == answers[key].replace(" ", "").upper())
             per_level[key[0]].append((readers, got, smiles, flagged, panel))
             notes = " | ".join("%s: %s" % (r, scored[key][r]["note"]) for r in readers if scored[key][r]["note"])
             out.writerow(["%d-%d" % key, answers[key],
                           "; ".join("%s=%s" % (r, typed[key][r][0]) for r in readers),
-                          "/".join(rivals), " ".join(map(str, smiles)), " ".join(verdicts), panel, notes])
+                          "/".join(rivals), " ".join(map(str, smiles)), " ".join(verdicts), panel, notes,
+                          edits.get("%d-%d" % key, "")])
 
     print("LEVEL readers/riddle  blind  mean smile  3s(mean>=2.5)  1s(mean<1.5)  flagged  replace")
     for level in sorted(per_level):

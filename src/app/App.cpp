@@ -7,6 +7,7 @@
 
 #include "app/Automation.h"
 #include "app/Windowed.h"
+#include "play/LinkStart.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
@@ -73,6 +74,7 @@ bool App::Initialise(std::string* error) {
   platform::SetDevelopmentBuild(_options.development);
   if (_options.dataDir) platform::Resources::SetDataDir(*_options.dataDir);
   if (_options.seed) platform::Random::Seed(*_options.seed);
+  if (_options.link) LinkStart::SetPending(*_options.link);
 
   _saveDir = _options.saveDir.value_or(DefaultSaveDir());
   bool folderUsable = false;

@@ -4,14 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "core/CalendarDate.h"
+#include "core/DailyRiddle.h"
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/FocusNavigator.h"
 #include "platform/Input.h"
@@ -230,6 +237,7 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
     platform::Settings().Flush();
     return {{"ok", true}};
   }
+  if (name == "clock") return Clock(arguments);
   if (name == "screenshot") return Screenshot(arguments);
   if (name == "quit") {
     _quit = true;
@@ -403,4 +411,73 @@ json AutomationDriver::DescribeTree(const platform::Engine& engine) {
     objects.push_back(std::move(entry));
   });
   return objects;
+}
+
+namespace {
+std::optional<int32_t> ParseTimeOfDay(const std::string& text) {
+  // "HH:MM" or "HH:MM:SS", 24-hour.
+  if (text.size() != 5 && text.size() != 8) return std::nullopt;
+  int32_t parts[3] = {0, 0, 0};
+  for (std::size_t part = 0; part * 3 < text.size(); ++part) {
+    const std::size_t at = part * 3;
+    if (at + 2 > text.size() || (at + 2 < text.size() && text[at + 2] != ':')) return std::nullopt;
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) || !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+      return std::nullopt;
+    }
+    parts[part] = (text[at] - '0') * 10 + (text[at + 1] - '0');
+  }
+  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+json DescribeClock() {
+  const auto now = platform::Clock::Now();
+  const ClockReading reading{now.utcSeconds, now.offsetMinutes};
+  const int32_t offset = now.offsetMinutes;
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+  const CalendarDate date = LocalDate(reading);
+  return {{"ok", true},
+          {"fixed", platform::Clock::IsFixed()},
+          {"date", FormatCalendarDate(date)},
+          {"time", FormatCountdown(SecondsIntoLocalDay(reading))},
+          {"tz", zone},
+          {"daily", DailyNumber(date)}};
+}
+}  // namespace
+
+json AutomationDriver::Clock(const json& arguments) {
+  if (auto device = arguments.find("device"); device != arguments.end()) {
+    if (!device->is_boolean() || !device->get<bool>()) return Failure("clock \"device\" takes only true");
+    platform::Clock::UseDevice();
+    return DescribeClock();
+  }
+  const auto now = platform::Clock::Now();
+  int32_t offset = now.offsetMinutes;
+  if (auto tz = arguments.find("tz"); tz != arguments.end()) {
+    const auto parsed = tz->is_string() ? ParseUtcOffset(tz->get<std::string>()) : std::nullopt;
+    if (!parsed) return Failure("clock \"tz\" is an offset from UTC such as \"+07:00\", \"-05:30\" or \"Z\"");
+    offset = *parsed;
+  }
+  auto date = arguments.find("date");
+  auto time = arguments.find("time");
+  if (date == arguments.end()) {
+    if (time != arguments.end()) return Failure("clock \"time\" needs a \"date\"");
+    if (arguments.find("tz") == arguments.end()) return DescribeClock();
+    // The same moment in another zone: a journey, not a change of the clock.
+    platform::Clock::SetFixed({now.utcSeconds, offset});
+    return DescribeClock();
+  }
+  const auto day = date->is_string() ? ParseCalendarDate(date->get<std::string>()) : std::nullopt;
+  if (!day) return Failure("clock \"date\" is a real date written YYYY-MM-DD");
+  int32_t seconds = 12 * 3600;  // midday: a zone change of a few hours keeps the date
+  if (time != arguments.end()) {
+    const auto parsed = time->is_string() ? ParseTimeOfDay(time->get<std::string>()) : std::nullopt;
+    if (!parsed) return Failure("clock \"time\" is HH:MM or HH:MM:SS");
+    seconds = *parsed;
+  }
+  // The date and time are local to the zone.
+  const int64_t local = DaysFromCivil(*day) * 86400 + seconds;
+  platform::Clock::SetFixed({local - static_cast<int64_t>(offset) * 60, offset});
+  return DescribeClock();
 }

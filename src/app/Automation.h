@@ -52,6 +52,7 @@ class AutomationDriver {
   nlohmann::json Text(const nlohmann::json& arguments);
   nlohmann::json Frames(uint64_t count);
   nlohmann::json Screenshot(const nlohmann::json& arguments);
+  nlohmann::json Clock(const nlohmann::json& arguments);
 
   platform::Engine& _engine;
   platform::HeadlessRunner* _runner{nullptr};  // null while frames run in real time

@@ -1,3 +1,4 @@
+#include "content/DailyList.h"
 #include "content/AssetBundleJSONLoader.h"
 
 #include "content/LoadingTextAnimation.h"
@@ -150,6 +151,7 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
   if (_bundle) {
     DevelopmentLog("Caching From URL");
     QuizData.reset();
+    DailyListData = _bundle->LoadText(DailyList::kEntryName);
     if (std::optional<std::string> text = _bundle->LoadText(assetName)) {
       // Into the reader's buffer once; the string goes with this block.
       QuizData = QuizText{std::make_shared<const TableText>(*text), false};
@@ -160,6 +162,7 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
   } else {
     DevelopmentLog("Caching From Local Data");
     QuizData = DefaultQuizText;
+    DailyListData.reset();
   }
   co_await platform::NextFrame();
   co_await platform::NextFrame();

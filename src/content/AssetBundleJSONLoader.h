@@ -45,6 +45,8 @@ class AssetBundleJSONLoader : public platform::Component {
   };
   // The downloaded (or default) quiz text; empty when none was obtained.
   static inline std::optional<QuizText> QuizData;
+  // The bundle's own list of daily riddles (DailyList.json), when the bundle has one.
+  static inline std::optional<std::string> DailyListData;
 
   AssetBundleURLSetting AndroidAssetBundleSetting;
   // A second pair of addresses; no step reads it.

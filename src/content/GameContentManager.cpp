@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/AssetBundleJSONLoader.h"
+#include "content/DailyList.h"
 #include "content/Playability.h"
 #include "content/ProgressLoader.h"
 #include "content/TableReader.h"
@@ -98,6 +99,19 @@ void GameContentManager::LoadPuzzles() {
   // anything. Without a chapter table no riddle has a chapter, and leaving them all out would
   // help nobody.
   if (fromDownload && !_chapterItems.empty()) LeaveOutUnplayable("downloaded");
+
+  // The bundle's daily list belongs to the bundle's table; with the built-in one the table's
+  // own daily order stands.
+  _dailyItems = {};
+  const auto& dailyList = AssetBundleJSONLoader::DailyListData;
+  if (fromDownload && dailyList) {
+    DailyList list = ReadDailyList(*dailyList, _items);
+    if (!list.faults.empty()) {
+      Log::Error("downloaded daily list: " + std::to_string(list.faults.size()) + " faults, those entries left out (" +
+                 list.faults.front() + (list.faults.size() > 1 ? "; …)" : ")"));
+    }
+    _dailyItems = std::move(list.indexes);
+  }
 }
 
 void GameContentManager::LeaveOutUnplayable(std::string_view origin) {

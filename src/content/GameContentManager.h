@@ -20,6 +20,9 @@ class GameContentManager : public platform::Component {
 
   std::vector<PuzzleTebakanClass> _items;
   std::vector<ChapterDataClass> _chapterItems;
+  // The daily riddles in the order of the bundle's own list, as indexes into `_items`; empty
+  // when the bundle has none (the table's own daily order is used).
+  std::vector<int32_t> _dailyItems;
 
   GameContentManager();
   ~GameContentManager() override;

@@ -25,6 +25,8 @@ struct EconomyTable {
   int32_t hintVideoLetters;
   // The reward event's payout (no part of the game raises it today).
   int32_t rewardEventHints;
+  // The daily riddle ("Tebakan Harian"), paid once per date on top of the correct answer's hints.
+  int32_t dailySolveCoins;
 };
 
 inline constexpr EconomyTable kEconomy{
@@ -39,6 +41,7 @@ inline constexpr EconomyTable kEconomy{
     .coinVideoHints = 10,
     .hintVideoLetters = 1,
     .rewardEventHints = 5,
+    .dailySolveCoins = 25,
 };
 
 // Coins a stage pays when solved: the first-solve premium until the stage wears its star,

@@ -12,5 +12,11 @@ std::string_view ToString(GAME_SCENE scene) {
 }
 
 std::string_view ToString(GAME_MODE mode) {
-  return mode == GAME_MODE::RANDOM ? "RANDOM" : mode == GAME_MODE::CASUAL ? "CASUAL" : "UNKNOWN";
+  switch (mode) {
+    case GAME_MODE::CASUAL: return "CASUAL";
+    case GAME_MODE::RANDOM: return "RANDOM";
+    case GAME_MODE::DAILY: return "DAILY";
+    case GAME_MODE::LINKED: return "LINKED";
+  }
+  return "UNKNOWN";
 }

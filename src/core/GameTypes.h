@@ -20,6 +20,8 @@ enum class GAME_SCENE : int32_t {
 enum class GAME_MODE : int32_t {
   CASUAL = 0,  // riddles chosen by chapter and stage
   RANDOM = 1,  // riddles drawn from the whole quiz table
+  DAILY = 2,   // the day's riddle (Tebakan Harian): pays once per date, moves no position
+  LINKED = 3,  // one riddle opened from a shared link: pays as random play, moves no position
 };
 
 std::string_view ToString(GAME_SCENE scene);

@@ -9,6 +9,7 @@
 #include "content/GameContentManager.h"
 #include "core/AndroidBackButtonHandler.h"
 #include "core/GameController.h"
+#include "menus/DailyButton.h"
 #include "menus/InstallPrompt.h"
 #include "menus/LevelClass.h"
 #include "menus/MiscManager.h"
@@ -17,6 +18,7 @@
 #include "menus/SetCameraBounds.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SoundToggle.h"
+#include "menus/StatsPopup.h"
 #include "menus/TransferPopup.h"
 #include "menus/StageButton.h"
 #include "menus/UIChapterSelect.h"
@@ -232,7 +234,7 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   root->blocksInputBelow = true;
   AddImage(root, "", kDim);
   auto* popup = root->AddComponent<SettingsPopup>();
-  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 1000.0f);
+  auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 1040.0f);
   AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
   MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f, {52.0f, kInk, true});
 
@@ -248,7 +250,7 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
   popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
 
-  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -440.0f, 280.0f, 96.0f);
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -466.0f, 280.0f, 96.0f);
   AddCaption(engine, close, "Tutup", 42.0f);
   close->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
@@ -260,10 +262,77 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   return popup;
 }
 
+// The "Statistik" popup: a value per row, the stars per LEVEL, and the 14-day chart.
+StatsPopup* BuildStatsPopup(Engine& engine, GameObject* title) {
+  auto* root = MakeObject(engine, "statsPopup", title, 0.0f, 0.0f, kCanvasWidth, kCanvasHeight);
+  root->blocksInputBelow = true;
+  AddImage(root, "", kDim);
+  auto* popup = root->AddComponent<StatsPopup>();
+  auto* panel = MakeObject(engine, "stats/panel", root, 0.0f, 20.0f, 660.0f, 1000.0f);
+  AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
+  MakeLabel(engine, "stats/title", panel, "Statistik", 0.0f, 430.0f, 520.0f, 76.0f, {52.0f, kInk, true});
+  static constexpr const char* kRows[] = {"Tebakan terjawab", "Acak / Tahap / Harian", "Langsung benar",
+                                          "Bantuan terpakai",  "Hari bermain",          "Beruntun"};
+  float y = 352.0f;
+  for (const char* row : kRows) {
+    const std::string name = std::string("stats/row") + std::to_string(popup->_values.size());
+    MakeLabel(engine, name + "/name", panel, row, -150.0f, y, 300.0f, 50.0f, {28.0f, kInk, false, TextAlign::Left});
+    popup->_values.push_back(
+        MakeLabel(engine, name + "/value", panel, "0", 150.0f, y, 280.0f, 50.0f, {30.0f, kDeepTeal, true, TextAlign::Right}));
+    y -= 56.0f;
+  }
+  MakeLabel(engine, "stats/starsTitle", panel, "Bintang per LEVEL", 0.0f, 6.0f, 560.0f, 46.0f, {30.0f, kInk, true});
+  popup->_starsRow = MakeObject(engine, "stats/stars", panel, 0.0f, -62.0f, 620.0f, 90.0f);
+  MakeLabel(engine, "stats/chartTitle", panel, "Terjawab 14 hari terakhir", 0.0f, -140.0f, 560.0f, 46.0f,
+            {30.0f, kInk, true});
+  // The bars stand on one base line; each is as tall as its day's solves against the best day.
+  popup->_chartBaseY = -356.0f;
+  constexpr float kBarStep = 42.0f;
+  MakeImage(engine, "stats/chart/base", panel, "", 0.0f, popup->_chartBaseY - 2.0f, kBarStep * kRecentDays, 3.0f,
+            {0.45f, 0.22f, 0.06f, 0.6f});
+  for (int32_t day = 0; day < kRecentDays; ++day) {
+    const float x = (static_cast<float>(day) - (kRecentDays - 1) / 2.0f) * kBarStep;
+    const std::string name = "stats/chart/" + std::to_string(day);
+    const bool today = day == kRecentDays - 1;
+    popup->_bars[static_cast<std::size_t>(day)] =
+        MakeImage(engine, name + "/bar", panel, "", x, popup->_chartBaseY, 30.0f, 3.0f,
+                  today ? kSunset : Color{0.14f, 0.69f, 0.56f, 1.0f}, 6.0f)
+            ->gameObject();
+    popup->_barCounts[static_cast<std::size_t>(day)] =
+        MakeLabel(engine, name + "/count", panel, "", x, popup->_chartBaseY, kBarStep, 30.0f, {24.0f, kInk, true});
+    popup->_barDays[static_cast<std::size_t>(day)] =
+        MakeLabel(engine, name + "/day", panel, "", x, popup->_chartBaseY - 26.0f, kBarStep, 30.0f, {24.0f, kBrown});
+  }
+  auto* close = MakeButton(engine, "CloseStats", panel, "Art/button_secondary", 0.0f, -432.0f, 280.0f, 84.0f);
+  AddCaption(engine, close, "Tutup", 42.0f);
+  close->onClick.Add(popup, [popup] {
+    platform::Audio::Play("sfxCancel");
+    popup->Close();
+  });
+  popup->_closeButton = close;
+  root->SetActive(false);
+  return popup;
+}
+
+// "Main Acak", "Tebakan Harian" and "Statistik" share the row above the links.
+DailyButton* BuildDailyButton(Engine& engine, GameObject* title) {
+  auto* button = MakeButton(engine, "PlayDaily", title, "Art/button_secondary", 106.0f, -335.0f, 280.0f, 120.0f);
+  auto* daily = button->gameObject()->AddComponent<DailyButton>();
+  daily->_button = button;
+  GameObject* object = button->gameObject();
+  MakeLabel(engine, "PlayDaily/caption", object, DailyButton::kCaption, 0.0f, 24.0f, 256.0f, 34.0f,
+            {26.0f, kWhite, true});
+  daily->_caption = MakeLabel(engine, "PlayDaily/number", object, "", 0.0f, -6.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
+  daily->_status = MakeLabel(engine, "PlayDaily/status", object, "", 0.0f, -34.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
+  button->onClick.Add(daily, [daily] { daily->PlayToday(); });
+  return daily;
+}
+
 struct BuiltPanel {
   GameObject* panel{nullptr};
   Button* backButton{nullptr};
   SettingsPopup* settings{nullptr};
+  StatsPopup* stats{nullptr};
   GameObject* links{nullptr};  // the title screen's row for the other screens' buttons
 };
 
@@ -298,15 +367,19 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
 
   auto* random =
-      MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", 0.0f, -335.0f, 470.0f, 120.0f);
-  AddCaption(engine, random, "Main Acak", 56.0f);
+      MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", -192.0f, -335.0f, 300.0f, 120.0f);
+  AddCaption(engine, random, "Main Acak", 50.0f);
   random->onClick.Add(menu, [menu] {
-    // A stage riddle may still be on the puzzle screen; random mode starts with a riddle of
-    // the shuffled order instead.
-    const bool stageOnScreen = GameController::_curGameMode == GAME_MODE::CASUAL;
+    // A stage, daily or linked riddle may still be on the puzzle screen; random mode starts
+    // with a riddle of the shuffled order instead.
+    const bool stageOnScreen = GameController::_curGameMode != GAME_MODE::RANDOM;
     menu->ButtonRandomMode();
     if (stageOnScreen && UI_GAME::Instance != nullptr) UI_GAME::Instance->ResetGame();
   });
+
+  BuildDailyButton(engine, title);
+  auto* statsButton = MakeButton(engine, "OpenStats", title, "Art/button_round", 298.0f, -335.0f, 90.0f, 90.0f);
+  AddIcon(engine, statsButton, "Art/icon_stats");
 
   // Room for the feedback, rate and games-service buttons of the other screens, above the
   // banner strip at the bottom of the canvas.
@@ -320,8 +393,14 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
     platform::Audio::Play("sfxPopUp");
     settings->Open();
   });
+  StatsPopup* stats = BuildStatsPopup(engine, title);
+  stats->_returnButton = back;
+  statsButton->onClick.Add(stats, [stats] {
+    platform::Audio::Play("sfxPopUp");
+    stats->Open();
+  });
   title->SetActive(false);
-  return {title, back, settings, links};
+  return {title, back, settings, stats, links};
 }
 
 platform::Prefab StageButtonTemplate() {
@@ -460,6 +539,7 @@ void BuildMenus(Engine& engine, GameSceneHandles& handles) {
   panels->_stageSelection = selection;
   panels->_purchasePrompt = menu->_purchasePrompt;
   panels->_settingsPopup = title.settings;
+  panels->_statsPopup = title.stats;
   panels->_titleBackButton = title.backButton;
   panels->_stageBackButton = stages.backButton;
   handles.titleLinks = title.links;

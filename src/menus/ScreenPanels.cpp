@@ -5,6 +5,7 @@
 #include "core/AndroidBackButtonHandler.h"
 #include "menus/PurchasePrompt.h"
 #include "menus/SettingsPopup.h"
+#include "menus/StatsPopup.h"
 #include "menus/UIChapterSelect.h"
 #include "menus/UIGameManager.h"
 #include "platform/GameObject.h"
@@ -50,13 +51,15 @@ void ScreenPanels::Show(MenuPanel panel) {
   _current = panel;
   if (_purchasePrompt != nullptr && panel != MenuPanel::Title) _purchasePrompt->Close();
   if (_settingsPopup != nullptr && panel != MenuPanel::Title) _settingsPopup->Close();
+  if (_statsPopup != nullptr && panel != MenuPanel::Title) _statsPopup->Close();
   if (_titlePanel != nullptr) _titlePanel->SetActive(panel == MenuPanel::Title);
   if (_stagePanel != nullptr) _stagePanel->SetActive(panel == MenuPanel::StageMenu);
   switch (panel) {
     case MenuPanel::Title:
       if (_chapterMenu != nullptr) _chapterMenu->RefreshChapters();
       if ((_purchasePrompt == nullptr || !_purchasePrompt->IsOpen()) &&
-          (_settingsPopup == nullptr || !_settingsPopup->IsOpen())) {
+          (_settingsPopup == nullptr || !_settingsPopup->IsOpen()) &&
+          (_statsPopup == nullptr || !_statsPopup->IsOpen())) {
         AndroidBackButtonHandler::RegisterActionButton(_titleBackButton);
       }
       break;

@@ -10,6 +10,7 @@ class GameObject;
 
 class PurchasePrompt;
 class SettingsPopup;
+class StatsPopup;
 class UIChapterSelect;
 class UIGameManager;
 
@@ -38,6 +39,7 @@ class ScreenPanels : public platform::Component {
   UIChapterSelect* _stageSelection{nullptr};
   PurchasePrompt* _purchasePrompt{nullptr};
   SettingsPopup* _settingsPopup{nullptr};
+  StatsPopup* _statsPopup{nullptr};
   platform::Button* _titleBackButton{nullptr};  // BackToGame
   platform::Button* _stageBackButton{nullptr};  // BackButton
 

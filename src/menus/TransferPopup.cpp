@@ -257,7 +257,7 @@ void TransferPopup::Offer(const ProgressCode::Decoded& decoded, const std::strin
   if (_incomingLabel != nullptr) {
     _incomingLabel->SetText(from + ProgressCode::Summary(*_pending, ProgressTransfer::CurrentBounds()));
   }
-  Show("Progres di sini akan diganti. Tekan Ganti untuk memakainya.");
+  Show("");
   Refresh();
 }
 
@@ -373,16 +373,17 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   popup->_noticeLabel =
       MakeLabel(engine, "transfer/notice", panel, "", 0.0f, -140.0f, 610.0f, 72.0f, {24.0f, kWarning, true});
 
-  popup->_preview = MakeObject(engine, "transfer/preview", panel, 0.0f, -250.0f, 610.0f, 170.0f);
-  popup->_currentLabel = MakeLabel(engine, "transfer/current", popup->_preview, "", 0.0f, 58.0f, 610.0f, 44.0f,
-                                   {26.0f, kInk, false});
-  popup->_incomingLabel = MakeLabel(engine, "transfer/incoming", popup->_preview, "", 0.0f, 12.0f, 610.0f, 44.0f,
-                                    {26.0f, kInk, true});
+  // Over the notice's place: while an import waits, the preview says it all.
+  popup->_preview = MakeObject(engine, "transfer/preview", panel, 0.0f, -200.0f, 610.0f, 200.0f);
+  popup->_currentLabel = MakeLabel(engine, "transfer/current", popup->_preview, "", 0.0f, 62.0f, 610.0f, 62.0f,
+                                   {24.0f, kInk, false});
+  popup->_incomingLabel = MakeLabel(engine, "transfer/incoming", popup->_preview, "", 0.0f, 0.0f, 610.0f, 62.0f,
+                                    {24.0f, kInk, true});
   popup->_replaceButton = MakeButton(engine, "ReplaceProgress", popup->_preview, "Art/button_primary", -150.0f,
-                                     -55.0f, 280.0f, 80.0f, "Ganti", 36.0f);
+                                     -78.0f, 280.0f, 80.0f, "Ganti", 36.0f);
   popup->_replaceButton->onClick.Add(popup, [popup] { popup->Replace(); });
   popup->_cancelButton = MakeButton(engine, "CancelProgressImport", popup->_preview, "Art/button_secondary", 150.0f,
-                                    -55.0f, 280.0f, 80.0f, "Batal", 36.0f);
+                                    -78.0f, 280.0f, 80.0f, "Batal", 36.0f);
   popup->_cancelButton->onClick.Add(popup, [popup] { popup->CancelImport(); });
   popup->_preview->SetActive(false);
 
@@ -405,8 +406,8 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
     platform::Audio::Play("sfxPopUp");
     popup->Open();
   });
-  auto* warning = MakeLabel(engine, "settings/storageWarning", settingsPanel, "", 0.0f, y - 66.0f, 560.0f, 50.0f,
-                            {22.0f, kWarning, true});
+  auto* warning = MakeLabel(engine, "settings/storageWarning", settingsPanel, "", 0.0f, y - 78.0f, 580.0f, 72.0f,
+                            {24.0f, kWarning, true});
   warning->gameObject()->AddComponent<StorageWarning>();
   return popup;
 }

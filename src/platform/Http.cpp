@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <array>
+#include <cctype>
 
 #include "platform/HttpDetail.h"
 #include "platform/Log.h"
@@ -80,9 +81,58 @@ std::string HeaderRefusal(const std::vector<std::pair<std::string, std::string>>
   return {};
 }
 
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t index = 0; index < prefix.size(); ++index) {
+    if (std::tolower(static_cast<unsigned char>(text[index])) != prefix[index]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Refusal(const Request& request) {
+  if (std::string refusal = MethodRefusal(request.method); !refusal.empty()) return refusal;
+  if (!StartsWithNoCase(request.url, "http://") && !StartsWithNoCase(request.url, "https://")) {
+    return "only http:// and https:// addresses are fetched";
+  }
+  return HeaderRefusal(request.headers);
+}
+
+Response Settle(const Request& request, Moved moved) {
+  Response response;
+  if (!request.discardBody && (moved.overCap || moved.body.size() > request.maxBodyBytes)) {
+    response.error = TooLargeMessage(request.maxBodyBytes);
+    return response;
+  }
+  if (!moved.replied) {
+    response.error = moved.transportError.empty() ? "the request failed" : std::move(moved.transportError);
+    return response;
+  }
+  response.transportOk = true;
+  response.status = moved.status;
+  response.reason = moved.reason.empty() ? StandardReason(moved.status) : std::move(moved.reason);
+  if (!request.discardBody) response.body = std::move(moved.body);
+  // The body of an error page stays: a caller may show or log what the server said.
+  if (response.status >= 400) response.error = StatusError(response.status, response.reason);
+  return response;
+}
+
+void Access::Deliver(PendingRequest& pending, const Request& request, Moved moved) {
+  Response response = Settle(request, std::move(moved));
+  if (!response.error.empty()) {
+    Log::Debug("http: " + request.method + " " + request.url + " failed: " + response.error);
+  }
+  if (!pending._cancelled) pending.Finish(std::move(response));
+}
+
 }  // namespace detail
 
 namespace {
+
+constexpr int kFetchWaitMs{100};
 
 bool IsUnreserved(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
@@ -127,14 +177,59 @@ void PendingRequest::Finish(Response response) {
   _done = true;
 }
 
-std::shared_ptr<PendingRequest> Client::NotStarted(std::shared_ptr<PendingRequest> pending,
-                                                   const std::string& label,
-                                                   const std::string& message) {
-  Log::Debug("http: " + label + " not started: " + message);
-  Response response;
-  response.error = message;
-  pending->Finish(std::move(response));
+Client& Client::Instance() {
+  static Client client;
+  return client;
+}
+
+Client::Client() : _transport(detail::MakeTransport()) {}
+
+Client::~Client() = default;
+
+std::shared_ptr<PendingRequest> Client::Send(Request request) {
+  auto pending = std::make_shared<PendingRequest>();
+  const std::string label = request.method + " " + request.url;
+  std::string refusal = detail::Refusal(request);
+  if (refusal.empty() && _transport == nullptr) refusal = "HTTP client is not available";
+  if (refusal.empty()) refusal = _transport->Start(pending, std::move(request));
+  if (!refusal.empty()) {
+    Log::Debug("http: " + label + " not started: " + refusal);
+    Response response;
+    response.error = std::move(refusal);
+    detail::Access::Finish(*pending, std::move(response));
+  }
   return pending;
+}
+
+void Client::Poll() {
+  if (_transport != nullptr) _transport->Poll();
+}
+
+bool Client::AnyInFlight() const { return _transport != nullptr && _transport->AnyInFlight(); }
+
+void Client::CancelAll() {
+  if (_transport != nullptr) _transport->CancelAll();
+}
+
+void Client::WaitForActivity(int timeoutMs) {
+  if (_transport != nullptr && _transport->CanWait()) _transport->WaitForActivity(timeoutMs);
+}
+
+Response Fetch(Request request) {
+  Client& client = Client::Instance();
+  if (client._transport == nullptr || !client._transport->CanWait()) {
+    Response response;
+    response.error = "a page cannot wait for a request (" + request.method + " " + request.url + ")";
+    return response;
+  }
+  std::shared_ptr<PendingRequest> pending = client.Send(std::move(request));
+  // Bounded only by the request's own timeouts; tools set totalTimeoutMs.
+  while (true) {
+    client.Poll();
+    if (pending->IsDone()) break;
+    client.WaitForActivity(kFetchWaitMs);
+  }
+  return pending->Result();
 }
 
 std::string FormUrlEncode(const std::vector<std::pair<std::string, std::string>>& fields) {

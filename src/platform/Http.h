@@ -33,7 +33,10 @@ struct Response {
   std::string error;
 };
 
-class Client;
+namespace detail {
+struct Access;
+class Transport;
+}  // namespace detail
 
 // One request in flight. Shared between the client and the caller; the caller may drop its
 // reference at any time and the transfer still runs to its end. Main thread only.
@@ -46,7 +49,7 @@ class PendingRequest {
   void Cancel();
 
  private:
-  friend class Client;
+  friend struct detail::Access;
   void Finish(Response response);
 
   bool _done{false};
@@ -54,8 +57,9 @@ class PendingRequest {
   Response _response;
 };
 
-// Process-wide HTTP client on the libcurl multi interface. Transfers advance only inside Poll(),
-// which the engine calls once per frame on the main thread.
+// Process-wide HTTP client. Transfers advance only inside Poll(), which the engine calls once
+// per frame on the main thread. What a finished response is, is decided here alike for every
+// transport; the transport (the desktop's or the page's) only moves the bytes.
 class Client {
  public:
   static Client& Instance();
@@ -71,22 +75,15 @@ class Client {
   // Cancels every transfer in flight (each reports "cancelled").
   void CancelAll();
   // Blocks up to timeoutMs for socket activity of the transfers in flight (at once when there
-  // is none); a frame loop waits here instead of sleeping so that a reply is taken when it comes.
+  // is none, and always in a page, which cannot block); a frame loop waits here instead of
+  // sleeping so that a reply is taken when it comes.
   void WaitForActivity(int timeoutMs);
 
  private:
-  struct Transfer;
-  // Finishes a request that is refused before it starts, with `message` as its error.
-  static std::shared_ptr<PendingRequest> NotStarted(std::shared_ptr<PendingRequest> pending,
-                                                    const std::string& label,
-                                                    const std::string& message);
   Client();
-  void Remove(Transfer& transfer);
-  void Complete(Transfer& transfer, int curlCode);
   friend Response Fetch(Request request);
 
-  void* _multi{nullptr};
-  std::vector<std::unique_ptr<Transfer>> _transfers;
+  std::unique_ptr<detail::Transport> _transport;
 };
 
 // Blocking helper for tools and tests: sends and polls until done. Never use it in game code.

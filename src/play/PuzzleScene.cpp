@@ -205,8 +205,12 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_tPertanyaan =
       MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 610.0f, 175.0f, {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
-  screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", -10.0f, -95.0f, 560.0f, 36.0f,
+  screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", 100.0f, -95.0f, 340.0f, 36.0f,
                                  {24.0f, kMutedInk, false, TextAlign::Right});
+  // Left of the sender, on the box's lower edge: asking a friend is about this question.
+  auto* ask = AddButton(engine, screen, box, "button/AskFriend", "AskFriend", {"Art/button_secondary", "Tanya teman", 26.0f},
+                        -190.0f, -90.0f, 230.0f, 50.0f, [screen] { screen->AskFriend(); });
+  screen->_askFriendButton = ask->gameObject();
 }
 
 void BuildMascot(Engine& engine, UI_GAME* screen, GameObject* root) {
@@ -308,7 +312,11 @@ void BuildExplanation(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_tStageTip->gameObject()->SetActive(false);
   screen->_buttonLanjut =
       AddButton(engine, screen, box, "button/ButtonLanjutaja", "ButtonLanjutaja", {"Art/button_primary", "Lanjut"},
-                0.0f, -top + 56.0f, 280.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+                150.0f, -top + 56.0f, 260.0f, 80.0f, [screen] { screen->ButtonLanjutaja(); });
+  auto* share = AddButton(engine, screen, box, "button/ShareResult", "ShareResult",
+                          {"Art/button_secondary", "Bagikan"}, -150.0f, -top + 56.0f, 260.0f, 80.0f,
+                          [screen] { screen->ShareResult(); });
+  screen->_shareResultButton = share->gameObject();
   layer->SetActive(false);
   screen->_keteranganBox = layer;
 }
@@ -329,6 +337,9 @@ void BuildNotices(Engine& engine, UI_GAME* screen, GameObject* root) {
   screen->_wrongNotice = AddNotice(engine, root, "_wrongNotice", 0.0f, -205.0f, 420.0f, 44.0f);
   // Over the faded tool buttons of a solved riddle.
   screen->_rewardNotice = AddNotice(engine, root, "_rewardNotice", kToolsCentreX - 10.0f, 232.0f, 470.0f, 76.0f);
+  // "Disalin" after a share went to the clipboard: over the question box's lower part, near
+  // "Tanya teman", clear of the "no video" notice under the box.
+  screen->_shareNotice = AddNotice(engine, root, "_shareNotice", 0.0f, 330.0f, 300.0f, 52.0f);
   // Gains and costs fly over everything but the popups.
   screen->_flights = MakeObject(engine, "_flights", root, 0.0f, 0.0f);
 }

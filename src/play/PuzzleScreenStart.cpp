@@ -1,5 +1,6 @@
 #include "content/GameContentManager.h"
 #include "platform/Log.h"
+#include "play/LinkStart.h"
 #include "play/UI_GAME.h"
 
 void StartPuzzleScreen() {
@@ -8,4 +9,6 @@ void StartPuzzleScreen() {
     return;
   }
   UI_GAME::Instance->StartGame();
+  // A riddle link the game was opened with takes the first riddle's place.
+  LinkStart::OpenPending(*UI_GAME::Instance);
 }

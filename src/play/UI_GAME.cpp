@@ -92,6 +92,7 @@ void UI_GAME::Update() {
     MoveOnInChapter();
   }
   UpdateAksiLucu();
+  ArmShareButton();
   // A popup may have closed itself (a payout, a sent riddle), or the menus gone and left their
   // hidden button registered: the back key follows. A button another screen registered and
   // still shows is left to it.
@@ -187,7 +188,9 @@ void UI_GAME::Describe(nlohmann::json& state) const {
   puzzle["isCorrect"] = _isCorrect;
   puzzle["benar"] = _benar;
   puzzle["stageLabel"] = _tstage != nullptr ? _tstage->Text() : "";
+  puzzle["dailyNumber"] = _dailyNumber;
   state["puzzle"] = std::move(puzzle);
+  DescribeDaily(state);
   nlohmann::json popups = nlohmann::json::array();
   for (const auto& popup : kPopups) {
     const auto* object = this->*popup.field;

@@ -130,6 +130,11 @@ class UI_GAME : public platform::Component {
   platform::GameObject* _contentHeaders{nullptr};
   platform::GameObject* _goRateUs{nullptr};
   platform::GameObject* _goExitGame{nullptr};
+  // "Tanya teman" while a riddle waits for its answer, "Bagikan" on a solved riddle's panel,
+  // and the "Disalin" notice after a copy.
+  platform::GameObject* _askFriendButton{nullptr};
+  platform::GameObject* _shareResultButton{nullptr};
+  PuzzleNotice* _shareNotice{nullptr};
   // The continue button of the solved panel: it takes the keyboard focus when the panel shows.
   platform::Button* _buttonLanjut{nullptr};
   // What the back key presses: the button that answers "no" on each popup and panel (the last
@@ -164,6 +169,13 @@ class UI_GAME : public platform::Component {
   // A chapter's last stage was continued while the review prompt opened: the stage selection
   // follows once the prompt is closed.
   bool _moveOnAfterReview{false};
+  // The daily riddle's number while it is on screen (0 otherwise), the riddle a daily or link
+  // play shows, the place of the letter given away when the riddle opened, and whether the
+  // riddle on screen has seen a full wrong entry.
+  int32_t _dailyNumber{0};
+  int32_t _specialPuzzle{-1};
+  int32_t _givenLetter{-1};
+  bool _wrongEntered{false};
 
   UI_GAME();
   ~UI_GAME() override;
@@ -177,6 +189,16 @@ class UI_GAME : public platform::Component {
   // per-riddle reset of ResetGame; the stage selection calls it after a stage press.
   void StartStage();
   void LoadPuzzle();
+  // Day `number`'s riddle (DAILY mode); false, with nothing changed, when there is none.
+  bool StartDaily(int32_t number);
+  // One riddle of the table opened from a link (LINKED mode); false when there is none.
+  bool StartLinked(int32_t puzzleIndex);
+  // "Tanya teman": the riddle on screen as a question for a friend. "Bagikan": the result of
+  // the solved riddle. Both hand their text to platform::Share and say "Disalin" on a copy.
+  void AskFriend();
+  void ShareResult();
+  std::string AskFriendText() const;
+  std::string ResultText() const;
   int32_t loadPuzzleDataSave() const;
   int32_t loadPuzzleDataTutorialSave() const;
   void SavePuzzleDataSave();
@@ -298,15 +320,30 @@ class UI_GAME : public platform::Component {
   void DrawSequence(int32_t count);
   const PuzzleTebakanClass* ShownPuzzle() const;
   void Describe(nlohmann::json& state) const;
+  // "daily", "stats" and "lastShared" of the automation state.
+  static void DescribeDaily(nlohmann::json& state);
   static bool IsRewardedVideoReady();
   platform::Routine PayHintVideo();
   platform::Routine PayCoinVideo();
   void CheckAchievements();
+  // The statistics and the daily record after a correct answer; the daily reward when due.
+  void RecordSolve(GAME_MODE mode);
+  // Which of the share buttons show, and what the page is told of them.
+  void RefreshShareButtons();
+  void AnnounceShare(int outcome);
+  void ArmShareButton();
+  void ShowShareButtons();
   // A gain flying from the rows to `counter` (which pops on arrival), or a cost leaving it.
   void FlyGain(const std::string& text, platform::Label* counter, platform::Animator* pop);
   void FlyCost(const std::string& text, platform::Label* counter);
   platform::GameObject* MakeFlight(const std::string& name, const std::string& text, platform::Color color);
 
+  std::string _armedText;
+  platform::Rect _armedRect;
+  bool _shareArmed{false};
+  bool _askFriendWanted{false};
+  bool _shareResultWanted{false};
+  bool _armDirty{false};
   std::unique_ptr<platform::ObjectPool> _inputBoxPool;
   std::unique_ptr<platform::ObjectPool> _inputHintBoxPool;
 };

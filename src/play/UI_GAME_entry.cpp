@@ -131,6 +131,7 @@ void UI_GAME::CheckAnswer() {
 }
 
 void UI_GAME::WrongPath() {
+  _wrongEntered = true;
   // Not by colour alone: the rows shake (WrongAnswer) and a line says it.
   if (_wrongNotice != nullptr) _wrongNotice->Show(kWrongText, kWrongNoticeSeconds);
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaSalah, 0, 0.0f);
@@ -161,8 +162,14 @@ void UI_GAME::CorrectPath() {
   int32_t bonus = 0;
   const int32_t chapter = GameController::_chapterSelect;
   bool bonusDue = false;
-  if (GameController::_curGameMode == GAME_MODE::RANDOM) {
+  const GAME_MODE mode = GameController::_curGameMode;
+  // A daily or linked riddle stands apart from both walks: it moves neither the random
+  // position nor the stages, and counts no stage solve.
+  const bool apart = mode == GAME_MODE::DAILY || mode == GAME_MODE::LINKED;
+  if (mode == GAME_MODE::RANDOM || mode == GAME_MODE::LINKED) {
     GameController::AddPoint(kEconomy.randomSolveCoins);
+  } else if (mode == GAME_MODE::DAILY) {
+    // Paid in RecordSolve, once per date.
   } else if (content != nullptr && solved != nullptr) {
     // The premium follows the stage's star, read before this solve gives it one: a riddle met
     // and solved in random play first still pays its stage premium here.
@@ -176,7 +183,7 @@ void UI_GAME::CorrectPath() {
     bonusDue = played > kChapterBonusPlayedAbove;
   }
   // The riddle actually solved: in random mode the stage selection names another riddle.
-  if (save != nullptr && solved != nullptr) save->SavePuzzlePlayer(_shownPuzzle);
+  if (!apart && save != nullptr && solved != nullptr) save->SavePuzzlePlayer(_shownPuzzle);
   if (bonusDue && chapter >= 0 && static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
       content->_chapterItems[static_cast<std::size_t>(chapter)]._complete == 0) {
     bonus = content->_chapterItems[static_cast<std::size_t>(chapter)]._completeBonus;
@@ -185,13 +192,21 @@ void UI_GAME::CorrectPath() {
   }
   // Both modes move the sequence position and the stage selection on, but never past the end
   // of the table: the position wraps, and the selected riddle stays at the last one.
-  AdvanceSequencePosition();
-  GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
-  const int32_t selected = GameController::_puzzleSelectId;
-  if (content != nullptr && selected >= 0 && static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
-    GameController::_puzzleSelectId += 1;
+  if (!apart) {
+    AdvanceSequencePosition();
+    GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
+    const int32_t selected = GameController::_puzzleSelectId;
+    if (content != nullptr && selected >= 0 && static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
+      GameController::_puzzleSelectId += 1;
+    }
   }
-  SavePuzzleDataSave();
+  RecordSolve(mode);
+  if (!apart) {
+    SavePuzzleDataSave();
+  } else {
+    platform::Settings().Flush();
+  }
+  RefreshShareButtons();
 
   // The gains fly to their counters; the chapter bonus gets a line of its own.
   UpdateCoinText();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/DailyStatsStore.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "core/SaveDataManager.h"
@@ -10,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/ObjectRef.h"
 #include "platform/Random.h"
+#include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 #include "play/GameClips.h"
@@ -104,6 +106,9 @@ void UI_GAME::UseCoinForHint() {
   }
   if (GameController::_hint >= kHintCost) {
     GameController::AddHint(-kHintCost);
+    PlayStats stats = DailyStatsStore::LoadStats(platform::Settings());
+    stats.hintsSpent = WrappingAdd(stats.hintsSpent, kHintCost);
+    DailyStatsStore::SaveStats(platform::Settings(), stats);
     platform::Audio::Play("sfxConfirm");
     SaveDataManager::SaveHint();
     UpdateHintText();

@@ -20,6 +20,7 @@
 #include "play/PuzzleNotice.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleOrder.h"
+#include "play/DailyPlay.h"
 
 namespace {
 constexpr const char* kNoPuzzleText = "Belum ada tebakan yang bisa dimainkan. Coba lagi nanti, ya!";
@@ -101,16 +102,21 @@ void UI_GAME::BeginRound(GAME_MODE mode) {
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaIdle, 0, 0.0f);
   _useHint = 0;
   _cursor = 0;
+  _wrongEntered = false;
+  _givenLetter = -1;
   if (_wrongNotice != nullptr) _wrongNotice->HideNow();
   LoadPuzzle();
   UpdateHintText();
   UpdateCoinText();
   CheckVideoAvailAble();
   RefreshCursor();
+  RefreshShareButtons();
 }
 
 void UI_GAME::ShowWhereFrom(const PuzzleTebakanClass& puzzle) {
-  const bool random = GameController::_curGameMode == GAME_MODE::RANDOM;
+  // A daily or linked riddle is not played in its chapter either: it names its LEVEL as random
+  // play does, and the back button leads to the chapters.
+  const bool random = GameController::_curGameMode != GAME_MODE::CASUAL;
   if (_tBackCaption != nullptr) _tBackCaption->SetText(random ? "LEVEL" : "STAGE");
   if (_tSource == nullptr) return;
   if (random) {
@@ -194,17 +200,40 @@ void UI_GAME::LoadPuzzle() {
                            "; playing random mode instead");
       GameController::_curGameMode = GAME_MODE::RANDOM;
     }
+  } else if (GameController::_curGameMode == GAME_MODE::DAILY ||
+             GameController::_curGameMode == GAME_MODE::LINKED) {
+    if (_specialPuzzle >= 0 && _specialPuzzle < count) {
+      shown = _specialPuzzle;
+    } else {
+      platform::Log::Error("puzzle screen: no riddle at index " + std::to_string(_specialPuzzle) +
+                           "; playing random mode instead");
+      GameController::_curGameMode = GAME_MODE::RANDOM;
+    }
   }
+  if (GameController::_curGameMode != GAME_MODE::DAILY) _dailyNumber = 0;
+  // A daily or linked riddle is one riddle on its own: nothing to skip to.
+  if (_buttonSkip != nullptr) {
+    _buttonSkip->SetActive(GameController::_curGameMode == GAME_MODE::RANDOM ||
+                           GameController::_curGameMode == GAME_MODE::CASUAL);
+  }
+  const PuzzleTebakanClass& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
   if (_tstage != nullptr) {
     // Chapters are counted from 0 and stages from 1 in the game state; the label shows the
     // numbers printed on the chapter and stage buttons.
-    _tstage->SetText(GameController::_curGameMode == GAME_MODE::RANDOM
-                         ? std::string("RANDOM MODE")
-                         : "STAGE " + std::to_string(WrappingAdd(GameController::_chapterSelect, 1)) +
-                               "-" + std::to_string(GameController::_StageSelect));
+    switch (GameController::_curGameMode) {
+      case GAME_MODE::RANDOM: _tstage->SetText("RANDOM MODE"); break;
+      case GAME_MODE::DAILY: _tstage->SetText("HARIAN #" + std::to_string(_dailyNumber)); break;
+      case GAME_MODE::LINKED:
+        _tstage->SetText("TEBAKAN " + std::to_string(WrappingAdd(puzzle._chapterId, 1)) + "-" +
+                         std::to_string(puzzle._id));
+        break;
+      default:
+        _tstage->SetText("STAGE " + std::to_string(WrappingAdd(GameController::_chapterSelect, 1)) + "-" +
+                         std::to_string(GameController::_StageSelect));
+        break;
+    }
   }
   _shownPuzzle = shown;
-  const PuzzleTebakanClass& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
   ShowWhereFrom(puzzle);
 
   const std::size_t letters = WithoutSpaces(puzzle._answer).size();
@@ -222,6 +251,29 @@ void UI_GAME::LoadPuzzle() {
     return;
   }
   RevealTypeLetter(puzzle._type);
+  // The letter given away as the riddle opens is the one a shared riddle shows.
+  const auto given = std::find(_indexKeys.begin(), _indexKeys.end(), 1);
+  _givenLetter = given == _indexKeys.end() ? -1 : static_cast<int32_t>(given - _indexKeys.begin());
+}
+
+bool UI_GAME::StartDaily(int32_t number) {
+  const int32_t index = DailyPlay::PuzzleIndexFor(number);
+  if (index < 0) {
+    platform::Log::Error("puzzle screen: no daily riddle for day " + std::to_string(number));
+    return false;
+  }
+  _dailyNumber = number;
+  _specialPuzzle = index;
+  BeginRound(GAME_MODE::DAILY);
+  return true;
+}
+
+bool UI_GAME::StartLinked(int32_t puzzleIndex) {
+  if (puzzleIndex < 0 || puzzleIndex >= PuzzleCount()) return false;
+  _dailyNumber = 0;
+  _specialPuzzle = puzzleIndex;
+  BeginRound(GAME_MODE::LINKED);
+  return true;
 }
 
 void UI_GAME::ShowUnplayable(const std::string& message) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Automation.h"
+#include "app/CommandLine.h"
 #include "platform/SaveFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Engine.h"
@@ -365,4 +366,59 @@ TEST_F(AutomationTest, NavigationKeysMoveTheFocusThatTheStateReports) {
   EXPECT_EQ(Ask("{\"cmd\":\"state\"}")["settings"],
             (json{{"sound", true}, {"textSize", "Normal"}, {"motion", "Normal"}}));
   EXPECT_EQ(Ask("{\"cmd\":\"key\",\"key\":\"Shift\"}")["ok"], false);
+}
+
+TEST_F(AutomationTest, ClockSetsTheLocalDateTheGameSeesAndMovesBetweenZones) {
+  json answer = Ask(R"({"cmd":"clock","date":"2027-01-05","time":"20:30","tz":"+00:00"})");
+  ASSERT_EQ(answer["ok"], true) << answer;
+  EXPECT_EQ(answer["date"], "2027-01-05");
+  EXPECT_EQ(answer["time"], "20:30:00");
+  const int32_t fifth = answer["daily"].get<int32_t>();
+  EXPECT_EQ(Ask(R"({"cmd":"state"})")["daily"]["number"], fifth);
+  // The same moment in Jakarta is the 6th, 03:30.
+  answer = Ask(R"({"cmd":"clock","tz":"+07:00"})");
+  EXPECT_EQ(answer["date"], "2027-01-06");
+  EXPECT_EQ(answer["time"], "03:30:00");
+  EXPECT_EQ(answer["daily"], fifth + 1);
+  EXPECT_EQ(Ask(R"({"cmd":"state"})")["daily"]["secondsLeft"], 86400 - (3 * 3600 + 30 * 60));
+  // A date alone is midday, local to the zone in force.
+  answer = Ask(R"({"cmd":"clock","date":"2027-03-01"})");
+  EXPECT_EQ(answer["time"], "12:00:00");
+  EXPECT_EQ(answer["tz"], "+07:00");
+  EXPECT_EQ(answer["fixed"], true);
+  EXPECT_EQ(Ask(R"({"cmd":"clock","device":true})")["fixed"], false);
+  for (const char* bad : {R"({"cmd":"clock","date":"2027-02-30"})", R"({"cmd":"clock","date":20270105})",
+                          R"({"cmd":"clock","time":"10:00"})", R"({"cmd":"clock","date":"2027-01-05","time":"24:00"})",
+                          R"({"cmd":"clock","tz":"07:00"})", R"({"cmd":"clock","device":false})"}) {
+    answer = Ask(bad);
+    EXPECT_EQ(answer["ok"], false) << bad;
+    EXPECT_TRUE(answer["error"].is_string()) << bad;
+  }
+}
+
+TEST(CommandLineLink, OneLinkIsTakenAsAnArgumentAndASecondIsRefused) {
+  std::string error;
+  auto options = ParseCommandLine({"--seed", "3", "https://main.dorimba.id/?tebakan=3-17"}, &error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ(options->link, "https://main.dorimba.id/?tebakan=3-17");
+  EXPECT_FALSE(ParseCommandLine({"?harian=1", "?harian=2"}, &error).has_value());
+  EXPECT_NE(error.find("only one link"), std::string::npos) << error;
+  EXPECT_FALSE(ParseCommandLine({"-x"}, &error).has_value());
+}
+
+TEST(AutomationProcess, TheDesktopOpensTheRiddleOfALinkGivenAsAnArgument) {
+  const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-link-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(saveDir);
+  std::filesystem::create_directories(saveDir);
+  std::ofstream(saveDir / "offline.json") << "{\"network.forceOffline\": true}";
+  const std::string output = RunDriverProcess(saveDir, "{\"cmd\":\"frames\",\"n\":400}\n{\"cmd\":\"state\"}\n",
+                                              "--config '" + (saveDir / "offline.json").string() +
+                                                  "' 'https://main.dorimba.id/?tebakan=2-3'");
+  std::istringstream lines(output);
+  std::vector<json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+  ASSERT_EQ(answers.size(), 2u) << output;
+  EXPECT_EQ(answers[1]["mode"], "LINKED") << output;
+  EXPECT_EQ(answers[1]["puzzle"]["stageLabel"], "TEBAKAN 2-3");
+  std::filesystem::remove_all(saveDir);
 }

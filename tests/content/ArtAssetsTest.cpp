@@ -313,6 +313,7 @@ const PictureCase kScreenArt[] = {
     {"Art/icon_mail", kIconSize, kIconSize},
     {"Art/icon_trophy", kIconSize, kIconSize},
     {"Art/icon_leaderboard", kIconSize, kIconSize},
+    {"Art/icon_stats", kIconSize, kIconSize},
     {"Art/icon_close", kIconSize, kIconSize},
     {"Art/icon_settings", kIconSize, kIconSize},
     {"Art/icon_share", kIconSize, kIconSize},

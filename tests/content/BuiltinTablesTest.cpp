@@ -252,6 +252,7 @@ TEST(EconomyDoc, EveryFigureOfTheGamesTableIsWrittenAsTheCodeHasIt) {
       {"`coinVideoHints`", kEconomy.coinVideoHints},
       {"`hintVideoLetters`", kEconomy.hintVideoLetters},
       {"`rewardEventHints`", kEconomy.rewardEventHints},
+      {"`dailySolveCoins`", kEconomy.dailySolveCoins},
   };
   std::map<std::string, int32_t> written;
   for (const auto& row : MarkdownRows(ReadEconomyDoc())) {

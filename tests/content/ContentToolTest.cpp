@@ -447,6 +447,44 @@ TEST_F(ContentToolTest, AServedBundleReachesTheGameThroughTheLoadingScreen) {
   EXPECT_EQ(served.Stop(), 0);
 }
 
+TEST_F(ContentToolTest, ADailyListIsCheckedAgainstItsQuizBundledAndPlayedInItsOrder) {
+  // Ten riddles: chapter 0 stages 1-5 (places 0-4), chapter 1 stages 1-5 (places 5-9).
+  const auto quiz = Write("quiz.json", DownloadedQuiz(10, "harian"));
+  const auto out = root / "site";
+  // Faults: an element naming no riddle, one naming a riddle twice, one of the wrong kind.
+  const auto bad = Write("bad.json", R"([{"ChapterId":1,"Id":2},{"ChapterId":4,"Id":1},{"ChapterId":1,"Id":2},{"Id":"3"}])");
+  const ToolRun refused = Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", bad.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.error.find("element 1: no riddle with ChapterId 4 and Id 1"), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find("element 2: names the same riddle as element 0"), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find("element 3: needs the integers"), std::string::npos) << refused.error;
+  EXPECT_FALSE(std::filesystem::exists(out / "quiz.zip"));
+  EXPECT_EQ(Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", Write("empty.json", "[]").string()}).status,
+            1);
+
+  const std::string list = R"([{"ChapterId":1,"Id":2},{"ChapterId":0,"Id":5},{"ChapterId":0,"Id":1}])";
+  const ToolRun run = Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", Write("daily.json", list).string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.error;
+  std::string error;
+  const auto bundle = platform::Bundle::FromZipBytes(ReadFile(out / "quiz.zip"), kTestMaxBytes, &error);
+  ASSERT_NE(bundle, nullptr) << error;
+  EXPECT_EQ(bundle->LoadText("DailyList.json"), list);
+  // The list is part of the content: the version is not the one of the quiz alone.
+  const auto withList = ReadContentVersion(ReadFile(out / "version.txt")).version;
+  ASSERT_EQ(Tool({"bundle", quiz.string(), "-o", (root / "plain").string()}).status, 0);
+  EXPECT_NE(ReadContentVersion(ReadFile(root / "plain" / "version.txt")).version, withList);
+
+  // Served, the game takes the list as the bundle's daily order.
+  ServedFolder served(out);
+  ASSERT_FALSE(served.Base().empty()) << "the server named no address";
+  SetSetting("content.android.manifestUrl", "\"" + served.Base() + "version.txt\"");
+  SetSetting("content.android.assetUrl", "\"" + served.Base() + "quiz.zip\"");
+  ASSERT_TRUE(RunLoadingScreen().reachedGame);
+  ASSERT_EQ(PlayableTable().size(), 10u);
+  EXPECT_EQ(GameContentManager::Instance->_dailyItems, (std::vector<int32_t>{6, 4, 0}));
+  EXPECT_EQ(served.Stop(), 0);
+}
+
 TEST_F(ContentToolTest, TheServerAllowsAPageOfAnotherOriginToReadTheBundle) {
   // Without these headers the browser keeps the replies from the game in a web page, which is
   // served from another origin than the bundle: the page would always play the built-in table.

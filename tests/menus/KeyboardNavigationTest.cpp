@@ -34,9 +34,9 @@ TEST_F(KeyboardNavigation, OnTheTitleTabGoesRowByRowFromTheBackButtonToTheLinks)
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   EXPECT_EQ(Focus(), "");
-  const auto order = Walk(Key::Tab, 7);
+  const auto order = Walk(Key::Tab, 9);
   EXPECT_EQ(order, (std::vector<std::string>{"BackToGame", "ToggleSound", "OpenSettings", "chapter/0", "chapter/1",
-                                             "chapter/2", "ButtonRandomMode"}));
+                                             "chapter/2", "ButtonRandomMode", "PlayDaily", "OpenStats"}));
   // Then the link row, and round again to the start.
   std::vector<std::string> rest;
   for (std::string id = (KeyPress(Key::Tab), Focus()); id != "BackToGame" && rest.size() < 20;
@@ -54,10 +54,13 @@ TEST_F(KeyboardNavigation, ArrowsMoveBetweenChapterButtonsAndBetweenStageButtons
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   Walk(Key::Tab, 4);
   ASSERT_EQ(Focus(), "chapter/0");
-  // Two columns: the third chapter sits under the first.
+  // Two columns: the third chapter sits alone under them, centred; "Main Acak" stands straight
+  // under the first column, "Tebakan Harian" nearer the middle.
   EXPECT_EQ(Walk(Key::Right, 1).back(), "chapter/1");
   EXPECT_EQ(Walk(Key::Left, 1).back(), "chapter/0");
-  EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"chapter/2", "ButtonRandomMode"}));
+  EXPECT_EQ(Walk(Key::Down, 1).back(), "ButtonRandomMode");
+  EXPECT_EQ(Walk(Key::Right, 2), (std::vector<std::string>{"PlayDaily", "OpenStats"}));
+  EXPECT_EQ(Walk(Key::Left, 1).back(), "PlayDaily");
   EXPECT_EQ(Walk(Key::Up, 2), (std::vector<std::string>{"chapter/2", "chapter/0"}));
   // Return opens the focused chapter's stages; there the arrows walk the stage grid.
   KeyPress(Key::Return);
@@ -103,9 +106,9 @@ TEST_F(KeyboardNavigation, EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsT
 TEST_F(KeyboardNavigation, OnThePuzzleScreenTabSkipsTheLetterKeysAndLettersStillType) {
   StartSmallGame();
   ASSERT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
-  const auto order = Walk(Key::Tab, 7);
+  const auto order = Walk(Key::Tab, 8);
   EXPECT_EQ(order, (std::vector<std::string>{"button/ButtonBackToStageMenu", "button/ShowExitDialog",
-                                             "button/ShowDialogUseCoinForHint", "_videoAnim",
+                                             "button/AskFriend", "button/ShowDialogUseCoinForHint", "_videoAnim",
                                              "button/ShowSendTebakan", "_buttonSkip",
                                              "button/ButtonBackToStageMenu"}));
   // Typing goes on as before, with the ring where it was.

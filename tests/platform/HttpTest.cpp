@@ -16,6 +16,7 @@
 
 #include "support/LoopbackServer.h"
 #include "platform/Http.h"
+#include "platform/HttpDetail.h"
 #include "platform/Network.h"
 
 namespace platform::http {
@@ -384,6 +385,116 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpBodyCap,
                          [](const testing::TestParamInfo<CapCase>& info) {
                            return info.param.label;
                          });
+
+// The one decision both transports hand what they moved to: a table over what a transport can
+// report, so a page and a desktop that move the same bytes report the same response.
+struct SettleCase {
+  const char* label;
+  bool discard;
+  std::size_t cap;
+  detail::Moved moved;
+  bool transportOk;
+  long status;
+  const char* reason;
+  const char* body;
+  const char* error;
+};
+
+void PrintTo(const SettleCase& testCase, std::ostream* out) { *out << testCase.label; }
+
+detail::Moved Replied(long status, std::string reason, std::string body) {
+  detail::Moved moved;
+  moved.replied = true;
+  moved.status = status;
+  moved.reason = std::move(reason);
+  moved.body = std::move(body);
+  return moved;
+}
+
+detail::Moved Failed(std::string message, std::string partialBody = {}) {
+  detail::Moved moved;
+  moved.transportError = std::move(message);
+  moved.body = std::move(partialBody);
+  return moved;
+}
+
+detail::Moved StoppedAtCap() {
+  detail::Moved moved = Failed("write error", "bbbb");
+  moved.overCap = true;
+  return moved;
+}
+
+class HttpSettle : public testing::TestWithParam<SettleCase> {};
+
+TEST_P(HttpSettle, DecidesTheResponseFromWhatWasMoved) {
+  const SettleCase& testCase = GetParam();
+  Request request = Get("http://127.0.0.1:1/");
+  request.discardBody = testCase.discard;
+  request.maxBodyBytes = testCase.cap;
+  const Response response = detail::Settle(request, testCase.moved);
+  EXPECT_EQ(response.transportOk, testCase.transportOk);
+  EXPECT_EQ(response.status, testCase.status);
+  EXPECT_EQ(response.reason, testCase.reason);
+  EXPECT_EQ(response.body, testCase.body);
+  EXPECT_EQ(response.error, testCase.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpSettle,
+    testing::Values(
+        SettleCase{"Ok", false, 16, Replied(200, "", "isi"), true, 200, "OK", "isi", ""},
+        SettleCase{"OwnReasonKept", false, 16, Replied(200, "Baik", "isi"), true, 200, "Baik", "isi", ""},
+        SettleCase{"ErrorStatusKeepsItsBody", false, 16, Replied(404, "", "tidak ada"), true, 404, "Not Found",
+                   "tidak ada", "404 Not Found"},
+        SettleCase{"UnusualErrorStatus", false, 16, Replied(599, "", ""), true, 599, "", "", "599"},
+        SettleCase{"BodyExactlyAtTheCap", false, 3, Replied(200, "", "isi"), true, 200, "OK", "isi", ""},
+        SettleCase{"CountedBodyOverTheCap", false, 2, Replied(200, "", "isi"), false, 0, "", "",
+                   "reply body exceeds the limit of 2 bytes"},
+        SettleCase{"ErrorPageOverTheCap", false, 2, Replied(404, "", "tidak ada"), false, 0, "", "",
+                   "reply body exceeds the limit of 2 bytes"},
+        SettleCase{"StoppedAtTheCap", false, 3, StoppedAtCap(), false, 0, "", "",
+                   "reply body exceeds the limit of 3 bytes"},
+        SettleCase{"DiscardedHugeBodyIsAccepted", true, 2, Replied(200, "", std::string(1000, 'x')), true, 200,
+                   "OK", "", ""},
+        SettleCase{"DiscardedErrorStillFails", true, 2, Replied(500, "", "rusak"), true, 500,
+                   "Internal Server Error", "", "500 Internal Server Error"},
+        SettleCase{"TransportFailureKeepsNoBody", false, 16, Failed("Connection refused", "seb"), false, 0, "",
+                   "", "Connection refused"},
+        SettleCase{"TransportFailureWithoutWords", false, 16, Failed(""), false, 0, "", "",
+                   "the request failed"}),
+    [](const testing::TestParamInfo<SettleCase>& info) { return info.param.label; });
+
+TEST(HttpClient, RefusalsAreTheSameForEveryTransport) {
+  struct Case {
+    const char* label;
+    std::string method;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    const char* refusal;  // exact text; "" = may be sent
+  };
+  const Case cases[] = {
+      {"Get", "GET", "http://127.0.0.1/", {}, ""},
+      {"PostUpperCaseScheme", "POST", "HTTPS://example.invalid/", {{"Content-Type", "text/plain"}}, ""},
+      {"Delete", "DELETE", "http://127.0.0.1/", {}, "unsupported method \"DELETE\""},
+      {"FileScheme", "GET", "file:///etc/passwd", {}, "only http:// and https:// addresses are fetched"},
+      {"NoAddress", "GET", "", {}, "only http:// and https:// addresses are fetched"},
+      {"HeaderInjection", "GET", "http://127.0.0.1/", {{"X-Name", "a\r\nHost: elsewhere"}},
+       "invalid header \"X-Name\""},
+      {"ColonInName", "GET", "http://127.0.0.1/", {{"X:Y", "1"}}, "invalid header \"X:Y\""},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.label);
+    Request request = Get(testCase.url);
+    request.method = testCase.method;
+    request.headers = testCase.headers;
+    EXPECT_EQ(detail::Refusal(request), testCase.refusal);
+    if (*testCase.refusal != '\0') {
+      std::shared_ptr<PendingRequest> pending = Client::Instance().Send(request);
+      ASSERT_TRUE(pending->IsDone());
+      EXPECT_EQ(pending->Result().error, testCase.refusal);
+    }
+  }
+}
 
 struct FormCase {
   const char* label;

@@ -14,10 +14,13 @@
 #include "content/GameContentManager.h"
 #include "core/GameController.h"
 #include "core/PlayerSettings.h"
+#include "core/ProgressCode.h"
+#include "menus/TransferPopup.h"
 #include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/TransferChannel.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -113,12 +116,66 @@ TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError)
         if (engine->FindById(id) == panel) panel->SetActive(false);
       }
     }
-    // The seven popups of the puzzle screen, the settings popup and the report reasons are among them.
+    // The seven popups of the puzzle screen, the settings popup, the report reasons and the transfer
+    // popup are among them.
     for (const char* popup : {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
-                              "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup", "laporkan/popup"}) {
+                              "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup", "laporkan/popup",
+                              "transferPopup"}) {
       EXPECT_TRUE(opened.contains(popup)) << popup;
     }
   }
+}
+
+// The longest lines of moving progress fit their places at both text sizes: the browser's
+// warning in the settings, a refusal, the preview beside the current progress.
+TEST_F(GameSceneRendering, TheTransferPopupsLongestLinesFitAtBothTextSizes) {
+  class RefusedStorage final : public platform::TransferChannel {
+   public:
+    bool CopyText(std::string_view) override { return true; }
+    std::optional<std::string> OfferFile(std::string_view, std::string_view, const fs::path&, std::string&) override {
+      return std::nullopt;
+    }
+    bool CanPickFile() const override { return true; }
+    void PickFile() override {}
+    std::optional<ReceivedFile> TakeReceivedFile() override { return std::nullopt; }
+    Durability StorageDurability() const override { return Durability::MayBeCleared; }
+    void AskLastingStorage() override {}
+  };
+  platform::SetTransfer(std::make_unique<RefusedStorage>());
+  platform::Settings().SetInt("save_point", 123456);
+  for (int chapter = 1; chapter <= 6; chapter += 2) platform::Settings().SetInt("save_chapter_unlock" + std::to_string(chapter), 1);
+  StartGameScene();
+  RunFrames(3);
+  for (const TextSize size : {TextSize::Normal, TextSize::Besar}) {
+    PlayerSettings::SetTextSize(size);
+    GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
+    RunFrames(2);
+    engine->FindById("OpenSettings")->GetComponent<platform::Button>()->Press();
+    engine->FindById("OpenTransfer")->GetComponent<platform::Button>()->Press();
+    auto* popup = TransferPopup::Instance;
+    ASSERT_NE(popup, nullptr);
+    popup->CheckInput(ProgressCode::detail::Frame(ProgressCode::kVersion + 1, {0}));
+    RunFrames(2);
+    Shoot(std::string(PlayerSettings::Name(size)) + "_refusal");
+    popup->CheckInput(popup->Code());
+    RunFrames(2);
+    ASSERT_TRUE(popup->HasPendingImport());
+    EXPECT_GT(Shoot(std::string(PlayerSettings::Name(size)) + "_preview"), kMinimumColours);
+    auto& fonts = offscreen->Drawer().Fonts();
+    for (const auto& cut : platform::sdl::FindCutText(fonts, *engine, false)) {
+      ADD_FAILURE() << PlayerSettings::Name(size) << ": " << cut.id << " \"" << cut.text << "\" is cut short";
+    }
+    if (size == TextSize::Normal) {
+      for (const auto& small : platform::sdl::FindSmallText(fonts, *engine, 24.0f)) {
+        // The header's counters are the puzzle screen's own business.
+        if (!small.id.starts_with("transfer/") && !small.id.starts_with("settings/")) continue;
+        ADD_FAILURE() << small.id << " \"" << small.text << "\" is smaller than 24";
+      }
+    }
+    popup->Close();
+    engine->FindById("CloseSettings")->GetComponent<platform::Button>()->Press();
+  }
+  platform::SetTransfer(nullptr);
 }
 
 TEST_F(GameSceneRendering, BesarDrawsTheQuestionAboutAQuarterLargerAndLeavesTheLettersAsTheyAre) {

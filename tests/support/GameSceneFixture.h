@@ -15,9 +15,11 @@
 #include "core/EventManager.h"
 #include "core/GameController.h"
 #include "platform/Engine.h"
+#include "platform/Clock.h"
 #include "platform/FrameServices.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
+#include "platform/Share.h"
 #include "platform/Sound.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "support/PlayedSounds.h"
@@ -31,9 +33,15 @@ class GameSceneFixture : public ::testing::Test {
     GameController::ResetStaticState();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
+    AssetBundleJSONLoader::DailyListData.reset();
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
     platform::InstallSettings(platform::SettingsStore::InMemory());
     test_support::RecordSounds();
+    // The wall clock and the share record are the process's; each test starts from the device's.
+    platform::Clock::UseDevice();
+    platform::Share::SetHandler({});
+    platform::Share::SetArmHandler({});
+    platform::Share::ClearLastShared();
     engine = std::make_unique<platform::Engine>();
     runner = std::make_unique<platform::HeadlessRunner>(*engine);
     // The game's own frame: the store's commit around it, HTTP polling.
@@ -47,6 +55,7 @@ class GameSceneFixture : public ::testing::Test {
     engine.reset();
     EventManager::ClearAllForTesting();
     AssetBundleJSONLoader::QuizData.reset();
+    AssetBundleJSONLoader::DailyListData.reset();
   }
 
   // Builds the game scene and runs its first frame (the start steps).

@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "Commands.h"
+#include "content/DailyList.h"
+#include "content/TableReader.h"
 #include "content/VersionText.h"
 #include "platform/Bundle.h"
 
@@ -69,7 +71,37 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
     return status;
   }
 
-  const std::string zip = platform::MakeZipBytes({{options.assetName, *text}});
+  // The daily list, when there is one, is checked against the very table it goes with.
+  std::optional<std::string> daily;
+  if (options.dailyList) {
+    daily = ReadWholeFile(*options.dailyList, &why);
+    if (!daily) {
+      error << "dorimba-content: cannot read " << options.dailyList->string() << ": " << why << "\n";
+      return kExitUsage;
+    }
+    if (options.assetName == DailyList::kEntryName) {
+      error << "dorimba-content: the quiz cannot be named " << DailyList::kEntryName << " beside a daily list\n";
+      return kExitUsage;
+    }
+    std::vector<PuzzleTebakanClass> items;
+    try {
+      items = LoadPuzzleData(*text);
+    } catch (const std::exception& failure) {
+      error << "dorimba-content: " << failure.what() << "\n";
+      return kExitFaults;
+    }
+    const DailyList list = ReadDailyList(*daily, items);
+    for (const auto& fault : list.faults) error << options.dailyList->string() << ": " << fault << "\n";
+    if (!list.faults.empty() || list.indexes.empty()) {
+      if (list.faults.empty()) error << options.dailyList->string() << ": daily list: names no riddle\n";
+      error << "dorimba-content: not bundled; mend the daily list first\n";
+      return kExitFaults;
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> entries{{options.assetName, *text}};
+  if (daily) entries.emplace_back(std::string(DailyList::kEntryName), *daily);
+  const std::string zip = platform::MakeZipBytes(entries);
   std::string zipError;
   const auto check =
       platform::Bundle::FromZipBytes(zip, std::max(options.lint.maxBytes, text->size()), &zipError);
@@ -92,7 +124,8 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
     return kExitUsage;
   }
   // The name is part of what the game reads, so renaming the entry is a new version as well.
-  const int32_t version = ContentVersionOf(options.assetName + '\n' + *text);
+  const int32_t version =
+      ContentVersionOf(options.assetName + '\n' + *text + (daily ? "\n" + std::string(DailyList::kEntryName) + '\n' + *daily : ""));
   const std::filesystem::path bundlePath = options.outputFolder / options.bundleFileName;
   const std::filesystem::path versionPath = options.outputFolder / options.versionFileName;
   // The bundle goes first: a player who reads the new version must find the new bundle.
@@ -101,7 +134,7 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
     error << "dorimba-content: cannot write into " << options.outputFolder.string() << ": " << why << "\n";
     return kExitUsage;
   }
-  out << "wrote " << bundlePath.string() << " (" << zip.size() << " bytes, entry \"" << options.assetName
-      << "\") and " << versionPath.string() << " (CRC: " << version << ")\n";
+  out << "wrote " << bundlePath.string() << " (" << zip.size() << " bytes, entry \"" << options.assetName << "\""
+      << (daily ? std::string(" and ") + std::string(DailyList::kEntryName) : std::string()) << ") and " << versionPath.string() << " (CRC: " << version << ")\n";
   return kExitClean;
 }

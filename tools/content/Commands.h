@@ -64,6 +64,8 @@ struct BundleOptions {
   std::string assetName;
   std::string bundleFileName{"quiz.zip"};
   std::string versionFileName{"version.txt"};
+  // The bundle's own list of daily riddles, checked against the quiz and packed as DailyList.json.
+  std::optional<std::filesystem::path> dailyList;
 };
 int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& error);
 

@@ -25,9 +25,11 @@ constexpr const char* kUsage =
     "      (an answer word in its own question, a sender other than ADMIN in the game's own\n"
     "      table) print as FILE:LINE: warning: ... and leave the exit status alone\n"
     "  dorimba-content bundle QUIZ.json -o DIR [--chapters FILE] [--asset-name NAME]\n"
-    "                 [--bundle-name quiz.zip] [--version-name version.txt]\n"
+    "                 [--bundle-name quiz.zip] [--version-name version.txt] [--daily LIST.json]\n"
     "      checks the quiz table, then writes DIR/quiz.zip (the table under the asset name)\n"
-    "      and DIR/version.txt (\"CRC: \" and a version taken from the content)\n"
+    "      and DIR/version.txt (\"CRC: \" and a version taken from the content); --daily packs\n"
+    "      the bundle's own daily riddles (an array of {\"ChapterId\", \"Id\"}, day 1 first) as\n"
+    "      DailyList.json once every entry names a riddle of the quiz, each at most once\n"
     "  dorimba-content --version\n"
     "      prints the tool's name and version\n"
     "  dorimba-content serve DIR [--port 8080]\n"
@@ -43,7 +45,7 @@ constexpr const char* kUsage =
 struct CommandLine {
   std::string command;
   std::vector<std::string> positional;
-  std::optional<std::string> output, chapters, table, assetName, bundleName, versionName, port, dataDir;
+  std::optional<std::string> output, chapters, table, assetName, bundleName, versionName, port, dataDir, daily;
   std::vector<std::string> configFiles;
 };
 
@@ -65,7 +67,8 @@ std::optional<CommandLine> Parse(int argc, char** argv, std::string* error) {
         {"--bundle-name", &line.bundleName},
         {"--version-name", &line.versionName},
         {"--port", &line.port},
-        {"--data-dir", &line.dataDir}};
+        {"--data-dir", &line.dataDir},
+        {"--daily", &line.daily}};
     std::optional<std::string>* slot = nullptr;
     for (const auto& [name, target] : valued) {
       if (argument == name) slot = target;
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
     bundle.assetName = line->assetName.value_or(settings.assetName);
     if (line->bundleName) bundle.bundleFileName = *line->bundleName;
     if (line->versionName) bundle.versionFileName = *line->versionName;
+    if (line->daily) bundle.dailyList = std::filesystem::path(*line->daily);
     return RunBundle(bundle, std::cout, std::cerr);
   }
   if (line->command == "serve") {

@@ -13,6 +13,9 @@
   keyboard's navigation keys reach the game without scrolling the page (access_checks.py);
 - storage and limits: a browser storage that refuses writes or is cleared while playing, a
   second tab, 200 MB download bodies, and automation only with ?automation=1 (storage_checks.py);
+- daily riddle and sharing: a riddle shared with "Tanya teman" and the daily riddle's result
+  open for a friend through their links, the page's share sheet opened inside the tap's own
+  event (daily_checks.py);
 - failed download: when the program cannot be downloaded, the page says so in one clear line;
 - the page as an app: manifest, install offer, offline start, offline solve, update, own
   requests, broken update (app_checks.py).
@@ -35,6 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import access_checks  # noqa: E402
 import app_checks  # noqa: E402
 import cdp  # noqa: E402
+import daily_checks  # noqa: E402
 import serve  # noqa: E402
 import storage_checks  # noqa: E402
 import transfer_checks  # noqa: E402
@@ -170,6 +174,10 @@ def storage_and_limits(smoke):
                ", ".join("%.0f" % ms for ms in figures["copy ms"])))
 
 
+def daily_riddle_and_sharing(smoke):
+    return daily_checks.run(smoke.page)
+
+
 def failed_download(smoke):
     browser = smoke.browser
     # As on a first visit: the page kept for offline play would start without the download.
@@ -203,6 +211,7 @@ def checks(smoke):
         Check("content", content),
         Check("reduced motion and keys", reduced_motion_and_keys),
         Check("storage and limits", storage_and_limits),
+        Check("daily riddle and sharing", daily_riddle_and_sharing),
         Check("failed download", failed_download),
     ] + app.checks()
 

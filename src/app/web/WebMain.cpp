@@ -104,6 +104,21 @@ int NextFrameMilliseconds(const Page& page) {
   return std::max(2, static_cast<int>(std::lround((next.seconds - elapsed) * 1000.0)));
 }
 
+// The page's query (window.location.search), which may ask for a riddle (?tebakan=3-17).
+EM_JS(int, dorimba_page_query, (char* buffer, int size), {
+  var query = (window.location && window.location.search) || "";
+  stringToUTF8(query, buffer, size);
+  return lengthBytesUTF8(query);
+});
+
+std::string PageQuery() {
+  char buffer[512];
+  const int length = dorimba_page_query(buffer, static_cast<int>(sizeof buffer));
+  // A query longer than any link the game makes asks for nothing it knows.
+  if (length <= 0 || length >= static_cast<int>(sizeof buffer)) return {};
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
 int Fail(const std::string& reason) {
   platform::Log::Error("the game could not start: " + reason);
   platform::web::TellPage("failed", reason);
@@ -122,6 +137,8 @@ int main() {
   options.logFile = std::filesystem::path("/tmp/dorimba.log");
   std::error_code ignored;
   if (std::filesystem::exists(kPageConfig, ignored)) options.configFiles.emplace_back(kPageConfig);
+
+  if (std::string query = PageQuery(); !query.empty()) options.link = std::move(query);
 
   gPage = new Page();
   gPage->app = std::make_unique<App>(options);

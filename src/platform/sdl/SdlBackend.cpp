@@ -1,3 +1,4 @@
+#include "platform/Share.h"
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
@@ -77,6 +78,12 @@ bool WindowBackend::Open(std::string* error) {
   Audio::SetMuted(SoundMuted(_options.muteKey));
   SDL_StopTextInput();
   SetClipboardWriter([](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
+  // The desktop shares through the clipboard; the game says "Disalin".
+  Share::SetHandler([](const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return Share::Outcome::Copied;
+    Log::Error(std::string("the clipboard refused the text: ") + SDL_GetError());
+    return Share::Outcome::Failed;
+  });
   PublishScreen();
   _opened = std::chrono::steady_clock::now();
   _frameStart = _opened;
@@ -299,6 +306,7 @@ void WindowBackend::Shutdown() {
   _open = false;
   Settings().Flush();
   _engine.SetRenderer(nullptr);
+  Share::SetHandler({});
   Audio::InstallPlayer(nullptr);
   SetClipboardWriter(nullptr);
   _sounds = nullptr;

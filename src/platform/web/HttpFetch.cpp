@@ -1,6 +1,6 @@
-// The HTTP client in a browser page: emscripten's fetch (the browser's XMLHttpRequest) behind
-// the same Client as on the desktop. Requests run in the browser; their callbacks only mark a
-// transfer finished, and Poll (once per frame) hands the outcome back on the main loop.
+// The page's HTTP transport: emscripten's fetch (the browser's XMLHttpRequest). Requests run in
+// the browser; their callbacks only mark a transfer finished, and Poll (once per frame) hands
+// what was moved to the shared part, which settles the response as on the desktop.
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
@@ -11,9 +11,10 @@
 #include "platform/HttpDetail.h"
 #include "platform/Log.h"
 
-namespace platform::http {
+namespace platform::http::detail {
+namespace {
 
-struct Client::Transfer {
+struct FetchTransfer {
   std::shared_ptr<PendingRequest> pending;
   Request request;  // owns the body and the header texts the browser reads from
   std::vector<const char*> headerPointers;
@@ -22,7 +23,7 @@ struct Client::Transfer {
   bool overCap{false};   // stopped at the size limit
 
   static void OnDone(emscripten_fetch_t* fetch) {
-    auto* transfer = static_cast<Transfer*>(fetch->userData);
+    auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
     transfer->fetch = fetch;
     transfer->reported = true;
   }
@@ -31,8 +32,8 @@ struct Client::Transfer {
   // as soon as its declared length or the bytes so far pass it, not held to its end (600 MB
   // held 580 MB of the page's memory).
   static void OnProgress(emscripten_fetch_t* fetch) {
-    auto* transfer = static_cast<Transfer*>(fetch->userData);
-    if (transfer->reported) return;
+    auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
+    if (transfer->reported || transfer->request.discardBody) return;
     const uint64_t limit = transfer->request.maxBodyBytes;
     const uint64_t seen = std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
     if (seen <= limit) return;
@@ -49,130 +50,110 @@ struct Client::Transfer {
   }
 };
 
-Client& Client::Instance() {
-  static Client client;
-  return client;
-}
+class FetchTransport final : public Transport {
+ public:
+  ~FetchTransport() override {
+    // A fetch still in flight cannot be aborted, and closing it would free what the browser
+    // still writes into: the transfers that have not reported back are left to the page's end.
+    for (auto& transfer : _transfers) {
+      if (transfer->reported) {
+        emscripten_fetch_close(transfer->fetch);
+      } else {
+        (void)transfer.release();
+      }
+    }
+  }
 
-Client::Client() = default;
+  std::string Start(std::shared_ptr<PendingRequest> pending, Request request) override {
+    auto transfer = std::make_unique<FetchTransfer>();
+    transfer->pending = std::move(pending);
+    transfer->request = std::move(request);
+    const Request& sent = transfer->request;
+    for (const auto& [name, value] : sent.headers) {
+      transfer->headerPointers.push_back(name.c_str());
+      transfer->headerPointers.push_back(value.c_str());
+    }
+    transfer->headerPointers.push_back(nullptr);
 
-Client::~Client() {
-  // A fetch still in flight cannot be aborted, and closing it would free what the browser
-  // still writes into: the transfers that have not reported back are left to the page's end.
-  for (auto& transfer : _transfers) {
-    if (transfer->reported) {
-      emscripten_fetch_close(transfer->fetch);
+    emscripten_fetch_attr_t attributes;
+    emscripten_fetch_attr_init(&attributes);
+    std::strncpy(attributes.requestMethod, sent.method.c_str(),
+                 sizeof attributes.requestMethod - 1);
+    // A body that is thrown away is not copied into the program's memory at all.
+    attributes.attributes = sent.discardBody ? 0 : EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attributes.onsuccess = &FetchTransfer::OnDone;
+    attributes.onerror = &FetchTransfer::OnDone;
+    attributes.onprogress = &FetchTransfer::OnProgress;
+    attributes.userData = transfer.get();
+    attributes.requestHeaders = transfer->headerPointers.data();
+    // The browser has no connect timeout of its own; the callers' budgets bound the wait.
+    attributes.timeoutMSecs = static_cast<unsigned long>(std::max(sent.totalTimeoutMs, 0L));
+    if (sent.method == "POST") {
+      attributes.requestData = sent.body.data();
+      attributes.requestDataSize = sent.body.size();
+    }
+    // Held before the fetch starts: a browser may call back at once.
+    FetchTransfer* started = transfer.get();
+    _transfers.push_back(std::move(transfer));
+    emscripten_fetch_t* fetch = emscripten_fetch(&attributes, sent.url.c_str());
+    if (!started->reported) started->fetch = fetch;
+    return {};
+  }
+
+  void Poll() override {
+    for (std::size_t index = _transfers.size(); index-- > 0;) {
+      if (_transfers[index]->reported) Complete(index);
+    }
+  }
+
+  bool AnyInFlight() const override {
+    return std::any_of(_transfers.begin(), _transfers.end(),
+                       [](const auto& transfer) { return !Access::IsDone(*transfer->pending); });
+  }
+
+  void CancelAll() override {
+    // Each reports "cancelled" now; the fetches themselves are closed once the browser is done.
+    for (auto& transfer : _transfers) transfer->pending->Cancel();
+  }
+
+  bool CanWait() const override { return false; }
+  void WaitForActivity(int) override {}
+
+ private:
+  void Complete(std::size_t index) {
+    FetchTransfer& transfer = *_transfers[index];
+    emscripten_fetch_t* fetch = transfer.fetch;
+    Moved moved;
+    if (transfer.overCap) {
+      moved.replied = true;
+      moved.status = fetch->status != 0 ? fetch->status : 200;
+      moved.overCap = true;
+    } else if (fetch->status == 0) {
+      // The browser tells a page no more than this: offline, refused, timed out, or a server
+      // that does not allow the page's origin (CORS).
+      moved.transportError =
+          "the request failed (network error or not allowed for this page's origin)";
     } else {
-      (void)transfer.release();
+      moved.replied = true;
+      moved.status = fetch->status;
+      moved.reason = fetch->statusText;
+      const auto bytes = static_cast<std::size_t>(fetch->numBytes);
+      if (!transfer.request.discardBody && bytes > transfer.request.maxBodyBytes) {
+        moved.overCap = true;  // not copied only to be refused
+      } else if (fetch->data != nullptr) {
+        moved.body.assign(fetch->data, bytes);
+      }
     }
+    Access::Deliver(*transfer.pending, transfer.request, std::move(moved));
+    emscripten_fetch_close(fetch);
+    _transfers.erase(_transfers.begin() + static_cast<std::ptrdiff_t>(index));
   }
-}
 
-std::shared_ptr<PendingRequest> Client::Send(Request request) {
-  auto pending = std::make_shared<PendingRequest>();
-  const std::string label = request.method + " " + request.url;
-  auto fail = [&](const std::string& message) { return NotStarted(pending, label, message); };
-  if (std::string refusal = detail::MethodRefusal(request.method); !refusal.empty()) {
-    return fail(refusal);
-  }
-  if (!request.url.starts_with("http://") && !request.url.starts_with("https://")) {
-    return fail("only http:// and https:// addresses are fetched");
-  }
-  auto transfer = std::make_unique<Transfer>();
-  transfer->pending = pending;
-  transfer->request = std::move(request);
-  const Request& sent = transfer->request;
-  if (std::string refusal = detail::HeaderRefusal(sent.headers); !refusal.empty()) {
-    return fail(refusal);
-  }
-  for (const auto& [name, value] : sent.headers) {
-    transfer->headerPointers.push_back(name.c_str());
-    transfer->headerPointers.push_back(value.c_str());
-  }
-  transfer->headerPointers.push_back(nullptr);
+  std::vector<std::unique_ptr<FetchTransfer>> _transfers;
+};
 
-  emscripten_fetch_attr_t attributes;
-  emscripten_fetch_attr_init(&attributes);
-  std::strncpy(attributes.requestMethod, sent.method.c_str(), sizeof attributes.requestMethod - 1);
-  attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  attributes.onsuccess = &Transfer::OnDone;
-  attributes.onerror = &Transfer::OnDone;
-  attributes.onprogress = &Transfer::OnProgress;
-  attributes.userData = transfer.get();
-  attributes.requestHeaders = transfer->headerPointers.data();
-  // The browser has no connect timeout of its own; the callers' budgets bound the wait.
-  attributes.timeoutMSecs = static_cast<unsigned long>(std::max(sent.totalTimeoutMs, 0L));
-  if (sent.method == "POST") {
-    attributes.requestData = sent.body.data();
-    attributes.requestDataSize = sent.body.size();
-  }
-  // Held before the fetch starts: a browser may call back at once.
-  Transfer* started = transfer.get();
-  _transfers.push_back(std::move(transfer));
-  emscripten_fetch_t* fetch = emscripten_fetch(&attributes, sent.url.c_str());
-  if (!started->reported) started->fetch = fetch;
-  return pending;
-}
+}  // namespace
 
-void Client::Remove(Transfer& transfer) {
-  auto found = std::find_if(_transfers.begin(), _transfers.end(),
-                            [&](const auto& held) { return held.get() == &transfer; });
-  if (found != _transfers.end()) _transfers.erase(found);
-}
+std::unique_ptr<Transport> MakeTransport() { return std::make_unique<FetchTransport>(); }
 
-void Client::Complete(Transfer& transfer, int) {
-  emscripten_fetch_t* fetch = transfer.fetch;
-  Response response;
-  response.status = fetch->status;
-  response.reason = fetch->statusText;
-  if (response.reason.empty()) response.reason = detail::StandardReason(response.status);
-  if (transfer.overCap) {
-    response.error = detail::TooLargeMessage(transfer.request.maxBodyBytes);
-  } else if (fetch->status == 0) {
-    // The browser tells a page no more than this: offline, refused, timed out, or a server
-    // that does not allow the page's origin (CORS).
-    response.error = "the request failed (network error or not allowed for this page's origin)";
-  } else if (static_cast<std::size_t>(fetch->numBytes) > transfer.request.maxBodyBytes) {
-    response.error = detail::TooLargeMessage(transfer.request.maxBodyBytes);
-  } else {
-    response.transportOk = true;
-    response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-    if (response.status >= 400) {
-      response.body.clear();
-      response.error = detail::StatusError(response.status, response.reason);
-    }
-  }
-  if (!response.error.empty()) {
-    Log::Debug("http: " + transfer.request.method + " " + transfer.request.url + " failed: " + response.error);
-  }
-  std::shared_ptr<PendingRequest> pending = transfer.pending;
-  emscripten_fetch_close(fetch);
-  Remove(transfer);
-  if (!pending->_cancelled) pending->Finish(std::move(response));
-}
-
-void Client::Poll() {
-  for (std::size_t index = _transfers.size(); index-- > 0;) {
-    if (_transfers[index]->reported) Complete(*_transfers[index], 0);
-  }
-}
-
-bool Client::AnyInFlight() const {
-  return std::any_of(_transfers.begin(), _transfers.end(),
-                     [](const auto& transfer) { return !transfer->pending->IsDone(); });
-}
-
-void Client::CancelAll() {
-  // Each reports "cancelled" now; the fetches themselves are closed once the browser is done.
-  for (auto& transfer : _transfers) transfer->pending->Cancel();
-}
-
-void Client::WaitForActivity(int) {}
-
-Response Fetch(Request request) {
-  Response response;
-  response.error = "a page cannot wait for a request (GET " + request.url + ")";
-  return response;
-}
-
-}  // namespace platform::http
+}  // namespace platform::http::detail

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
+#include "platform/web/PageShare.h"
 #include "platform/web/PageStorage.h"
 
 namespace platform::web {
@@ -56,6 +57,8 @@ bool PageBackend::Open(std::string* error) {
   InstallSystemMotionQuery([motion = ReadBrowserMotion()] { return motion; });
   Settings().SetCommitListener([] { PageStorage::RequestSync(); });
   PageStorage::InstallPageHooks();
+  // After the window's own (the clipboard): the page shares its way.
+  InstallPageShare();
   return true;
 }
 
@@ -72,6 +75,7 @@ void PageBackend::Present() {
 void PageBackend::Shutdown() {
   _window.Shutdown();
   InstallSystemMotionQuery(nullptr);
+  RemovePageShare();
   Settings().SetCommitListener({});
   PageStorage::RequestSync();
 }
