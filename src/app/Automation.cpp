@@ -14,6 +14,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/AutomationHttp.h"
 #include "core/CalendarDate.h"
 #include "core/DailyRiddle.h"
 #include "core/GameController.h"
@@ -239,6 +240,7 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
   }
   if (name == "clock") return Clock(arguments);
   if (name == "screenshot") return Screenshot(arguments);
+  if (auto answer = ExecuteHttpCommand(name, arguments)) return *answer;
   if (name == "quit") {
     _quit = true;
     platform::Settings().Flush();

@@ -17,7 +17,13 @@ void DailyButton::Update() { Refresh(); }
 
 void DailyButton::Refresh() {
   const int32_t today = DailyPlay::TodayNumber();
-  const bool available = today >= 1 && DailyPlay::PuzzleIndexFor(today) >= 0;
+  // Which riddle a day picks changes only with the day (or a new table, which comes with a new
+  // game scene and so a new button): worked out once per day, not per frame.
+  if (today != _checkedDay) {
+    _checkedDay = today;
+    _available = today >= 1 && DailyPlay::PuzzleIndexFor(today) >= 0;
+  }
+  const bool available = _available;
   const DailyRecord record = DailyPlay::StoredRecord();
   const bool done = DailyDone(record, today);
   SetIfChanged(_caption, !available ? std::string() : "#" + std::to_string(today) + (done ? " \u2713 selesai" : ""));
@@ -31,7 +37,13 @@ void DailyButton::Refresh() {
     status = streak > 0 ? "Beruntun " + std::to_string(streak) + " hari" : "Ayo jawab!";
   }
   SetIfChanged(_status, status);
-  if (_button != nullptr) _button->interactable = available && !done;
+  if (_button != nullptr) {
+    _button->interactable = available && !done;
+    // Done or not yet there, it reads as resting rather than pressable.
+    if (auto* image = _button->gameObject()->GetComponent<platform::Image>()) {
+      image->color = _button->interactable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.72f, 0.72f, 0.72f, 1.0f};
+    }
+  }
 }
 
 void DailyButton::PlayToday() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -26,4 +27,8 @@ class DailyButton : public platform::Component {
 
  protected:
   void Update() override;
+
+ private:
+  int32_t _checkedDay{INT32_MIN};
+  bool _available{false};
 };

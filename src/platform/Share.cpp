@@ -34,6 +34,8 @@ Outcome Offer(std::string_view text) {
 
 void SetArmHandler(ArmHandler handler) { CurrentArmHandler() = std::move(handler); }
 
+bool HasArmHandler() { return static_cast<bool>(CurrentArmHandler()); }
+
 void Arm(const std::string& text, float x, float y, float width, float height) {
   if (CurrentArmHandler()) CurrentArmHandler()(true, text, x, y, width, height);
 }

@@ -31,6 +31,8 @@ Outcome Offer(std::string_view text);
 // require. `armed` false takes it back. The desktop ignores it.
 using ArmHandler = std::function<void(bool armed, const std::string& text, float x, float y, float width, float height)>;
 void SetArmHandler(ArmHandler handler);
+// Whether anyone listens (the page): without one there is nothing to tell, and nothing to work out.
+bool HasArmHandler();
 // (x, y, width, height): the button's rectangle in canvas units (origin top left).
 void Arm(const std::string& text, float x, float y, float width, float height);
 void Disarm();

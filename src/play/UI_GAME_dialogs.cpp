@@ -44,6 +44,12 @@ void UI_GAME::ButtonLanjutaja() {
 }
 
 void UI_GAME::ButtonSkip() {
+  // A daily or linked riddle has no skip button; should a skip still come, it leaves for random
+  // play without passing over a riddle of the random order or the stages.
+  if (GameController::_curGameMode == GAME_MODE::DAILY || GameController::_curGameMode == GAME_MODE::LINKED) {
+    ResetGame();
+    return;
+  }
   _isCorrect = true;
   const bool stage = GameController::_curGameMode == GAME_MODE::CASUAL && ShownPuzzle() != nullptr;
   AdvanceSequencePosition();

@@ -129,6 +129,11 @@ void UI_GAME::ShowShareButtons() {
 
 void UI_GAME::ArmShareButton() {
   ShowShareButtons();
+  // Only the page listens; the desktop and headless runs skip the tree walk below.
+  if (!platform::Share::HasArmHandler()) {
+    _shareArmed = false;
+    return;
+  }
   // The page opens its share sheet inside the tap's own event, before the game's frame sees
   // the tap: it is told beforehand which text the share button on screen would share, and where.
   const platform::GameObject* button = _benar ? _shareResultButton : _askFriendButton;

@@ -271,3 +271,16 @@ TEST_F(DailyPlayTest, StatisticsCountFirstTriesHintsSpentAndTheChartOfToday) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DailyPlayTest, ASkipThatReachesADailyRiddleMovesNoPositionOfRandomPlay) {
+  // The button is hidden there; the operation is still reachable by name.
+  const int32_t position = Store().GetInt("PuzzlePlayed", -1);
+  PlayDailyFromTitle();
+  EXPECT_FALSE(Visible("_buttonSkip"));
+  Screen().ButtonSkip();
+  EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
+  EXPECT_EQ(Store().GetInt("PuzzlePlayed", -1), position);
+  EXPECT_EQ(State()["daily"]["done"], false);
+}
+}  // namespace

@@ -9,6 +9,8 @@
   desktop game, and back (transfer_checks.py);
 - content: with a content bundle served on another loopback port (dorimba-content serve, with
   CORS), the page plays that bundle's riddles;
+- http faults: the page's HTTP client against a misbehaving server on another loopback port
+  ends the desktop's fault cases as the desktop does (http_checks.py);
 - reduced motion and keys: a browser asking for reduced motion starts at Kurangi, and the
   keyboard's navigation keys reach the game without scrolling the page (access_checks.py);
 - storage and limits: a browser storage that refuses writes or is cleared while playing, a
@@ -39,6 +41,7 @@ import access_checks  # noqa: E402
 import app_checks  # noqa: E402
 import cdp  # noqa: E402
 import daily_checks  # noqa: E402
+import http_checks  # noqa: E402
 import serve  # noqa: E402
 import storage_checks  # noqa: E402
 import transfer_checks  # noqa: E402
@@ -161,6 +164,12 @@ def content(smoke):
     return "the served bundle is played: %s" % question
 
 
+def http_faults(smoke):
+    smoke.browser.navigate(smoke.page)
+    wait_for_riddle(smoke.browser)
+    return http_checks.run(smoke.browser)
+
+
 def reduced_motion_and_keys(smoke):
     keys = access_checks.run(smoke.page)
     return "a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys
@@ -209,6 +218,7 @@ def checks(smoke):
         Check("reload", reload, needs=["touch"]),
         Check("progress transfer", progress_transfer, needs=["reload"]),
         Check("content", content),
+        Check("http faults", http_faults),
         Check("reduced motion and keys", reduced_motion_and_keys),
         Check("storage and limits", storage_and_limits),
         Check("daily riddle and sharing", daily_riddle_and_sharing),
