@@ -86,12 +86,15 @@ def refusing_storage(browser, page):
         time.sleep(0.2)
     browser.wait_for("document.getElementById('saveWarning').classList.contains('hidden')",
                      TIMEOUT, "the warning to go once a save works")
+    # A save made after the warning went reaches the storage too (the copy that ended the warning
+    # may already have carried 104 and 105).
     done = saves(browser)[0]
+    set_coins(browser, 106)
     browser.wait_for("(Module.dorimbaSaves || {completed: 0}).completed > %d" % done, TIMEOUT, "a save after the warning")
     browser.reload()
     wait_for_riddle(browser)
     kept = coins(browser)
-    check(kept == 105, "after the storage refused writes and took them again, %d coins were kept, not 105" % kept)
+    check(kept == 106, "after the storage refused writes and took them again, %d coins were kept, not 106" % kept)
     return failed
 
 
