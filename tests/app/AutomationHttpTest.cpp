@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Automation.h"
+#include "hardening/FaultServer.h"
 #include "support/GameSceneFixture.h"
 #include "support/LoopbackServer.h"
 
@@ -71,6 +72,8 @@ TEST_F(AutomationHttpTest, TheFaultCasesEndAsTheSharedContractSays) {
   loopback.Start();
   int holder = -1;
   const int refused = RefusedPort(holder);
+  hardening::FaultServer resets(hardening::Misbehaviour::kResetMidBody);
+  hardening::FaultServer silent(hardening::Misbehaviour::kSilent);
 
   struct Case {
     const char* label;
@@ -91,6 +94,9 @@ TEST_F(AutomationHttpTest, TheFaultCasesEndAsTheSharedContractSays) {
        "reply body exceeds the limit of 1000 bytes"},
       {"a refused connection fails", {{"url", "http://127.0.0.1:" + std::to_string(refused) + "/"}}, false, 0, 0,
        nullptr},
+      {"a reset in the middle of the body fails", {{"url", resets.Url("/")}}, false, 0, 0, nullptr},
+      {"a server that never answers fails at the time limit", {{"url", silent.Url("/")}, {"timeoutMs", 1500}},
+       false, 0, 0, nullptr},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.label);

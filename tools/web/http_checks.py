@@ -4,6 +4,7 @@ driver's httpSend/httpResult: the same fault cases the desktop's client is held 
 with CORS headers, as a content host for the page does."""
 import json
 import socket
+import struct
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -55,7 +56,23 @@ class _Handler(BaseHTTPRequestHandler):
             self._send(404, b"tidak ada")
 
     def do_GET(self):
-        if self.path == "/missing":
+        if self.path == "/reset":
+            # Announces a body, sends part of it, and resets the connection.
+            self._headers(200, 100000)
+            self.wfile.write(b"x" * 1000)
+            self.wfile.flush()
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
+            self.close_connection = True
+        elif self.path == "/silent":
+            # Reads the request and never answers, until the client gives up.
+            self.connection.settimeout(60)
+            try:
+                self.connection.recv(1)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif self.path == "/missing":
             self._send(404, b"tidak ada")
         elif self.path == "/big":
             self._send(200, b"b" * 200000)
@@ -116,6 +133,10 @@ def cases(server):
          {"url": server.url("/big-unannounced"), "maxBodyBytes": CAP},
          {"transportOk": False, "status": 0, "bodyBytes": 0, "error": too_large}),
         ("a refused connection fails", {"url": server.refused_url()},
+         {"transportOk": False, "status": 0, "bodyBytes": 0}),
+        ("a reset in the middle of the body fails", {"url": server.url("/reset")},
+         {"transportOk": False, "status": 0, "bodyBytes": 0}),
+        ("a server that never answers fails at the time limit", {"url": server.url("/silent"), "timeoutMs": 1500},
          {"transportOk": False, "status": 0, "bodyBytes": 0}),
     ]
 
