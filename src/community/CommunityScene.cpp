@@ -191,13 +191,15 @@ struct TitleLink {
   void (*operation)(SupportManager&);
 };
 
+// The title's links open their page and leave the player on the title: going on to the puzzle
+// screen threw a player who had just written to the makers back into the last riddle.
 constexpr TitleLink kTitleLinks[] = {
-    {"title/links/KritikSaran", "Kritik & Saran", "KirimEmail", "Art/icon_mail",
-     [](SupportManager& support) { support.KirimEmail(); }},
-    {"title/links/BeriNilai", "Beri Nilai", "OnRateUs", "Art/icon_rate",
-     [](SupportManager& support) { support.OnRateUs(); }},
-    {"title/links/KirimTebakanWeb", "Kirim Soal", "LinkToKirimTebakan", "Art/icon_send",
-     [](SupportManager& support) { support.LinkToKirimTebakan(); }},
+    {"title/links/KritikSaran", "Kritik & Saran", "OpenFeedbackMail", "Art/icon_mail",
+     [](SupportManager& support) { support.OpenFeedbackMail(); }},
+    {"title/links/BeriNilai", "Beri Nilai", "LinkToRatePage", "Art/icon_rate",
+     [](SupportManager& support) { support.LinkToRatePage(); }},
+    {"title/links/KirimTebakanWeb", "Kirim Soal", "OpenRiddleFormPage", "Art/icon_send",
+     [](SupportManager& support) { support.OpenRiddleFormPage(); }},
 };
 
 void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support) {
@@ -258,7 +260,7 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   panel->cornerRadius = 28.0f;
 
   float top = kDialogHeight / 2.0f - 50.0f;
-  MakeLabel(engine, "kirim/judul", content, "Kirim Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
+  MakeLabel(engine, "kirim/judul", content, "Buat Tebakanmu", 0.0f, top - 30.0f, 460.0f, 60.0f,
             {40.0f, kInk, true, platform::TextAlign::Center});
   top -= 60.0f + kRowGap;
 
@@ -277,12 +279,13 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   failure->gameObject()->SetActive(false);
   view->_failureLine = failure->gameObject();
   top -= kFailureHeight;
-  auto* send = AddTextButton(engine, "Button_KirimTebakan", content, "Kirim Tebakan",
+  auto* send = AddTextButton(engine, "Button_KirimTebakan", content, View_KirimTebakan::kSendCaption,
                              "Art/button_primary", "Art/icon_send", 0.0f,
                              top - kButtonHeight / 2.0f, 380.0f, kButtonHeight, 32.0f);
   send->action = "OnButtonKirimClicked";
   send->interactable = false;
   view->Button_KirimTebakan = send;
+  view->_sendCaption = send->gameObject()->GetComponentInChildren<platform::Label>();
 
   view->onTebakanSuksesDikirim.Add(view, [] {
     if (View_TerimaKasih::Instance != nullptr) {

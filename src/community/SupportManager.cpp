@@ -53,20 +53,26 @@ std::string SupportManager::urlPathFormTebakan() { return kRiddleFormUrl.Text();
 std::string SupportManager::supportEmail() { return kSupportEmail.Text(); }
 
 void SupportManager::KirimEmail() {
+  OpenFeedbackMail();
+  GoToPuzzleScreen();
+}
+
+void SupportManager::OpenFeedbackMail() {
   const std::string address = supportEmail();
   if (address.empty()) {
     platform::Log::Debug("feedback mail not opened: support.email is not configured");
   } else {
     platform::LinkOpener::Open(FeedbackMailLink(address, platform::DeviceInfo::Current()));
   }
-  GoToPuzzleScreen();
 }
+
+void SupportManager::OpenRiddleFormPage() { OpenLink(urlPathFormTebakan(), "riddle form page"); }
 
 void SupportManager::SendEmail() { LinkToKirimTebakan(); }
 void SupportManager::OnSendEmail() { LinkToKirimTebakan(); }
 
 void SupportManager::LinkToKirimTebakan() {
-  OpenLink(urlPathFormTebakan(), "riddle form page");
+  OpenRiddleFormPage();
   GoToPuzzleScreen();
 }
 

@@ -23,6 +23,11 @@ class SupportManager : public platform::Component {
 
   // Opens the feedback mail, then goes to the puzzle screen.
   void KirimEmail();
+  // Opens the feedback mail; the screen stays (the title's button: a player who wrote to the
+  // makers comes back to the title, not into the last riddle).
+  void OpenFeedbackMail();
+  // Opens the riddle form's page; the screen stays (the title's button).
+  void OpenRiddleFormPage();
   // Both do exactly what LinkToKirimTebakan() does.
   void SendEmail();
   void OnSendEmail();

@@ -58,12 +58,25 @@ void View_KirimTebakan::OnEnable() {
   }
   Button_KirimTebakan->onClick.Add(this, [this] { OnButtonKirimClicked(); });
   ClearAllField();
+  checkButtonAvailability();
   if (_failureLine != nullptr) _failureLine->SetActive(false);
   Update();
 }
 
+void View_KirimTebakan::FollowFields() {
+  // A form whose last field is filled is complete as it stands: the player need not leave
+  // the field first to be allowed to send.
+  isNamaEmpty = Nama->Text().empty();
+  isSoalEmpty = Soal->Text().empty();
+  isJawabanEmpty = Jawaban->Text().empty();
+  isAlasanEmpty = Alasan->Text().empty();
+  checkButtonAvailability();
+}
+
 void View_KirimTebakan::Update() {
   if (!HasSceneReferences()) return;
+  FollowFields();
+  if (_sendCaption != nullptr) _sendCaption->SetText(isSendingTebakan ? kSendingCaption : kSendCaption);
   const std::array<platform::InputField*, 4> fields{Nama, Soal, Jawaban, Alasan};
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (_limitNotes[k] != nullptr && _limitNotes[k]->ActiveSelf() != fields[k]->AtLimit()) {
@@ -91,14 +104,25 @@ void View_KirimTebakan::OnDisable() {
 }
 
 void View_KirimTebakan::OnButtonKirimClicked() {
-  if (Button_KirimTebakan != nullptr) Button_KirimTebakan->interactable = false;
+  // A second press while the first is on its way sends nothing more, and says why.
+  if (isSendingTebakan) {
+    ShowLine(kSendingText);
+    return;
+  }
   SendTebakan();
+}
+
+void View_KirimTebakan::ShowLine(const char* text) {
+  if (_failureLine == nullptr) return;
+  if (auto* label = _failureLine->GetComponent<platform::Label>()) label->SetText(text);
+  _failureLine->SetActive(true);
 }
 
 void View_KirimTebakan::SendTebakan() {
   if (isSendingTebakan || !HasSceneReferences()) return;
   isSendingTebakan = true;
   if (_failureLine != nullptr) _failureLine->SetActive(false);
+  if (_sendCaption != nullptr) _sendCaption->SetText(kSendingCaption);
   StructTebakanKiriman tebakan(Nama->Text(), Soal->Text(), Jawaban->Text(), Alasan->Text());
   _sending = KirimTebakanController::TrySendTebakan(std::move(tebakan))
                  .Subscribe([this](const bool& terkirim) { OnTebakanTerkirim(terkirim); });
@@ -106,16 +130,23 @@ void View_KirimTebakan::SendTebakan() {
 
 void View_KirimTebakan::OnTebakanTerkirim(bool terkirim) {
   isSendingTebakan = false;
+  if (_sendCaption != nullptr) _sendCaption->SetText(kSendCaption);
   if (!terkirim) {
     platform::Log::Debug("Tebakan Gagal Dikirim");
-    // The fields stay filled; the player sees why nothing happened and can try again.
-    if (_failureLine != nullptr) _failureLine->SetActive(true);
+    // The fields stay filled; the player sees why nothing happened and can send again.
+    ShowLine(kFailureText);
     return;
   }
   platform::Log::Debug("Tebakan Berhasil Dikirim");
+  // Done with: the form empties and closes, so that the thank-you is seen, over no field.
+  if (_failureLine != nullptr) _failureLine->SetActive(false);
+  if (gameObject()->ActiveSelf()) {
+    gameObject()->SetActive(false);
+  } else {
+    ClearAllField();
+    checkButtonAvailability();
+  }
   onTebakanSuksesDikirim.Invoke();
-  // The button stays as it is: it becomes pressable again only when an edit ends with all four
-  // fields filled.
 }
 
 void View_KirimTebakan::checkButtonAvailability() {

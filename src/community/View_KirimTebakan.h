@@ -6,9 +6,10 @@
 #include "platform/Deferred.h"
 #include "platform/Widgets.h"
 
-// The send-a-riddle dialog: watches its four fields, lets the send button be pressed only when
-// all four are filled, sends the riddle and handles the outcome. Lives on the popup object, so
-// opening the popup enables it and closing disables it.
+// The send-a-riddle dialog: watches its four fields, lets the send button be pressed as soon as
+// all four hold text, sends the riddle and handles the outcome: a sent riddle empties and
+// closes the form, so the thank-you is seen; a press while a send is under way says so. Lives
+// on the popup object, so opening the popup enables it and closing disables it.
 class View_KirimTebakan : public platform::Component {
  public:
   View_KirimTebakan();
@@ -22,12 +23,18 @@ class View_KirimTebakan : public platform::Component {
   platform::Button* Button_KirimTebakan{nullptr};
   // The notes "60/60" … beside the four fields' captions, shown while a field is full.
   std::array<platform::GameObject*, 4> _limitNotes{};
-  // The line saying the last send failed.
+  // The line saying the last send failed, or that one is under way.
   platform::GameObject* _failureLine{nullptr};
+  // The send button's caption: it reads kSendingCaption while a send is under way.
+  platform::Label* _sendCaption{nullptr};
 
   static constexpr const char* kFailureText = "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.";
+  static constexpr const char* kSendingText = "Sabar, ya. Tebakanmu sedang dikirim...";
+  static constexpr const char* kSendCaption = "Kirim Tebakan";
+  static constexpr const char* kSendingCaption = "Mengirim...";
 
-  // Each flag: whether its field's text was empty at its last end of editing or clearing.
+  // Each flag: whether its field's text is empty, as typed (followed every frame and at every
+  // end of editing) or as cleared.
   bool isNamaEmpty{true};
   bool isSoalEmpty{true};
   bool isJawabanEmpty{true};
@@ -37,7 +44,7 @@ class View_KirimTebakan : public platform::Component {
   // Raised after a successful send, also when the dialog has been closed meanwhile.
   platform::Listeners<> onTebakanSuksesDikirim;
 
-  // The send button's listener: non-pressable at once, then SendTebakan().
+  // The send button's listener: a send, or, while one is under way, the line that says so.
   void OnButtonKirimClicked();
   // Starts one send of the fields' texts as they stand; refused while one is under way.
   void SendTebakan();
@@ -55,6 +62,9 @@ class View_KirimTebakan : public platform::Component {
 
  private:
   void OnTebakanTerkirim(bool terkirim);
+  void ShowLine(const char* text);
+  // The empty flags from the fields' texts as they stand.
+  void FollowFields();
   bool HasSceneReferences() const;
 
   // Dropped only when the dialog itself goes away: closing it leaves the send running, but a

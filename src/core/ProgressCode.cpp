@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/DailyStatsStore.h"
+#include "core/PlayStats.h"
+
 namespace ProgressCode {
 namespace {
 
@@ -18,6 +21,7 @@ enum class Range {
   Flag,      // 0 or 1
   Position,  // a place in the riddle order: 0 .. riddles - 1
   Size,      // a count of riddles: 1 .. kMaxEntries
+  Count,     // a count or a day number that is never negative; 0 is the same as absent
 };
 
 struct Scalar {
@@ -28,7 +32,7 @@ struct Scalar {
 
 // The plain keys, by their number in a code. A number is never reused or moved: new keys are
 // appended with the version that brings them.
-constexpr std::array<Scalar, 10> kScalars{{
+constexpr std::array<Scalar, 21> kScalars{{
     {"save_hint", Range::Any, 1},
     {"save_point", Range::Any, 1},
     {"PuzzlePlayed", Range::Position, 1},
@@ -39,7 +43,22 @@ constexpr std::array<Scalar, 10> kScalars{{
     {"Audio", Range::Flag, 1},
     {"TextSize", Range::Flag, 1},
     {"Motion", Range::Flag, 1},
+    // The daily riddle and the statistics.
+    {DailyStatsStore::kDailyLastSolved, Range::Count, 2},
+    {DailyStatsStore::kDailyStreak, Range::Count, 2},
+    {DailyStatsStore::kDailyBest, Range::Count, 2},
+    {DailyStatsStore::kDailySolvedDays, Range::Count, 2},
+    {DailyStatsStore::kSolvedRandom, Range::Count, 2},
+    {DailyStatsStore::kSolvedStage, Range::Count, 2},
+    {DailyStatsStore::kSolvedDaily, Range::Count, 2},
+    {DailyStatsStore::kFirstTry, Range::Count, 2},
+    {DailyStatsStore::kHintsSpent, Range::Count, 2},
+    {DailyStatsStore::kDaysPlayed, Range::Count, 2},
+    {DailyStatsStore::kLastDayPlayed, Range::Count, 2},
 }};
+
+// The statistics' chart of the last days: a day number and its solves per slot.
+constexpr int32_t kRecentSlots = kRecentDays;
 
 enum class Family {
   None,
@@ -50,6 +69,8 @@ enum class Family {
   ShownCount,       // PuzzleAlreadyPlayedN
   ChapterUnlock,    // save_chapter_unlockI
   ChapterComplete,  // save_chapterComplete_N
+  RecentDay,        // stats.recentDayN
+  RecentCount,      // stats.recentCountN
 };
 
 struct KeyInfo {
@@ -65,6 +86,8 @@ constexpr std::string_view kSolveCount = "save_puzzlePlayed_";
 constexpr std::string_view kShownCount = "PuzzleAlreadyPlayed";
 constexpr std::string_view kChapterUnlock = "save_chapter_unlock";
 constexpr std::string_view kChapterComplete = "save_chapterComplete_";
+constexpr std::string_view kRecentDay = DailyStatsStore::kRecentDayPrefix;
+constexpr std::string_view kRecentCount = DailyStatsStore::kRecentCountPrefix;
 
 // A number as the game writes it into a key: decimal, no plus, no leading zero, no "-0".
 std::optional<int32_t> KeyNumber(std::string_view text) {
@@ -108,6 +131,8 @@ KeyInfo Classify(std::string_view key) {
   if (auto info = numbered(kShownCount, Family::ShownCount)) return *info;
   if (auto info = numbered(kChapterUnlock, Family::ChapterUnlock)) return *info;
   if (auto info = numbered(kChapterComplete, Family::ChapterComplete)) return *info;
+  if (auto info = numbered(kRecentDay, Family::RecentDay)) return *info;
+  if (auto info = numbered(kRecentCount, Family::RecentCount)) return *info;
   return {};
 }
 
@@ -337,6 +362,8 @@ std::vector<uint8_t> Body(const Progress& progress) {
   std::map<int32_t, std::pair<std::vector<bool>, std::vector<bool>>> riddles;
   std::map<int32_t, int32_t> solveCounts;
   std::map<int32_t, int32_t> shownCounts;
+  std::map<int32_t, int32_t> recentDays;
+  std::map<int32_t, int32_t> recentCounts;
   for (const auto& [key, value] : progress) {
     const KeyInfo info = Classify(key);
     switch (info.family) {
@@ -357,6 +384,12 @@ std::vector<uint8_t> Body(const Progress& progress) {
         break;
       case Family::ShownCount:
         if (value != 0 && Representable(info.a)) shownCounts[info.a] = value;
+        break;
+      case Family::RecentDay:
+        if (value != 0 && IndexInTable(info.a, kRecentSlots)) recentDays[info.a] = value;
+        break;
+      case Family::RecentCount:
+        if (value != 0 && IndexInTable(info.a, kRecentSlots)) recentCounts[info.a] = value;
         break;
       case Family::None: break;
     }
@@ -385,6 +418,18 @@ std::vector<uint8_t> Body(const Progress& progress) {
   }
   WriteCounters(out, solveCounts);
   WriteCounters(out, shownCounts);
+  // Since version 2: the chart's slots, as the set of slots that hold a value and each value as
+  // its difference from the one before (the days lie close together, the counts are small).
+  for (const auto* slots : {&recentDays, &recentCounts}) {
+    std::vector<bool> present;
+    for (const auto& [slot, value] : *slots) PutBit(present, slot);
+    out.Bits(present);
+    int32_t previous = 0;
+    for (const auto& [slot, value] : *slots) {
+      out.Signed(static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(previous)));
+      previous = value;
+    }
+  }
   return std::move(out.bytes());
 }
 
@@ -444,6 +489,22 @@ std::optional<Progress> ReadBody(Reader& in, int32_t version) {
   for (std::string_view prefix : {kSolveCount, kShownCount}) {
     if (!in.ok()) break;
     for (const auto& [index, value] : ReadCounters(in)) add(NumberedKey(prefix, index), value);
+  }
+  if (version >= 2) {
+    for (std::string_view prefix : {kRecentDay, kRecentCount}) {
+      if (!in.ok()) break;
+      const std::vector<bool> present = in.Bits();
+      if (present.size() > static_cast<std::size_t>(kRecentSlots)) in.Fail();
+      int32_t previous = 0;
+      for (std::size_t slot = 0; slot < present.size() && in.ok(); ++slot) {
+        if (!present[slot]) continue;
+        const int32_t value =
+            static_cast<int32_t>(static_cast<uint32_t>(previous) + static_cast<uint32_t>(in.Signed()));
+        if (value == 0) in.Fail();
+        add(NumberedKey(prefix, static_cast<int32_t>(slot)), value);
+        previous = value;
+      }
+    }
   }
   if (!in.ok() || !in.AtEnd()) return std::nullopt;
   return progress;
@@ -520,6 +581,7 @@ Progress Collect(const Progress& entries, const Bounds& bounds) {
         const Scalar& scalar = kScalars[static_cast<std::size_t>(info.a)];
         if (scalar.range == Range::Position && !IndexInTable(value, count)) break;
         if (scalar.range == Range::Size && (value < 1 || value > kMaxEntries)) break;
+        if (scalar.range == Range::Count && value <= 0) break;
         int32_t kept = value;
         // The sound is on for anything but 0; text size and motion change only for exactly 1.
         if (scalar.range == Range::Flag) kept = scalar.key == "Audio" ? (value != 0 ? 1 : 0) : (value == 1 ? 1 : 0);
@@ -542,6 +604,10 @@ Progress Collect(const Progress& entries, const Bounds& bounds) {
       case Family::ChapterComplete:
         if (value != 0 && IndexInTable(info.a, bounds.chapterIds.size())) progress.emplace(key, value);
         break;
+      case Family::RecentDay:
+      case Family::RecentCount:
+        if (value > 0 && IndexInTable(info.a, kRecentSlots)) progress.emplace(key, value);
+        break;
     }
   }
   return progress;
@@ -562,6 +628,7 @@ std::optional<Refusal> Check(const Progress& progress, const Bounds& bounds) {
         const Scalar& scalar = kScalars[static_cast<std::size_t>(info.a)];
         if (scalar.range == Range::Flag && !flag) return outOfRange();
         if (scalar.range == Range::Size && (value < 1 || value > kMaxEntries)) return outOfRange();
+        if (scalar.range == Range::Count && value < 0) return outOfRange();
         if (scalar.range == Range::Position && !IndexInTable(value, count)) {
           return Refuse(Kind::NotInTable, "Posisi main acak " + std::to_string(value) +
                                               " tidak ada di daftar tebakan game ini.");
@@ -592,6 +659,13 @@ std::optional<Refusal> Check(const Progress& progress, const Bounds& bounds) {
         if (!IndexInTable(info.a, bounds.chapterIds.size())) {
           return Refuse(Kind::NotInTable, "LEVEL " + std::to_string(int64_t{info.a} + 1) + " tidak ada di game ini.");
         }
+        break;
+      case Family::RecentDay:
+      case Family::RecentCount:
+        if (!IndexInTable(info.a, kRecentSlots)) {
+          return Refuse(Kind::UnknownKey, "Isi yang tidak dikenal: " + key + ".");
+        }
+        if (value < 0) return outOfRange();
         break;
     }
   }

@@ -27,7 +27,7 @@ struct Bounds {
 };
 
 // The format version this game writes. Every earlier version is still read.
-inline constexpr int32_t kVersion = 1;
+inline constexpr int32_t kVersion = 2;
 // Longest code text read (characters, separators included) and largest file read (bytes).
 inline constexpr std::size_t kMaxCodeLength = 8192;
 inline constexpr std::size_t kMaxFileBytes = 1 << 20;

@@ -19,6 +19,18 @@ void LevelClass::SetUp(int32_t id, int32_t cost, int32_t unlocked) {
   if (_label != nullptr) _label->SetText("LEVEL " + std::to_string(static_cast<int64_t>(id) + 1));
   if (_labelCost != nullptr) _labelCost->SetText(std::to_string(cost));
   if (_lock != nullptr) _lock->SetActive(unlocked != 1);
+  // A free chapter (the first) shows no price "0"; its solved count takes the whole row.
+  const bool priced = cost > 0;
+  if (_priceTag != nullptr) _priceTag->SetActive(priced);
+  if (_progressLabel != nullptr) {
+    platform::GameObject* progress = _progressLabel->gameObject();
+    progress->localPosition.x = priced ? kProgressBesidePriceX : 0.0f;
+    progress->width = priced ? kProgressBesidePriceWidth : kProgressAloneWidth;
+  }
+  // The lock's shade is dark: a locked card's words are light on it.
+  const bool locked = unlocked != 1;
+  if (_label != nullptr) _label->color = locked ? kCaptionLocked : kCaptionOpen;
+  if (_themeLabel != nullptr) _themeLabel->color = locked ? kThemeLocked : kThemeOpen;
 }
 
 void LevelClass::SetTheme(const std::string& theme) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace platform {
 class GameObject;
@@ -24,6 +25,18 @@ class LevelClass : public platform::Component {
   platform::Label* _progressLabel{nullptr};
   // Layout: the chapter's theme under the caption; hidden when the chapter names none.
   platform::Label* _themeLabel{nullptr};
+  // Layout: the price tag (coin and price); hidden for a chapter that costs nothing.
+  platform::GameObject* _priceTag{nullptr};
+
+  // Caption and theme colours on an open card, and light ones on the dark shade of a locked one.
+  static constexpr platform::Color kCaptionOpen{0.45f, 0.22f, 0.06f, 1.0f};
+  static constexpr platform::Color kThemeOpen{0.07f, 0.33f, 0.33f, 1.0f};
+  static constexpr platform::Color kCaptionLocked{1.0f, 0.95f, 0.84f, 1.0f};
+  static constexpr platform::Color kThemeLocked{1.0f, 0.88f, 0.62f, 1.0f};
+  // Where the solved count stands: beside the price tag, or across the card when there is none.
+  static constexpr float kProgressBesidePriceX = -62.0f;
+  static constexpr float kProgressBesidePriceWidth = 182.0f;
+  static constexpr float kProgressAloneWidth = 280.0f;
 
   // Configures the button for chapter `id` with its price and unlock flag.
   void SetUp(int32_t id, int32_t cost, int32_t unlocked);

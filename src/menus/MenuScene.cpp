@@ -117,23 +117,27 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     auto* object = MakeObject(engine, name, grid, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(object, "Art/chapter_button", kWhite, 28.0f);
     auto* level = object->AddComponent<LevelClass>();
-    level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
-                              {46.0f, kBrown, true});
-    // The theme sits between the caption and the bottom row (progress, or the lock and price).
-    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 300.0f, 34.0f,
-                                   {28.0f, kDeepTeal, true});
-    level->_themeLabel->gameObject()->SetActive(false);
-    level->_progressLabel =
-        MakeLabel(engine, name + "/progress", object, "", -62.0f, -52.0f, 182.0f, 36.0f, {24.0f, kBrown});
+    // The lock's shade lies under the words, which turn light on it (LevelClass::SetUp).
     auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
+    level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
+                              {46.0f, LevelClass::kCaptionOpen, true});
+    // The theme sits between the caption and the bottom row (progress, or the lock and price).
+    level->_themeLabel = MakeLabel(engine, name + "/theme", object, "", 0.0f, -8.0f, 300.0f, 34.0f,
+                                   {28.0f, LevelClass::kThemeOpen, true});
+    level->_themeLabel->gameObject()->SetActive(false);
+    level->_progressLabel =
+        MakeLabel(engine, name + "/progress", object, "", LevelClass::kProgressBesidePriceX, -52.0f,
+                  LevelClass::kProgressBesidePriceWidth, 36.0f, {24.0f, kBrown});
     // On a dark tag of its own, readable over the light open button and the dark lock alike.
     auto* price = MakeObject(engine, name + "/price", object, 92.0f, -52.0f, 114.0f, 48.0f);
     AddImage(price, "", kPill, 24.0f);
-    MakeImage(engine, name + "/coinIcon", price, "Art/icon_coin", -34.0f, 0.0f, 36.0f, 36.0f);
-    level->_labelCost = MakeLabel(engine, name + "/_labelCost", price, "0", 22.0f, 0.0f, 66.0f,
+    // The price kept clear of the tag's rounded end.
+    MakeImage(engine, name + "/coinIcon", price, "Art/icon_coin", -36.0f, 0.0f, 36.0f, 36.0f);
+    level->_labelCost = MakeLabel(engine, name + "/_labelCost", price, "0", 16.0f, 0.0f, 64.0f,
                                   44.0f, {32.0f, kGold, true, TextAlign::Left});
+    level->_priceTag = price;
     level->_lock = lock;
     auto* button = object->AddComponent<Button>();
     button->action = "OnButtonClick";
@@ -439,8 +443,9 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   auto* back = MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(select, [select] { select->BackButton(); });
-  MakeLabel(engine, "stages/subtitle", panel, "Pilih tebakan", 0.0f, 462.0f, 600.0f, 56.0f,
-            {36.0f, kDeepTeal, true});
+  // The unsolved stages' pictures are dimmed, which read as locked: every stage is open.
+  MakeLabel(engine, "stages/subtitle", panel, "Semua stage terbuka. Pilih saja!", 0.0f, 462.0f, 620.0f, 56.0f,
+            {32.0f, kDeepTeal, true});
 
   select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, 10.0f);
   select->_stageButtonTemplate = StageButtonTemplate();

@@ -131,14 +131,21 @@ void UIChapterSelect::ShowPage(int32_t page) {
                              top - static_cast<float>(slot / kColumns) * kSpacing, 0.0f};
   }
   const bool paged = PageCount() > 1;
-  if (_previousPageButton != nullptr) {
-    _previousPageButton->gameObject()->SetActive(paged);
-    _previousPageButton->interactable = _page > 0;
-  }
-  if (_nextPageButton != nullptr) {
-    _nextPageButton->gameObject()->SetActive(paged);
-    _nextPageButton->interactable = _page + 1 < PageCount();
-  }
+  // A pager button that cannot be pressed looks it: greyed, its arrow faded.
+  const auto setPager = [paged](platform::Button* button, bool pressable) {
+    if (button == nullptr) return;
+    platform::GameObject* object = button->gameObject();
+    object->SetActive(paged);
+    button->interactable = pressable;
+    if (auto* image = object->GetComponent<platform::Image>()) {
+      image->color = pressable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.6f, 0.6f, 0.6f, 0.7f};
+    }
+    for (const auto& child : object->Children()) {
+      if (auto* label = child->GetComponent<platform::Label>()) label->color.a = pressable ? 1.0f : 0.45f;
+    }
+  };
+  setPager(_previousPageButton, _page > 0);
+  setPager(_nextPageButton, _page + 1 < PageCount());
   if (_pageLabel != nullptr) {
     _pageLabel->gameObject()->SetActive(paged);
     _pageLabel->SetText(std::to_string(_page + 1) + "/" + std::to_string(PageCount()));

@@ -33,6 +33,12 @@ Pose Settled(std::string_view state) {
   return clip == nullptr ? Pose{} : clip->settled;
 }
 
+Pose Still(std::string_view state, float seconds) {
+  const Clip* clip = Find(state);
+  if (clip == nullptr || (clip->duration > 0.0f && seconds >= clip->duration)) return {};
+  return clip->settled;
+}
+
 float Duration(std::string_view state) {
   const Clip* clip = Find(state);
   return clip == nullptr ? 0.0f : clip->duration;

@@ -42,6 +42,10 @@ namespace AnimationClips {
 void Register(std::string state, Clip clip);
 Pose Sample(std::string_view state, float seconds);
 Pose Settled(std::string_view state);
+// What a player who asked for less motion sees of `state` after `seconds`: its settled pose,
+// for as long as a one-shot clip lasts (a cue such as a colour stays that long, without the
+// movement), then nothing.
+Pose Still(std::string_view state, float seconds);
 // Length of a one-shot clip, 0 for looping or holding clips and unknown states.
 float Duration(std::string_view state);
 bool IsKnown(std::string_view state);

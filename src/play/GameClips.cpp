@@ -74,12 +74,22 @@ Pose Salah(float seconds) {
   return pose;
 }
 
+constexpr platform::Color kWrongTint{1.0f, 0.42f, 0.42f, 1.0f};
+
 Pose WrongAnswer(float seconds) {
   Pose pose;
   if (seconds >= kWrongAnswerSeconds) return pose;
   const float fade = 1.0f - seconds / kWrongAnswerSeconds;
   pose.offsetX = 16.0f * std::sin(kTau * seconds * 6.0f) * fade;
-  pose.tint = LerpColor({1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.42f, 0.42f, 1.0f}, fade);
+  pose.tint = LerpColor({1.0f, 1.0f, 1.0f, 1.0f}, kWrongTint, fade);
+  return pose;
+}
+
+// With less motion the rows do not shake, but they still turn red for the clip's length: the
+// colour says "wrong", it is not movement.
+Pose WrongAnswerStill() {
+  Pose pose;
+  pose.tint = kWrongTint;
   return pose;
 }
 
@@ -117,7 +127,7 @@ void Register() {
   Register(std::string(kDorimbaIdle), Clip{Breathing, {}, 0.0f});
   Register(std::string(kDorimbaBenar), Clip{Benar, {}, 0.0f});
   Register(std::string(kDorimbaSalah), Clip{Salah, Salah(kSalahShakeEnd), 0.0f});
-  Register(std::string(kWrongAnswer), Clip{WrongAnswer, {}, kWrongAnswerSeconds});
+  Register(std::string(kWrongAnswer), Clip{WrongAnswer, WrongAnswerStill(), kWrongAnswerSeconds});
   Register(std::string(kVideoAvailable), Clip{VideoAvailable, {}, 0.0f});
   Register(std::string(kVideoIdle), Clip{[](float) { return VideoIdle(); }, VideoIdle(), 0.0f});
   Register(std::string(kTambahBantuan), Clip{TambahBantuan, {}, kTambahBantuanSeconds});

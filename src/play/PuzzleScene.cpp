@@ -175,7 +175,7 @@ GameObject* BuildHeader(Engine& engine, UI_GAME* screen, GameObject* root) {
   AddImage(MakeObject(engine, "button/ButtonBackToStageMenu/icon", back->gameObject(), -42.0f, 0.0f, 40.0f, 40.0f),
            "Art/icon_back");
   screen->_tBackCaption = MakeLabel(engine, "button/ButtonBackToStageMenu/caption", back->gameObject(), "LEVEL",
-                                    20.0f, 0.0f, 84.0f, 56.0f, {24.0f, kWhite, true});
+                                    22.0f, 0.0f, 92.0f, 56.0f, {24.0f, kWhite, true});
   screen->_tstage = MakeLabel(engine, "_tstage", header, "RANDOM MODE", -98.0f, 15.0f, 226.0f, 38.0f,
                               {24.0f, kWhite, true});
   // Where a random riddle comes from ("dari LEVEL 4"), or the theme of the stage's chapter.
@@ -203,7 +203,7 @@ void BuildQuestion(Engine& engine, UI_GAME* screen, GameObject* root) {
   auto* box = MakeObject(engine, "questionBox", root, 0.0f, 405.0f, 660.0f, 240.0f);
   AddImage(box, "Art/popup_panel", kWhite, 24.0f);
   screen->_tPertanyaan =
-      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 610.0f, 175.0f, {36.0f, kInk, true});
+      MakeLabel(engine, "_tPertanyaan", box, "", 0.0f, 18.0f, 620.0f, 175.0f, {36.0f, kInk, true});
   // Kept clear of the box's dashed border on the right.
   screen->_tPengirim = MakeLabel(engine, "_tPengirim", box, "", 100.0f, -95.0f, 340.0f, 36.0f,
                                  {24.0f, kMutedInk, false, TextAlign::Right});
@@ -232,7 +232,7 @@ GameObject* BuildToolButtons(Engine& engine, UI_GAME* screen, GameObject* root) 
                               "Huruf\ngratis", 75.0f, 0.0f, [screen] { screen->ShowDialogAds(); });
   screen->_videoAnim = video->gameObject()->AddComponent<platform::Animator>();
   AddToolButton(engine, screen, buttons, "button/ShowSendTebakan", "ShowSendTebakan", "Art/icon_send",
-                "Kirim\ntebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
+                "Buat\ntebakan", 190.0f, 0.0f, [screen] { screen->ShowSendTebakan(); });
   auto* skip = AddToolButton(engine, screen, buttons, "_buttonSkip", "ButtonSkip", "Art/icon_skip", "Lewati",
                              300.0f, 0.0f, [screen] { screen->ButtonSkip(); });
   screen->_buttonSkip = skip->gameObject();

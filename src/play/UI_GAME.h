@@ -62,6 +62,9 @@ class UI_GAME : public platform::Component {
   // The explanation panel of a solved riddle: in the keyboard's place, below the rows and
   // above the banner.
   static constexpr float kExplanationCentreY = -380.0f;
+  // The question's margin inside its box, and the room the sender's line takes at its foot.
+  static constexpr float kQuestionPadding = 10.0f;
+  static constexpr float kQuestionSenderRoom = 50.0f;
   static constexpr float kExplanationHeight = 316.0f;
   static constexpr const char* kWrongText = "Belum tepat, coba lagi!";
   // A new player's first random solves say what stage play pays: for this many solves, while
@@ -189,6 +192,8 @@ class UI_GAME : public platform::Component {
   // per-riddle reset of ResetGame; the stage selection calls it after a stage press.
   void StartStage();
   void LoadPuzzle();
+  // Sizes the question's label to its box: all of it but the sender's line when one shows.
+  void FitQuestion();
   // Day `number`'s riddle (DAILY mode); false, with nothing changed, when there is none.
   bool StartDaily(int32_t number);
   // One riddle of the table opened from a link (LINKED mode); false when there is none.

@@ -114,12 +114,11 @@ void UI_GAME::BeginRound(GAME_MODE mode) {
 }
 
 void UI_GAME::ShowWhereFrom(const PuzzleTebakanClass& puzzle) {
-  // A daily or linked riddle is not played in its chapter either: it names its LEVEL as random
-  // play does, and the back button leads to the chapters.
-  const bool random = GameController::_curGameMode != GAME_MODE::CASUAL;
-  if (_tBackCaption != nullptr) _tBackCaption->SetText(random ? "LEVEL" : "STAGE");
+  // The back button leads to the stages from a stage, to the chapters from everything else.
+  const bool stage = GameController::_curGameMode == GAME_MODE::CASUAL;
+  if (_tBackCaption != nullptr) _tBackCaption->SetText(stage ? "STAGE" : "LEVEL");
   if (_tSource == nullptr) return;
-  if (random) {
+  if (!stage) {
     // Chapters are counted from 0 in the tables; their buttons read LEVEL 1, 2, …
     _tSource->SetText("dari LEVEL " + std::to_string(WrappingAdd(puzzle._chapterId, 1)));
     return;
@@ -129,6 +128,20 @@ void UI_GAME::ShowWhereFrom(const PuzzleTebakanClass& puzzle) {
   _tSource->SetText(chapter >= 0 && static_cast<std::size_t>(chapter) < chapters.size()
                         ? chapters[static_cast<std::size_t>(chapter)]._tema
                         : std::string());
+}
+
+void UI_GAME::FitQuestion() {
+  if (_tPertanyaan == nullptr) return;
+  platform::GameObject* label = _tPertanyaan->gameObject();
+  const platform::GameObject* box = label->Parent();
+  if (box == nullptr || box->height <= 0.0f) return;
+  // The question takes all of its box but the sender's line, when there is a sender: a long
+  // question at the larger text size wraps to more lines before it has to shrink.
+  const bool sender = _tPengirim != nullptr && !_tPengirim->Text().empty();
+  const float top = box->height / 2.0f - kQuestionPadding;
+  const float bottom = -box->height / 2.0f + (sender ? kQuestionSenderRoom : kQuestionPadding);
+  label->height = top - bottom;
+  label->localPosition.y = (top + bottom) / 2.0f;
 }
 
 int32_t UI_GAME::loadPuzzleDataSave() const {
@@ -243,6 +256,7 @@ void UI_GAME::LoadPuzzle() {
   if (_tPertanyaan != nullptr) _tPertanyaan->SetText(puzzle._question);
   if (_tKeterangan != nullptr) _tKeterangan->SetText(puzzle._keterangan);
   if (_tPengirim != nullptr) _tPengirim->SetText(puzzle._pengirim == "ADMIN" ? "" : puzzle._pengirim);
+  FitQuestion();
   GenerateInputBox();
 
   if (LetterCount() == 0) {
@@ -280,6 +294,7 @@ void UI_GAME::ShowUnplayable(const std::string& message) {
   if (_tPertanyaan != nullptr) _tPertanyaan->SetText(message);
   if (_tKeterangan != nullptr) _tKeterangan->SetText("");
   if (_tPengirim != nullptr) _tPengirim->SetText("");
+  FitQuestion();
   if (PuzzleCount() == 0) {
     _shownPuzzle = -1;
     if (_tstage != nullptr) _tstage->SetText("");

@@ -45,8 +45,11 @@ void UI_GAME::FlyGain(const std::string& text, platform::Label* counter, platfor
   auto* flight = MakeFlight("_flight/gain", text, kGainColor);
   if (flight == nullptr) return;
   auto* motion = flight->AddComponent<RewardFlight>();
-  motion->_from = CentreOf(*_answerRows);
   motion->_to = CentreOf(*counter->gameObject());
+  // Each gain rises from the rows straight below its own counter: leaving from one point, the
+  // hints' "+3" and the coins' "+1" lay over each other.
+  motion->_from = CentreOf(*_answerRows);
+  motion->_from.x = motion->_to.x;
   motion->_onArrival = [pop] {
     if (pop != nullptr) pop->Play("AnimasiTambahBantuan", 0, 0.0f);
   };

@@ -124,7 +124,8 @@ std::vector<GameObject*> BuildTitleButtons(Engine& engine, GameObject* links) {
   caption->SetText("Masuk");
   caption->fontSize = 24.0f;
   caption->wrap = false;
-  caption->bold = true;
+  // Regular weight: in bold the word reached into the round button's border.
+  caption->bold = false;
   caption->color = {1.0f, 1.0f, 1.0f, 1.0f};
   auto* gpg = signIn->gameObject()->AddComponent<Button_GPG>();
   signIn->onClick.Add(gpg, [gpg] { gpg->TryLogin(); });

@@ -110,22 +110,28 @@ TEST_F(CommunityGameSceneTest, TheSupportButtonsOfTheTitleAndTheRateAnswersOpenT
   StartGameScene();
   const std::string mail =
       SupportManager::FeedbackMailLink("halo@contoh.id", platform::DeviceInfo::Current());
-  const std::pair<const char*, std::string> buttons[] = {
-      {"title/links/KritikSaran", mail},
-      {"title/links/BeriNilai", "https://toko.contoh/dorimba"},
-      {"title/links/KirimTebakanWeb", "https://formulir.contoh/viewform?c=0&w=1"},
-      {"rate/OnRateUs", "https://toko.contoh/dorimba"},
-      {"review/OnRateUs", "https://toko.contoh/dorimba"},
+  struct Link {
+    const char* id;
+    std::string link;
+    bool toTheGame;  // the title's links keep the title
   };
-  for (const auto& [id, link] : buttons) {
+  const Link buttons[] = {
+      {"title/links/KritikSaran", mail, false},
+      {"title/links/BeriNilai", "https://toko.contoh/dorimba", false},
+      {"title/links/KirimTebakanWeb", "https://formulir.contoh/viewform?c=0&w=1", false},
+      {"rate/OnRateUs", "https://toko.contoh/dorimba", true},
+      {"review/OnRateUs", "https://toko.contoh/dorimba", true},
+  };
+  for (const auto& [id, link, toTheGame] : buttons) {
     SCOPED_TRACE(id);
     platform::LinkOpener::ClearLastOpenedLink();
     auto* object = engine->FindById(id);
     ASSERT_NE(object, nullptr);
     // Pressed through its listeners: the panels it stands on open only on their screens.
+    GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
     object->GetComponent<platform::Button>()->InvokeListeners();
     EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), link);
-    EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+    EXPECT_EQ(GameController::_curScene, toTheGame ? GAME_SCENE::SCENE_INGAME : GAME_SCENE::SCENE_TITLE);
     EXPECT_EQ(AutomationDriver::DescribeState(*engine)["lastOpenedLink"], link);
   }
 }

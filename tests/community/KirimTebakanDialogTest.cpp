@@ -97,13 +97,21 @@ class KirimTebakanDialogTest : public ::testing::Test {
   std::string lastBody;
 };
 
-TEST_F(KirimTebakanDialogTest, TypingWithoutEndingTheEditsLeavesTheButtonNonPressable) {
+// Regression: the send button stayed grey until the last field was left, so a complete form
+// looked unsendable. Typing is enough; emptying a field by typing takes the button away again.
+TEST_F(KirimTebakanDialogTest, TypingIntoAllFourFieldsMakesTheButtonPressableWithoutLeavingOne) {
   Open();
-  for (auto* field : fields) field->SetText("isi");
-  game.runner->RunFrames(2);
+  for (std::size_t k = 0; k + 1 < fields.size(); ++k) fields[k]->SetText("isi");
+  game.runner->RunFrames(1);
+  EXPECT_FALSE(Pressable());
+  fields.back()->SetText("isi");
+  game.runner->RunFrames(1);
+  EXPECT_TRUE(Pressable());
+  EXPECT_EQ(State()["kirimTebakan"]["buttonInteractable"], true);
+  fields[1]->SetText("");
+  game.runner->RunFrames(1);
   EXPECT_FALSE(Pressable());
   EXPECT_FALSE(view->Button_KirimTebakan->Press());
-  EXPECT_EQ(State()["kirimTebakan"]["buttonInteractable"], false);
 }
 
 constexpr const char* kFieldNames[] = {"Nama", "Soal", "Jawaban", "Alasan"};
@@ -150,13 +158,17 @@ TEST_F(KirimTebakanDialogTest, FieldsOfOnlyBlanksCountAsFilledAndAreSentUnchange
   EXPECT_EQ(successes, 1);
 }
 
-TEST_F(KirimTebakanDialogTest, ASentRiddleThanksThePlayerAndReopeningShowsAnEmptyForm) {
+// Regression: a sent form stayed open and filled, with the thank-you over one of its fields.
+TEST_F(KirimTebakanDialogTest, ASentRiddleEmptiesAndClosesTheFormAndThanksThePlayer) {
   StartForm(200);
   Open();
   FillAll();
   ASSERT_TRUE(view->Button_KirimTebakan->Press());
-  EXPECT_FALSE(Pressable());
+  EXPECT_EQ(game.engine->FindById("Button_KirimTebakan/label")->GetComponent<platform::Label>()->Text(),
+            View_KirimTebakan::kSendingCaption);
   ASSERT_TRUE(WaitForOutcome());
+  EXPECT_FALSE(popup->ActiveSelf());
+  for (auto* field : fields) EXPECT_EQ(field->Text(), "");
 
   EXPECT_EQ(successes, 1);
   EXPECT_NE(log.Text().find("Tebakan Berhasil Dikirim"), std::string::npos);
@@ -167,10 +179,10 @@ TEST_F(KirimTebakanDialogTest, ASentRiddleThanksThePlayerAndReopeningShowsAnEmpt
   EXPECT_TRUE(thanks->ActiveInHierarchy());
   EXPECT_EQ(thanks->GetComponent<platform::Label>()->Text(),
             "Terima kasih! Tebakanmu sudah terkirim.");
-  // The button is not given back by the outcome itself.
   EXPECT_FALSE(Pressable());
+  EXPECT_EQ(game.engine->FindById("Button_KirimTebakan/label")->GetComponent<platform::Label>()->Text(),
+            View_KirimTebakan::kSendCaption);
 
-  Close();
   // A closed dialog no longer listens to its fields.
   for (auto* field : fields) Enter(field, "diam-diam");
   EXPECT_FALSE(Pressable());
@@ -186,7 +198,7 @@ TEST_F(KirimTebakanDialogTest, ASentRiddleThanksThePlayerAndReopeningShowsAnEmpt
   EXPECT_FALSE(thanks->ActiveInHierarchy());
 }
 
-TEST_F(KirimTebakanDialogTest, AFailedSendKeepsTheFieldsAndTheButtonWaitsForAnEdit) {
+TEST_F(KirimTebakanDialogTest, AFailedSendKeepsTheFieldsAndCanBeSentAgainAtOnce) {
   StartForm(500);
   Open();
   FillAll();
@@ -197,16 +209,16 @@ TEST_F(KirimTebakanDialogTest, AFailedSendKeepsTheFieldsAndTheButtonWaitsForAnEd
   EXPECT_FALSE(View_TerimaKasih::Instance->IsShowing());
   EXPECT_EQ(view->Nama->Text(), "Budi");
   EXPECT_EQ(view->Alasan->Text(), "Karena umur terus bertambah");
-  EXPECT_FALSE(Pressable());
+  EXPECT_TRUE(popup->ActiveSelf());
+  // The form is still complete: the player may try again without touching a field.
+  game.runner->RunFrames(1);
+  EXPECT_TRUE(Pressable());
   const std::string text = log.Text();
   const auto error = text.find("500 Internal Server Error");
   const auto failure = text.find("Tebakan Gagal Dikirim");
   ASSERT_NE(error, std::string::npos) << text;
   ASSERT_NE(failure, std::string::npos) << text;
   EXPECT_LT(error, failure);
-
-  Enter(view->Jawaban, view->Jawaban->Text());
-  EXPECT_TRUE(Pressable());
 }
 
 TEST_F(KirimTebakanDialogTest, AnOutcomeThatArrivesAfterTheDialogClosedStillRaisesTheSuccess) {
@@ -227,17 +239,21 @@ TEST_F(KirimTebakanDialogTest, AnOutcomeThatArrivesAfterTheDialogClosedStillRais
   EXPECT_EQ(State()["kirimTebakan"]["sending"], false);
 }
 
-TEST_F(KirimTebakanDialogTest, APressWhileASendIsUnderWaySendsNothingMore) {
+// Regression: a second press while sending did nothing and said nothing.
+TEST_F(KirimTebakanDialogTest, APressWhileASendIsUnderWaySaysSoAndSendsNothingMore) {
   StartForm(200, /*gated=*/true);
   Open();
   FillAll();
   ASSERT_TRUE(view->Button_KirimTebakan->Press());
   ASSERT_TRUE(RunFramesUntil(*game.runner, [this] { return form.entered.load(); }));
 
-  EXPECT_FALSE(view->Button_KirimTebakan->Press());
-  // Even an edit that makes the button pressable again cannot start a second send.
+  auto* line = view->_failureLine;
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->ActiveSelf());
+  EXPECT_TRUE(view->Button_KirimTebakan->Press());
+  EXPECT_TRUE(line->ActiveSelf());
+  EXPECT_EQ(line->GetComponent<platform::Label>()->Text(), View_KirimTebakan::kSendingText);
   Enter(view->Nama, "Budi lagi");
-  ASSERT_TRUE(Pressable());
   EXPECT_TRUE(view->Button_KirimTebakan->Press());
   view->SendTebakan();
   form.Release();

@@ -265,14 +265,17 @@ TEST_F(SupportManagerTest, TheTitleButtonsAndTheRateAnswersCallTheirOperations) 
     const char* action;
     const char* text;
     std::string link;
+    GAME_SCENE after;
   };
+  // Regression: the title's links threw the player back into the last riddle; they keep the
+  // title. The rate answers on the puzzle screen lead back to the game as before.
   const std::vector<Press> presses{
-      {"title/links/KritikSaran", "KirimEmail", "Kritik & Saran",
-       SupportManager::FeedbackMailLink(kMail, platform::DeviceInfo::Current())},
-      {"title/links/BeriNilai", "OnRateUs", "Beri Nilai", kStore},
-      {"title/links/KirimTebakanWeb", "LinkToKirimTebakan", "Kirim Soal", kForm},
-      {"rate/OnRateUs", "OnRateUs", nullptr, kStore},
-      {"review/OnRateUs", "OnRateUs", nullptr, kStore},
+      {"title/links/KritikSaran", "OpenFeedbackMail", "Kritik & Saran",
+       SupportManager::FeedbackMailLink(kMail, platform::DeviceInfo::Current()), GAME_SCENE::SCENE_TITLE},
+      {"title/links/BeriNilai", "LinkToRatePage", "Beri Nilai", kStore, GAME_SCENE::SCENE_TITLE},
+      {"title/links/KirimTebakanWeb", "OpenRiddleFormPage", "Kirim Soal", kForm, GAME_SCENE::SCENE_TITLE},
+      {"rate/OnRateUs", "OnRateUs", nullptr, kStore, GAME_SCENE::SCENE_INGAME},
+      {"review/OnRateUs", "OnRateUs", nullptr, kStore, GAME_SCENE::SCENE_INGAME},
   };
   for (const Press& press : presses) {
     SCOPED_TRACE(press.id);
@@ -288,7 +291,7 @@ TEST_F(SupportManagerTest, TheTitleButtonsAndTheRateAnswersCallTheirOperations) 
     }
     ASSERT_TRUE(button->Press());
     EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), press.link);
-    EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
+    EXPECT_EQ(GameController::_curScene, press.after);
     EXPECT_EQ(AutomationDriver::DescribeState(*engine)["lastOpenedLink"], press.link);
   }
 }

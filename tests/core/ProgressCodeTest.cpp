@@ -77,6 +77,15 @@ TEST(ProgressCodeTest, EveryKindOfProgressSurvivesTheCodeAndTheFile) {
   everything["save_chapterComplete_5"] = -7;
   everything["save_puzzlePlayed_359"] = INT_MAX;
   everything["PuzzleAlreadyPlayed0"] = INT_MIN;  // a counter wrapped past 2^31 stays as it is
+  Progress daily{{"daily.lastSolved", 365}, {"daily.streak", 12}, {"daily.best", 40}, {"daily.solvedDays", 200},
+                 {"stats.solvedRandom", 900}, {"stats.solvedStage", 57}, {"stats.solvedDaily", 200},
+                 {"stats.firstTry", 700}, {"stats.hintsSpent", 3000}, {"stats.daysPlayed", 250},
+                 {"stats.lastDayPlayed", 366}};
+  for (int slot = 0; slot < 14; ++slot) {
+    daily["stats.recentDay" + std::to_string(slot)] = 353 + slot;
+    if (slot % 4 != 1) daily["stats.recentCount" + std::to_string(slot)] = slot * 3 + 1;
+  }
+  daily["stats.recentDay13"] = INT_MAX;  // differences that wrap read back the same
   Progress allSolved{{"save_hint", INT_MIN}, {"save_point", INT_MAX}, {"PuzzlePlayed", 0}};
   for (int c = 0; c < 6; ++c) {
     for (int s = 1; s <= 60; ++s) {
@@ -98,6 +107,7 @@ TEST(ProgressCodeTest, EveryKindOfProgressSurvivesTheCodeAndTheFile) {
       {"every key kind and the 32-bit extremes", everything},
       {"every stage solved", allSolved},
       {"scattered flags and counts", scattered},
+      {"the daily riddle and the statistics", daily},
   };
   const Bounds bounds = GameBounds();
   for (const auto& c : cases) {
@@ -180,7 +190,14 @@ TEST(ProgressCodeTest, DamagedCodesAreRefusedWithTheirOwnReason) {
       {"a symbol too many", good + "2", Kind::TooLong},
       {"two codes pasted together", good + good, Kind::TooLong},
       {"far too long", std::string(ProgressCode::kMaxCodeLength + 1, '2'), Kind::TooLarge},
-      {"from a newer version", ProgressCode::detail::Frame(2, {0, 0, 0, 0, 0, 0, 0, 0, 0}), Kind::NewerVersion},
+      {"from a newer version", ProgressCode::detail::Frame(ProgressCode::kVersion + 1, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       Kind::NewerVersion},
+      {"a daily key in a version-1 code", body({1, 11, 6, 0, 0, 0, 0, 0, 0, 0}), Kind::Damaged},
+      {"a chart slot past the chart", ProgressCode::detail::Frame(2, {0, 0, 0, 0, 0, 0, 0, 0, 15, 1, 14, 1, 2, 0}),
+       Kind::Damaged},
+      {"a chart value of 0", ProgressCode::detail::Frame(2, {0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0x08, 0, 0}),
+       Kind::Damaged},
+      {"a version-2 code without its chart", ProgressCode::detail::Frame(2, {0, 0, 0, 0, 0, 0, 0, 0}), Kind::Damaged},
       {"version 0", ProgressCode::detail::Frame(0, {0, 0, 0, 0, 0, 0, 0, 0, 0}), Kind::Damaged},
       {"body ends early", body({0, 0, 0}), Kind::Damaged},
       {"bytes after the body", body({0, 0, 0, 0, 0, 0, 0, 0, 0, 7}), Kind::Damaged},
@@ -213,6 +230,7 @@ TEST(ProgressCodeTest, DamagedCodesAreRefusedWithTheirOwnReason) {
 TEST(ProgressCodeTest, DamagedFilesAreRefusedWithTheirOwnReason) {
   const Bounds bounds = GameBounds();
   const std::string good = ToFile(TypicalSave(), "2027-01-01");
+  const std::string version = "\"version\": " + std::to_string(ProgressCode::kVersion);
   const auto replaced = [&good](const std::string& from, const std::string& to) {
     std::string text = good;
     const auto at = text.find(from);
@@ -233,9 +251,10 @@ TEST(ProgressCodeTest, DamagedFilesAreRefusedWithTheirOwnReason) {
       {"not JSON", "Koin 1.234", Kind::NotProgress},
       {"another program's JSON", R"({"format":"other","version":1})", Kind::NotProgress},
       {"a list", "[1,2,3]", Kind::NotProgress},
-      {"from a newer version", replaced("\"version\": 1", "\"version\": 2"), Kind::NewerVersion},
-      {"version as text", replaced("\"version\": 1", "\"version\": \"1\""), Kind::WrongType},
-      {"version 0", replaced("\"version\": 1", "\"version\": 0"), Kind::Damaged},
+      {"from a newer version", replaced(version, "\"version\": " + std::to_string(ProgressCode::kVersion + 1)),
+       Kind::NewerVersion},
+      {"version as text", replaced(version, "\"version\": \"1\""), Kind::WrongType},
+      {"version 0", replaced(version, "\"version\": 0"), Kind::Damaged},
       {"huge", good + std::string(ProgressCode::kMaxFileBytes, ' '), Kind::TooLarge},
       {"a value past 32 bits", replaced("\"save_point\": 1234", "\"save_point\": 2147483648"), Kind::OutOfRange},
       {"a value far past 64 bits", replaced("\"save_point\": 1234", "\"save_point\": 99999999999999999999999"),
@@ -258,6 +277,8 @@ TEST(ProgressCodeTest, DamagedFilesAreRefusedWithTheirOwnReason) {
       {"a riddle index past the table", signedFile({{"save_puzzlePlayed_360", 1}}), Kind::NotInTable},
       {"a chapter completion past the table", signedFile({{"save_chapterComplete_6", 1}}), Kind::NotInTable},
       {"a key number with a leading zero", signedFile({{"save_puzzlePlayed_07", 1}}), Kind::UnknownKey},
+      {"a negative streak", signedFile({{"daily.streak", -3}}), Kind::OutOfRange},
+      {"a chart slot past the chart", signedFile({{"stats.recentDay14", 5}}), Kind::UnknownKey},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,6 +312,9 @@ TEST(ProgressCodeTest, CollectKeepsWhatTheGameReadsAndLeavesTheRestOut) {
        {{"Audio", 1}, {"TextSize", 0}, {"Motion", 1}}},
       {"a position past the order starts it over", {{"PuzzlePlayed", 4}, {"PuzzleSequenceSize", 0}}, {}},
       {"counters of any size", {{"save_hint", -5}, {"save_point", INT_MAX}}, {{"save_hint", -5}, {"save_point", INT_MAX}}},
+      {"daily values of 0 are the default, negative ones unreadable",
+       {{"daily.streak", 0}, {"daily.best", -2}, {"stats.recentCount3", 0}, {"stats.recentDay2", 9}},
+       {{"stats.recentDay2", 9}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,5 +356,19 @@ TEST(ProgressCodeTest, ACodeOfTheFirstFormatStillReadsTheSame) {
                               GameBounds());
   ASSERT_TRUE(decoded.ok()) << decoded.refusal->message;
   EXPECT_EQ(decoded.version, 1);
+  EXPECT_EQ(*decoded.progress, expected);
+}
+// A code written by the second version, which added the daily riddle and the statistics.
+TEST(ProgressCodeTest, ACodeOfTheSecondFormatStillReadsTheSame) {
+  const Progress expected{{"save_hint", 42}, {"save_point", 1234}, {"save_chapter_unlock2", 1}, {"PuzzlePlayed", 17},
+                          {"PuzzleSequenceSeed", -99}, {"PuzzleSequenceSize", 360}, {"Motion", 1},
+                          {Unlocked(0, 1), 1}, {Unlocked(0, 2), 1}, {Complete(0, 1), 1}, {"save_puzzlePlayed_0", 3},
+                          {"PuzzleAlreadyPlayed5", 1}, {"save_chapterComplete_0", 1}, {"daily.streak", 3},
+                          {"stats.recentDay0", 365}, {"stats.recentDay1", 366}, {"stats.recentCount1", 2}};
+  const auto decoded =
+      Decode("08TGE02M06J160H20Q2G21PG0M4G42R604202080080G00R00R1000G1000G20010R30080008007PG5081000G4SXW8FKR",
+             GameBounds());
+  ASSERT_TRUE(decoded.ok()) << decoded.refusal->message;
+  EXPECT_EQ(decoded.version, 2);
   EXPECT_EQ(*decoded.progress, expected);
 }

@@ -34,8 +34,9 @@ TEST_F(ChapterMenuTest, TitleShowsOneButtonPerChapterFilledFromTheTableAndSavedF
     EXPECT_TRUE(Visible(id));
     EXPECT_EQ(Text(id + "/_label"), expected[i].caption);
     EXPECT_EQ(Text(id + "/_labelCost"), expected[i].price);
-    // Regression: the price was a part of the lock overlay and vanished with it.
-    EXPECT_TRUE(Visible(id + "/_labelCost"));
+    // Regression: the price was a part of the lock overlay and vanished with it. A chapter
+    // that costs nothing shows no price "0".
+    EXPECT_EQ(Visible(id + "/_labelCost"), std::string(expected[i].price) != "0");
     EXPECT_EQ(Visible(id + "/_lock"), expected[i].locked);
   }
   EXPECT_EQ(Text("_thintMenu"), "50");
@@ -251,7 +252,7 @@ TEST_F(ChapterMenuTest, SetUpWritesCaptionPriceAndLock) {
     EXPECT_EQ(button->_unlocked, c.unlocked);
     EXPECT_EQ(Text("chapter/0/_label"), c.caption);
     EXPECT_EQ(Text("chapter/0/_labelCost"), c.price);
-    EXPECT_TRUE(Visible("chapter/0/_labelCost"));
+    EXPECT_EQ(Visible("chapter/0/_labelCost"), c.cost > 0);
     EXPECT_EQ(Visible("chapter/0/_lock"), c.lockShown);
   }
 }

@@ -358,6 +358,9 @@ TEST_F(StageSelectionTest, ALongChapterIsPagedThirtyStagesAtATime) {
   EXPECT_EQ(State()["stages"], UIChapterSelect::kStagesPerPage);
   EXPECT_EQ(Text("stages/page"), "1/2");
   EXPECT_FALSE(Get<platform::Button>("stages/previous")->interactable);
+  // Regression: the greyed "<" looked as pressable as ">".
+  const auto look = [this](const char* id) { return Find(id)->GetComponent<platform::Image>()->color; };
+  EXPECT_LT(look("stages/previous").r, look("stages/next").r);
   EXPECT_TRUE(Visible("stage/29"));
   EXPECT_FALSE(Visible("stage/30"));
   ASSERT_TRUE(Press("stages/next"));
@@ -365,6 +368,7 @@ TEST_F(StageSelectionTest, ALongChapterIsPagedThirtyStagesAtATime) {
   EXPECT_TRUE(Visible("stage/34"));
   EXPECT_FALSE(Visible("stage/0"));
   EXPECT_FALSE(Get<platform::Button>("stages/next")->interactable);
+  EXPECT_LT(look("stages/next").r, look("stages/previous").r);
   // Stages of the second page take the first page's places.
   EXPECT_EQ(Find("stage/30")->localPosition, Find("stage/0")->localPosition);
 }

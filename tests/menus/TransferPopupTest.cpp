@@ -111,6 +111,9 @@ class TransferPopupTest : public MenuFixture {
     Store().SetInt("PuzzleSequenceSeed", 424242);
     Store().SetInt("PuzzleSequenceSize", 8);
     Store().SetInt(PlayerSettings::kTextSizeKey, 1);
+    Store().SetInt("daily.best", 6);
+    Store().SetInt("stats.solvedStage", 3);
+    Store().SetInt("stats.hintsSpent", 15);
   }
   ProgressCode::Progress Progress() const {
     return ProgressTransfer::Current(platform::Settings(), ProgressTransfer::CurrentBounds());
@@ -154,6 +157,9 @@ TEST_F(TransferPopupTest, TheCodeCarriesEveryKindOfProgressToAFreshDeviceAfterGa
   EXPECT_FLOAT_EQ(engine->GetPresentation().textScale, PlayerSettings::kBesarTextScale);
   EXPECT_EQ(State()["puzzle"]["sequencePosition"], 5);
   EXPECT_EQ(Text("_tpointMenu"), "1234");
+  EXPECT_EQ(State()["daily"]["best"], 6);
+  EXPECT_EQ(State()["stats"]["solvedStage"], 3);
+  EXPECT_EQ(State()["stats"]["hintsSpent"], 15);
   EXPECT_FALSE(Visible("ReplaceProgress"));
   EXPECT_TRUE(Visible("UndoProgressImport"));
   // The new device now shows the same code.

@@ -148,11 +148,30 @@ TEST(MascotRig, StatesMoveThePartsTheyAreAbout) {
 // Less motion: every state rests in one pose whatever the time, and the pose still says what
 // the state means.
 TEST(AnimationClips, SettledPosesKeepTheMeaningWithoutTheMotion) {
-  for (const char* state : {"dorimbaIdle", "DorimbaBenar", "WrongAnswer", "videoButtonAvailable", "AnimasiTambahBantuan"}) {
+  for (const char* state : {"dorimbaIdle", "DorimbaBenar", "videoButtonAvailable", "AnimasiTambahBantuan"}) {
     EXPECT_TRUE(AnimationClips::Settled(state).IsIdentity()) << state;
   }
   EXPECT_EQ(AnimationClips::Settled("DorimbaSalah"), AnimationClips::Sample("DorimbaSalah", 50.0f));
   EXPECT_EQ(AnimationClips::Settled("videoButtonIdle"), AnimationClips::Sample("videoButtonIdle", 0.0f));
+}
+
+// Regression: with less motion a wrong entry lost its red, which is a colour cue, not motion.
+// The rows stand still and red for as long as the clip lasts, then look as before.
+TEST(AnimationClips, WithLessMotionAWrongEntryStaysRedWithoutTheShake) {
+  const float length = AnimationClips::Duration("WrongAnswer");
+  ASSERT_GT(length, 0.0f);
+  const platform::Pose moving = AnimationClips::Sample("WrongAnswer", 0.0f);
+  for (const float seconds : {0.0f, length * 0.5f, length * 0.95f}) {
+    const platform::Pose still = AnimationClips::Still("WrongAnswer", seconds);
+    EXPECT_EQ(still.offsetX, 0.0f) << seconds;
+    EXPECT_NEAR(still.tint.r, moving.tint.r, 1e-4f) << seconds;
+    EXPECT_NEAR(still.tint.g, moving.tint.g, 1e-4f) << seconds;
+    EXPECT_NEAR(still.tint.b, moving.tint.b, 1e-4f) << seconds;
+    EXPECT_LT(still.tint.g, 0.6f) << seconds;
+  }
+  EXPECT_TRUE(AnimationClips::Still("WrongAnswer", length).IsIdentity());
+  // Looping and holding states stay in their settled pose.
+  EXPECT_EQ(AnimationClips::Still("videoButtonIdle", 100.0f), AnimationClips::Settled("videoButtonIdle"));
 }
 
 std::vector<mascot::PlacedPart> StillRig(std::string_view state, float stateTime, std::string_view trigger = {},

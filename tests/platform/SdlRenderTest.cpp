@@ -95,6 +95,10 @@ TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError)
       for (const auto& cut : platform::sdl::FindCutText(fonts, *engine, false)) {
         ADD_FAILURE() << sizeName << ", in " << where << ": " << cut.id << " \"" << cut.text << "\" is cut short";
       }
+      // Regression: "8/60" ran into its card's border and "Lewati" to the screen's edge.
+      for (const auto& off : platform::sdl::FindTextOffItsCard(fonts, *engine)) {
+        ADD_FAILURE() << sizeName << ", in " << where << ": " << off.id << " \"" << off.text << "\" runs off its card";
+      }
       if (size != TextSize::Normal) return;
       for (const auto& small : platform::sdl::FindSmallText(fonts, *engine, 24.0f)) {
         ADD_FAILURE() << "in " << where << ": " << small.id << " \"" << small.text << "\" is smaller than 24";
@@ -233,6 +237,55 @@ TEST_F(GameSceneRendering, ThePuzzleScreenShowsItsTextsAndEveryButtonCanBeReache
   EXPECT_GT(dark, 500u);
 }
 
+// Regression: shrink-to-fit brought long questions back to the Normal size at Besar, pixel
+// for pixel. The question takes its whole box but the sender's line (when a sender shows), so
+// at Besar a question of four lines is drawn at the full larger size, and no built-in question
+// is drawn smaller than at Normal or cut short.
+TEST_F(GameSceneRendering, BesarWrapsLongQuestionsToMoreLinesBeforeShrinkingThem) {
+  StartGameScene();
+  GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+  RunFrames(2);
+  ASSERT_NE(UI_GAME::Instance, nullptr);
+  auto& fonts = offscreen->Drawer().Fonts();
+  auto* question = engine->FindById("_tPertanyaan")->GetComponent<platform::Label>();
+  const std::string fourLines = "Apa yang matang di mulut orang sekampung, padahal tidak tumbuh di pohon?";
+  PlayerSettings::SetTextSize(TextSize::Besar);
+  const int asked = static_cast<int>(platform::DrawnFontSize(*question) + 0.5f);
+  UI_GAME::Instance->_tPengirim->SetText("");
+  UI_GAME::Instance->FitQuestion();
+  question->SetText(fourLines);
+  const platform::sdl::TextLayout alone = platform::sdl::LayoutLabelOnCanvas(fonts, *question);
+  EXPECT_EQ(alone.fontPixels, asked) << alone.lines.size() << " lines of " << alone.lineHeight << " in " << question->gameObject()->height;
+  EXPECT_GE(alone.lines.size(), 4u);
+  // With a sender's line under it the same question has less room and may shrink, but stays
+  // whole.
+  UI_GAME::Instance->_tPengirim->SetText("Budi");
+  UI_GAME::Instance->FitQuestion();
+  const platform::sdl::TextLayout withSender = platform::sdl::LayoutLabelOnCanvas(fonts, *question);
+  EXPECT_LE(withSender.fontPixels, alone.fontPixels);
+  EXPECT_FALSE(withSender.truncated);
+
+  const auto& items = GameContentManager::Instance->_items;
+  ASSERT_GE(items.size(), 100u);
+  std::vector<int> normal;
+  for (const TextSize size : {TextSize::Normal, TextSize::Besar}) {
+    PlayerSettings::SetTextSize(size);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      GameController::_curGameMode = GAME_MODE::CASUAL;
+      GameController::_puzzleSelectId = static_cast<int32_t>(i);
+      UI_GAME::Instance->LoadPuzzle();
+      const platform::sdl::TextLayout layout = platform::sdl::LayoutLabelOnCanvas(fonts, *question);
+      if (size == TextSize::Normal) {
+        normal.push_back(layout.fontPixels);
+        continue;
+      }
+      EXPECT_GE(layout.fontPixels, normal[i]) << "riddle " << i << ": \"" << question->Text() << "\"";
+      EXPECT_FALSE(layout.truncated) << "riddle " << i;
+    }
+  }
+  PlayerSettings::SetTextSize(TextSize::Normal);
+}
+
 // Every riddle of the built-in table, loaded into the puzzle screen: its question, explanation
 // and sender fit their boxes without being cut short, at either text size.
 TEST_F(GameSceneRendering, NoRiddleTextSpillsOutOfItsBox) {
@@ -315,6 +368,49 @@ class TreeRendering : public ::testing::Test {
   std::unique_ptr<Offscreen> offscreen;
   platform::GameObject* canvas{nullptr};
 };
+
+// The review's check of text against its card, on a small tree: what stands inside passes;
+// a line that may not wrap and is wider than its card, a right-aligned count that runs into
+// the card's rounded side, and text off the canvas are listed; a caption hung under its
+// button is judged against what holds the button.
+TEST_F(TreeRendering, TextOffItsCardIsListedAndTextOnItIsNot) {
+  struct Case {
+    const char* id;
+    float x, y, width;
+    platform::TextAlign align;
+    bool wrap;
+    const char* text;
+    bool listed;
+  };
+  auto* card = Box("card", canvas, 0.0f, 300.0f, 300.0f, 120.0f);
+  card->AddComponent<platform::Image>()->cornerRadius = 28.0f;
+  auto* button = Box("button", canvas, 0.0f, -100.0f, 96.0f, 96.0f);
+  button->AddComponent<platform::Image>();
+  const Case cases[] = {
+      {"inside", 0.0f, 0.0f, 260.0f, platform::TextAlign::Center, true, "8/60", false},
+      {"tooWide", 0.0f, -30.0f, 500.0f, platform::TextAlign::Center, false, "Sebuah baris yang panjang sekali", true},
+      {"intoTheSide", 0.0f, 30.0f, 298.0f, platform::TextAlign::Right, false, "60/60 terjawab", true},
+  };
+  for (const Case& c : cases) {
+    auto* label = Box(c.id, card, c.x, c.y, c.width, 40.0f)->AddComponent<platform::Label>();
+    label->SetText(c.text);
+    label->fontSize = 28.0f;
+    label->align = c.align;
+    label->wrap = c.wrap;
+  }
+  auto* caption = Box("caption", button, 0.0f, -82.0f, 116.0f, 40.0f)->AddComponent<platform::Label>();
+  caption->SetText("Lewati");
+  caption->fontSize = 24.0f;
+  auto* edge = Box("edge", canvas, 400.0f, -400.0f, 200.0f, 40.0f)->AddComponent<platform::Label>();
+  edge->SetText("Lewati");
+  edge->fontSize = 24.0f;
+  edge->align = platform::TextAlign::Left;
+  std::set<std::string> listed;
+  for (const auto& off : platform::sdl::FindTextOffItsCard(offscreen->Drawer().Fonts(), engine)) listed.insert(off.id);
+  for (const Case& c : cases) EXPECT_EQ(listed.contains(c.id), c.listed) << c.id;
+  EXPECT_FALSE(listed.contains("caption"));
+  EXPECT_TRUE(listed.contains("edge"));
+}
 
 TEST_F(TreeRendering, AMissingPictureIsARoundedBoxInItsTint) {
   auto* box = Box("box", canvas, 100.0f, 200.0f, 200.0f, 100.0f);
@@ -462,7 +558,9 @@ TEST_F(TreeRendering, AnimatorStatesChangeHowTheirObjectIsDrawn) {
   EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);  // over: as before
 }
 
-TEST_F(TreeRendering, WithLessMotionAWrongAnswerNeitherShakesNorFlashesButAGreyedButtonStaysGrey) {
+// Less motion drops the movement, not the colours that carry meaning: a wrong answer stands
+// still but red while its clip lasts, and a greyed button stays grey.
+TEST_F(TreeRendering, WithLessMotionAWrongAnswerDoesNotShakeButStaysRedAndAGreyedButtonStaysGrey) {
   engine.SetPresentation({1.0f, true});
   auto* row = Box("row", canvas, 0.0f, 0.0f, 0.0f, 0.0f);
   auto* animator = row->AddComponent<platform::Animator>();
@@ -470,8 +568,14 @@ TEST_F(TreeRendering, WithLessMotionAWrongAnswerNeitherShakesNorFlashesButAGreye
   animator->Play("WrongAnswer");
   engine.Step(0.04f);
   offscreen->Render(engine);
-  EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);
-  EXPECT_EQ(At(-49.0f, 0.0f), 0xFFFFFFu);  // not moved sideways either
+  const uint32_t red = At(0.0f, 0.0f);
+  EXPECT_EQ((red >> 16) & 0xFF, 0xFFu);
+  EXPECT_LT((red >> 8) & 0xFF, 0x80u);
+  EXPECT_EQ(At(-49.0f, 0.0f), red);  // not moved sideways
+  EXPECT_EQ(At(49.0f, 0.0f), red);
+  engine.Step(1.0f);
+  offscreen->Render(engine);
+  EXPECT_EQ(At(0.0f, 0.0f), 0xFFFFFFu);  // white again once the clip is over
   animator->Play("videoButtonIdle");
   engine.Step(0.04f);
   offscreen->Render(engine);

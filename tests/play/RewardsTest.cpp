@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -332,5 +333,21 @@ TEST_F(RewardsTest, TheStageTipStopsAfterTheFirstSolves) {
     EXPECT_EQ(Visible("_tStageTip"), solve <= UI_GAME::kStageTipSolves) << "solve " << solve;
     Press("button/ButtonLanjutaja");
   }
+}
+}  // namespace
+
+namespace {
+// Regression: the "+3" of the hints and the "+1" of the coins left from one point and lay over
+// each other. Each rises below its own counter, as far apart as the counters are.
+TEST_F(RewardsTest, TheHintAndCoinGainsFlyApart) {
+  StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU")});
+  Solve();
+  RunFrames(1);
+  std::vector<const platform::GameObject*> flights;
+  for (const auto& child : Screen()._flights->Children()) {
+    if (!child->IsMarkedForDestroy()) flights.push_back(child.get());
+  }
+  ASSERT_EQ(flights.size(), 2u);
+  EXPECT_GT(std::abs(flights[0]->localPosition.x - flights[1]->localPosition.x), 100.0f);
 }
 }  // namespace

@@ -1,7 +1,7 @@
 // Draws every screen and popup of the game with the software renderer and writes them as PNG
 // files for review, at both text sizes (the "Besar" pictures in the folder "besar"), with a
-// list of texts cut short or, at Normal, drawn smaller than 24 units (faults: the exit status
-// is 1) and of buttons something lies over (a note).
+// list of texts cut short, running off the card they stand on or, at Normal, drawn smaller
+// than 24 units (faults: the exit status is 1) and of buttons something lies over (a note).
 //
 //   render_screens [OUTPUT_FOLDER]      (default: ./screens)
 
@@ -82,6 +82,10 @@ struct Review {
         std::printf("  text smaller than %.0f: %s \"%s\"\n", kSmallestTextUnits, small.id.c_str(), small.text.c_str());
         ++problems;
       }
+    }
+    for (const auto& off : platform::sdl::FindTextOffItsCard(offscreen.Drawer().Fonts(), engine)) {
+      std::printf("  text off its card: %s \"%s\"\n", off.id.c_str(), off.text.c_str());
+      ++problems;
     }
     // A note, not a fault: a box shown over buttons (the explanation) covers them on purpose.
     for (const auto& id : platform::sdl::FindCoveredButtons(engine)) std::printf("  note, button covered: %s\n", id.c_str());

@@ -249,7 +249,7 @@ void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine
   if (auto* animator = object.GetComponent<Animator>();
       animator != nullptr && animator->Enabled() && skeleton == nullptr) {
     const Pose pose = engine.GetPresentation().reducedMotion
-                          ? AnimationClips::Settled(animator->CurrentState())
+                          ? AnimationClips::Still(animator->CurrentState(), animator->StateTime())
                           : AnimationClips::Sample(animator->CurrentState(), animator->StateTime());
     if (!pose.IsIdentity()) {
       float offsetX = 0.0f;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlReview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -71,6 +72,52 @@ std::vector<CutText> FindSmallText(FontCache& fonts, const Engine& engine, float
     if (static_cast<float>(layout.fontPixels) < minimumUnits - 0.5f) small.push_back({object.Id(), label->Text()});
   });
   return small;
+}
+
+std::vector<CutText> FindTextOffItsCard(FontCache& fonts, const Engine& engine) {
+  // Rounding of whole pixels and the glyphs' side bearings.
+  constexpr float kTolerance = 1.5f;
+  std::vector<CutText> off;
+  engine.ForEachObject([&](GameObject& object) {
+    const auto* label = object.GetComponent<Label>();
+    if (label == nullptr || !label->Enabled() || label->Text().empty() || !object.ActiveInHierarchy()) return;
+    const TextLayout layout = LayoutLabelOnCanvas(fonts, *label);
+    const Placement box = PlacementOf(object);
+    const float width = static_cast<float>(layout.Width());
+    const float height = static_cast<float>(layout.Height());
+    float left = box.x - width / 2.0f;
+    if (label->align == TextAlign::Left) left = box.x - std::abs(box.width) / 2.0f;
+    if (label->align == TextAlign::Right) left = box.x + std::abs(box.width) / 2.0f - width;
+    const float right = left + width;
+    const float bottom = box.y - height / 2.0f;
+    const float top = box.y + height / 2.0f;
+    // The card: the nearest drawn parent that the label's box stands on (a caption hung under
+    // its button stands on what holds the button), unless it is as large as the screen.
+    float cardLeft = -kCanvasWidth / 2.0f, cardRight = kCanvasWidth / 2.0f;
+    float cardBottom = -kCanvasHeight / 2.0f, cardTop = kCanvasHeight / 2.0f;
+    for (const GameObject* node = object.Parent(); node != nullptr; node = node->Parent()) {
+      const auto* image = node->GetComponent<Image>();
+      if (image == nullptr || !image->Enabled() || node->width <= 0.0f || node->height <= 0.0f) continue;
+      const Placement card = PlacementOf(*node);
+      if (std::abs(card.width) >= kCanvasWidth * 0.95f && std::abs(card.height) >= kCanvasHeight * 0.95f) break;
+      if (std::abs(box.x - card.x) > std::abs(card.width) / 2.0f || std::abs(box.y - card.y) > std::abs(card.height) / 2.0f) {
+        continue;
+      }
+      // A rounded card's side is its border: text is off the card once it reaches into it.
+      // (Up and down a line's height holds its leading, so the card's own edge is the limit.)
+      const float inset = std::min(image->cornerRadius * 0.2f, 6.0f);
+      cardLeft = card.x - std::abs(card.width) / 2.0f + inset;
+      cardRight = card.x + std::abs(card.width) / 2.0f - inset;
+      cardBottom = card.y - std::abs(card.height) / 2.0f;
+      cardTop = card.y + std::abs(card.height) / 2.0f;
+      break;
+    }
+    if (left < cardLeft - kTolerance || right > cardRight + kTolerance || bottom < cardBottom - kTolerance ||
+        top > cardTop + kTolerance) {
+      off.push_back({object.Id(), label->Text()});
+    }
+  });
+  return off;
 }
 
 std::vector<std::string> FindCoveredButtons(const Engine& engine) {

@@ -31,6 +31,11 @@ std::vector<CutText> FindCutText(FontCache& fonts, const Engine& engine, bool in
 // fit their box below it.
 std::vector<CutText> FindSmallText(FontCache& fonts, const Engine& engine, float minimumUnits);
 
+// Visible labels whose drawn text reaches outside the card it stands on (the nearest parent
+// drawn with a picture or a colour, short of a screen-sized background) or off the canvas: a
+// count clipped by its tag, a caption running to the edge of its button.
+std::vector<CutText> FindTextOffItsCard(FontCache& fonts, const Engine& engine);
+
 // Visible, pressable buttons that a touch on their centre would not reach because something
 // that takes touches lies over them. Buttons under a screen-sized layer (a popup's backdrop,
 // a menu over the game) are out of reach on purpose and not listed.
