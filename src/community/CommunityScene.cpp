@@ -137,9 +137,10 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
   icon->height = 30.0f;
   MakeLabel(engine, "laporkan/flag/label", flag, "Laporkan", 16.0f, 0.0f, kFlagWidth - 44.0f, kFlagHeight,
             {24.0f, kInk, true, platform::TextAlign::Center});
-  view->_flag = flag->AddComponent<platform::Button>();
-  view->_flag->action = "OpenReasons";
-  view->_flag->onClick.Add(view, [view] { view->OpenReasons(); });
+  auto* flagButton = flag->AddComponent<platform::Button>();
+  flagButton->action = "OpenReasons";
+  flagButton->onClick.Add(view, [view] { view->OpenReasons(); });
+  view->_flag = platform::ObjectRef(flag);
 
   // The reasons: over every screen, taking every touch while they show.
   GameObject* popup = CreateBox(engine, "laporkan/popup", holder, 0.0f, 0.0f, 720.0f, 1280.0f);

@@ -21,7 +21,8 @@ int32_t View_Laporkan::ShownPuzzle() const {
 
 View_Laporkan::View_Laporkan() {
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
-    state["laporkan"] = {{"open", IsOpen()}, {"flagShown", _flag != nullptr && _flag->gameObject()->ActiveSelf()}};
+    const platform::GameObject* flag = _flag.Get();
+    state["laporkan"] = {{"open", IsOpen()}, {"flagShown", flag != nullptr && flag->ActiveSelf()}};
   });
 }
 
@@ -31,9 +32,10 @@ bool View_Laporkan::IsOpen() const { return _popup != nullptr && _popup->ActiveS
 
 void View_Laporkan::Update() {
   // The flag comes back with the next riddle.
-  if (_flag != nullptr && _reportedPuzzle >= 0 && ShownPuzzle() != _reportedPuzzle) {
+  platform::GameObject* flag = _flag.Get();
+  if (flag != nullptr && _reportedPuzzle >= 0 && ShownPuzzle() != _reportedPuzzle) {
     _reportedPuzzle = -1;
-    _flag->gameObject()->SetActive(true);
+    flag->SetActive(true);
   }
 }
 
@@ -68,7 +70,7 @@ void View_Laporkan::Report(std::size_t reason) {
   platform::Audio::Play("sfxConfirm");
   if (!kept) platform::Log::Debug("report of chapter " + std::to_string(_chapter) + " stage " + std::to_string(_stage) + " not kept");
   _reportedPuzzle = ShownPuzzle();
-  if (_flag != nullptr) _flag->gameObject()->SetActive(false);
+  if (platform::GameObject* flag = _flag.Get()) flag->SetActive(false);
   if (View_TerimaKasih::Instance != nullptr) View_TerimaKasih::Instance->ShowText(kThanksText);
   if (LaporanController::Instance != nullptr) LaporanController::Instance->SendPendingNow();
 }

@@ -20,8 +20,9 @@ class View_Laporkan : public platform::Component {
   View_Laporkan();
   ~View_Laporkan() override;
 
-  // Scene references, handed over by the builder.
-  platform::Button* _flag{nullptr};
+  // Scene references, handed over by the builder. The flag lives on the puzzle screen's solved
+  // panel, which may go before this view does, so it is held by reference and looked up.
+  platform::ObjectRef _flag;
   platform::GameObject* _popup{nullptr};
   platform::Button* _cancel{nullptr};
   std::array<platform::Button*, kLaporanReasonCount> _reasons{};
