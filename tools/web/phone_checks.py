@@ -280,9 +280,9 @@ def run(dist_page, server, review=None):
             phone = (width, height) != TABLET
             browser = cdp.Browser(width=width, height=height, scale=2.625 if phone else 2.0, mobile=True)
             try:
-                page = dist_page + "?config=/phone-config.json"
-                browser.navigate(page)
+                browser.navigate(dist_page + "?config=/phone-config.json")
                 game.wait_for_riddle(browser)
+                page = browser.evaluate("location.href")  # as opened (with ?automation=1)
                 check_size(browser, game, width, height)
                 if review:
                     browser.screenshot(os.path.join(review, "web-%dx%d.png" % (width, height)))
