@@ -52,6 +52,13 @@ std::filesystem::path DefaultSaveDir() {
   return {};
 }
 
+namespace {
+std::string UnsavedNotice(const std::filesystem::path& folder) {
+  return "Progres belum bisa disimpan: folder " + folder.string() +
+         " tidak bisa ditulis. Permainan tetap jalan, dan progres disimpan begitu folder itu bisa ditulis lagi.";
+}
+}  // namespace
+
 App::App(CommandLineOptions options) : _options(std::move(options)) {}
 
 App::~App() {
@@ -82,6 +89,7 @@ bool App::Initialise(std::string* error) {
     if (folderError) {
       Log::Error("cannot create the save folder " + _saveDir.string() + ": " + folderError.message() +
                  "; progress is kept in memory only");
+      _notice = UnsavedNotice(_saveDir);
     } else {
       std::string lockProblem;
       const auto lock = platform::LockSaveFolder(_saveDir, &lockProblem);
@@ -94,11 +102,10 @@ bool App::Initialise(std::string* error) {
           Log::Error("save folder not locked (" + lockProblem + "); another game on it could overwrite progress");
           break;
         case platform::SaveFolderLockResult::kHeld:
-        case platform::SaveFolderLockResult::kNotNeeded:
           break;
       }
       folderUsable = true;
-      platform::Log::SetFile(_saveDir / "dorimba.log");
+      platform::Log::SetFile(_options.logFile.value_or(_saveDir / "dorimba.log"));
       platform::SetSaveFolder(_saveDir);
     }
   }
@@ -128,6 +135,8 @@ bool App::Initialise(std::string* error) {
 
   platform::InstallSettings(folderUsable ? platform::SettingsStore::Open(_saveDir / "settings.db")
                                          : platform::SettingsStore::InMemory());
+  // Logged so far, but the player would not know: said once on screen by the window.
+  if (folderUsable && !platform::Settings().IsPersistent()) _notice = UnsavedNotice(_saveDir);
 
   _engine = std::make_unique<platform::Engine>();
   _runner = std::make_unique<platform::HeadlessRunner>(*_engine);
@@ -150,5 +159,5 @@ int App::RunWindowed() {
   // A player's game opens links in the desktop's browser or mail program; tests and automation
   // only record them.
   platform::LinkOpener::SetMode(platform::LinkOpener::Mode::Launch);
-  return RunWindowedGame(*_engine);
+  return RunWindowedGame(*_engine, _notice);
 }

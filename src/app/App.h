@@ -28,10 +28,14 @@ class App {
 
   platform::Engine& Engine() { return *_engine; }
   const std::filesystem::path& SaveDir() const { return _saveDir; }
+  // What the player must be told once at the start (the save folder cannot be written, so
+  // progress is not being saved); empty when all is well.
+  const std::string& PlayerNotice() const { return _notice; }
 
  private:
   CommandLineOptions _options;
   std::filesystem::path _saveDir;
+  std::string _notice;
   std::unique_ptr<platform::Engine> _engine;
   std::unique_ptr<platform::HeadlessRunner> _runner;
 };

@@ -70,6 +70,62 @@ std::optional<AutomationCommand> ParseAutomationCommand(std::string_view line, s
   return AutomationCommand{name->get<std::string>(), std::move(parsed)};
 }
 
+namespace {
+// The keys a page's script may prepare, with the values play can give them.
+struct KnownKey {
+  std::string_view name;
+  bool prefix;  // followed by the numbers of a riddle, chapter or stage
+  int64_t least;
+  int64_t most;
+};
+constexpr int64_t kMostCount = 1'000'000;
+constexpr int64_t kMostCurrency = 99'999;
+constexpr KnownKey kKnownKeys[] = {
+    {"save_hint", false, 0, kMostCurrency},
+    {"save_point", false, 0, kMostCurrency},
+    {"PuzzlePlayed", false, 0, kMostCount},
+    {"PuzzleFinished", false, 0, kMostCount},
+    {"PuzzleTutorialPlayed", false, 0, 1},
+    {"PuzzleSequenceSeed", false, INT32_MIN, INT32_MAX},
+    {"PuzzleSequenceSize", false, 0, kMostCount},
+    {"first", false, 0, 1},
+    {"Audio", false, 0, 1},
+    {"TextSize", false, 0, 1},
+    {"Motion", false, 0, 1},
+    {"InstallPromptDone", false, 0, 2},
+    {"InstallHintShown", false, 0, 1},
+    {"PuzzleAlreadyPlayed", true, 0, 1},
+    {"save_PuzzleComplete_ch_", true, 0, 1},
+    {"save_PuzzleUnlocked_ch_", true, 0, 1},
+    {"save_chapter_unlock", true, 0, 1},
+    {"save_chapterComplete_", true, 0, kMostCount},
+    {"save_puzzlePlayed_", true, 0, kMostCount},
+};
+
+bool NumbersOnly(std::string_view rest) {
+  // Digits, with the "_pz_" between a chapter and a riddle number.
+  if (rest.empty() || rest.size() > 24) return false;
+  for (const char c : rest) {
+    if ((c < '0' || c > '9') && c != '_' && c != 'p' && c != 'z') return false;
+  }
+  return rest.front() >= '0' && rest.front() <= '9';
+}
+}  // namespace
+
+std::string PageSetRefusal(std::string_view key, int64_t value) {
+  for (const KnownKey& known : kKnownKeys) {
+    const bool matches = known.prefix ? key.size() > known.name.size() && key.substr(0, known.name.size()) == known.name &&
+                                            NumbersOnly(key.substr(known.name.size()))
+                                      : key == known.name;
+    if (!matches) continue;
+    if (value < known.least || value > known.most) {
+      return "set: " + std::string(key) + " takes " + std::to_string(known.least) + " to " + std::to_string(known.most);
+    }
+    return {};
+  }
+  return "set: the game keeps no \"" + std::string(key.substr(0, 64)) + "\"";
+}
+
 AutomationDriver::AutomationDriver(platform::Engine& engine, platform::HeadlessRunner& runner)
     : _engine(engine), _runner(&runner) {}
 
@@ -170,6 +226,10 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
         (value->is_number_unsigned() && value->get<uint64_t>() > INT32_MAX) ||
         value->get<int64_t>() < INT32_MIN || value->get<int64_t>() > INT32_MAX) {
       return Failure("set needs \"value\": a 32-bit whole number");
+    }
+    if (_runner == nullptr) {
+      const std::string refusal = PageSetRefusal(key->get_ref<const std::string&>(), value->get<int64_t>());
+      if (!refusal.empty()) return Failure(refusal);
     }
     if (!platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()))) {
       return Failure("the store refused the key (" + std::to_string(key->get_ref<const std::string&>().size()) +

@@ -21,13 +21,18 @@ struct AutomationCommand {
 // Parses one input line; nullopt with `error` set for a line that is not such an object.
 std::optional<AutomationCommand> ParseAutomationCommand(std::string_view line, std::string* error);
 
+// Why `set` may not write this value under this key in a page anyone can script (a key the game
+// does not use, or a value outside what play can reach); empty when it may.
+std::string PageSetRefusal(std::string_view key, int64_t value);
+
 // Plays the headless game from JSON-lines commands: one answer line per command line.
 class AutomationDriver {
  public:
   AutomationDriver(platform::Engine& engine, platform::HeadlessRunner& runner);
   // For a game whose frames run in real time (the web page): "frames" and "wait" answer with
-  // an error, "key" answers without stepping a frame, and "screenshot" answers with the PNG as a
-  // data URL instead of writing a file.
+  // an error, "key" answers without stepping a frame, "screenshot" answers with the PNG as a
+  // data URL instead of writing a file, and "set" takes only the game's keys with values in
+  // their range (PageSetRefusal).
   explicit AutomationDriver(platform::Engine& engine);
   // Reads commands until end of input, `quit`, or `stop()`; returns the exit code.
   int Run(std::istream& input, std::ostream& output, const std::function<bool()>& stop);

@@ -24,8 +24,10 @@ constexpr std::size_t kMaxRequestsHeld{64};
 
 json Send(const json& arguments) {
   auto url = arguments.find("url");
-  if (url == arguments.end() || !url->is_string()) return Failure("httpSend needs a string \"url\"");
-  if (Requests().size() >= kMaxRequestsHeld) return Failure("too many requests whose result was not asked for");
+  if (url == arguments.end() || !url->is_string())
+    return Failure("httpSend needs a string \"url\"");
+  if (Requests().size() >= kMaxRequestsHeld)
+    return Failure("too many requests whose result was not asked for");
   platform::http::Request request;
   request.url = url->get<std::string>();
   request.method = arguments.value("method", std::string("GET"));
@@ -34,12 +36,14 @@ json Send(const json& arguments) {
     request.headers.emplace_back("Content-Type", type->get<std::string>());
   }
   if (auto cap = arguments.find("maxBodyBytes"); cap != arguments.end()) {
-    if (!cap->is_number_unsigned()) return Failure("httpSend needs \"maxBodyBytes\": a whole number of bytes");
+    if (!cap->is_number_unsigned())
+      return Failure("httpSend needs \"maxBodyBytes\": a whole number of bytes");
     request.maxBodyBytes = cap->get<std::size_t>();
   }
   request.discardBody = arguments.value("discardBody", false);
   const int64_t timeout = arguments.value("timeoutMs", int64_t{10000});
-  if (timeout < 0 || timeout > 600000) return Failure("httpSend needs \"timeoutMs\" from 0 to 600000");
+  if (timeout < 0 || timeout > 600000)
+    return Failure("httpSend needs \"timeoutMs\" from 0 to 600000");
   request.totalTimeoutMs = static_cast<long>(timeout);
   static int64_t next = 1;
   const int64_t id = next++;
@@ -49,7 +53,8 @@ json Send(const json& arguments) {
 
 json Result(const json& arguments) {
   auto id = arguments.find("id");
-  if (id == arguments.end() || !id->is_number_integer()) return Failure("httpResult needs a whole number \"id\"");
+  if (id == arguments.end() || !id->is_number_integer())
+    return Failure("httpResult needs a whole number \"id\"");
   auto found = Requests().find(id->get<int64_t>());
   if (found == Requests().end()) return Failure("no request with id " + id->dump());
   const platform::http::PendingRequest& pending = *found->second;

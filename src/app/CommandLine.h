@@ -18,6 +18,9 @@ struct CommandLineOptions {
   std::vector<std::filesystem::path> configFiles;
   std::optional<std::filesystem::path> dataDir;
   std::optional<uint64_t> seed;
+  // Where the log goes instead of the save folder (the page keeps it out of the folder it copies
+  // to the browser's storage after every solve). Not a command-line option.
+  std::optional<std::filesystem::path> logFile;
   // A riddle link to open once the game screen starts (the page's ?tebakan= or ?harian=).
   std::optional<std::string> link;
 };

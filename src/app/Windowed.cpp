@@ -52,7 +52,7 @@ bool ShowsRiddle(const platform::Engine& engine) {
 }
 
 // The window's run: the frame loop until the window closes or the game ends.
-int Play(platform::Engine& engine) {
+int Play(platform::Engine& engine, const std::string& notice) {
   platform::sdl::WindowOptions options;
   options.title = "Dorimba";
   options.accelerated = kRenderer.Text() == "accelerated";
@@ -94,6 +94,7 @@ int Play(platform::Engine& engine) {
     std::cerr << "dorimba: " << error << "; use --automation for a headless run\n";
     return 2;
   }
+  if (!notice.empty()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dorimba", notice.c_str(), nullptr);
   engine.LoadSceneImmediately(0);
   platform::FrameClock clock;
   while (!TerminationRequested() && platform::RunBackendFrame(engine, window, clock.Tick())) {
@@ -105,18 +106,19 @@ int Play(platform::Engine& engine) {
 #endif
 }  // namespace
 
-int RunWindowedGame(platform::Engine& engine) {
+int RunWindowedGame(platform::Engine& engine, const std::string& notice) {
   if (!HasDisplay()) {
     ReportNoDisplay();
     return 2;
   }
 #if !DORIMBA_HAVE_SDL
   (void)engine;
+  (void)notice;
   std::cerr << "dorimba: this build has no window backend; use --automation\n";
   return 2;
 #else
   // Everything of SDL is closed (the window, its renderer, the sound) before SDL itself.
-  const int code = Play(engine);
+  const int code = Play(engine, notice);
   SDL_Quit();
   return code;
 #endif

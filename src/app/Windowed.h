@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 class Engine;
 }
@@ -7,7 +9,8 @@ class Engine;
 // The game in a window: loads the first scene and runs the real-time frame loop until the
 // window closes, the game quits or a termination signal arrives. Without a display it prints
 // one line and returns non-zero at once.
-int RunWindowedGame(platform::Engine& engine);
+// `notice`, when not empty, is shown once in a message box over the opened window.
+int RunWindowedGame(platform::Engine& engine, const std::string& notice = {});
 
 // Whether a display is there to open a window on, and the one line that says it is not.
 bool HasDisplay();

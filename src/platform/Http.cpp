@@ -108,7 +108,8 @@ Response Settle(const Request& request, Moved moved) {
     return response;
   }
   if (!moved.replied) {
-    response.error = moved.transportError.empty() ? "the request failed" : std::move(moved.transportError);
+    response.error =
+        moved.transportError.empty() ? "the request failed" : std::move(moved.transportError);
     return response;
   }
   response.transportOk = true;
@@ -219,7 +220,8 @@ Response Fetch(Request request) {
   Client& client = Client::Instance();
   if (client._transport == nullptr || !client._transport->CanWait()) {
     Response response;
-    response.error = "a page cannot wait for a request (" + request.method + " " + request.url + ")";
+    response.error =
+        "a page cannot wait for a request (" + request.method + " " + request.url + ")";
     return response;
   }
   std::shared_ptr<PendingRequest> pending = client.Send(std::move(request));

@@ -200,8 +200,9 @@ class CurlTransport final : public Transport {
       moved.replied = true;
       curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &moved.status);
     } else {
-      moved.transportError = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer)
-                                                             : std::string(curl_easy_strerror(code));
+      moved.transportError = transfer.errorBuffer[0] != '\0'
+                                 ? std::string(transfer.errorBuffer)
+                                 : std::string(curl_easy_strerror(code));
     }
     Access::Deliver(*transfer.pending, transfer.request, std::move(moved));
     Remove(transfer);

@@ -73,7 +73,9 @@ struct Access {
   static bool IsDone(const PendingRequest& pending) { return pending._done; }
   // Settles what was moved for `request` and hands it to `pending`, unless it was cancelled.
   static void Deliver(PendingRequest& pending, const Request& request, Moved moved);
-  static void Finish(PendingRequest& pending, Response response) { pending.Finish(std::move(response)); }
+  static void Finish(PendingRequest& pending, Response response) {
+    pending.Finish(std::move(response));
+  }
 };
 
 }  // namespace platform::http::detail

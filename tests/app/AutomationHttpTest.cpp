@@ -58,10 +58,11 @@ int RefusedPort(int& holder) {
 TEST_F(AutomationHttpTest, TheFaultCasesEndAsTheSharedContractSays) {
   test_support::LoopbackServer loopback;
   std::string posted;
-  loopback.server.Post("/accepted", [&](const httplib::Request& request, httplib::Response& response) {
-    posted = request.body;
-    response.set_content(std::string(kHugeBytes, 'h'), "text/html");
-  });
+  loopback.server.Post("/accepted",
+                       [&](const httplib::Request& request, httplib::Response& response) {
+                         posted = request.body;
+                         response.set_content(std::string(kHugeBytes, 'h'), "text/html");
+                       });
   loopback.server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
     response.status = 404;
     response.set_content("tidak ada", "text/plain");
@@ -85,18 +86,41 @@ TEST_F(AutomationHttpTest, TheFaultCasesEndAsTheSharedContractSays) {
   };
   const Case cases[] = {
       {"a huge reply to an accepted post is thrown away unread",
-       {{"method", "POST"}, {"url", loopback.Url("/accepted")}, {"body", "entry.1=Rina"},
-        {"contentType", "application/x-www-form-urlencoded"}, {"maxBodyBytes", 1000}, {"discardBody", true}},
-       true, 200, 0, ""},
-      {"an error status keeps its body", {{"url", loopback.Url("/missing")}}, true, 404, 9, "404 Not Found"},
+       {{"method", "POST"},
+        {"url", loopback.Url("/accepted")},
+        {"body", "entry.1=Rina"},
+        {"contentType", "application/x-www-form-urlencoded"},
+        {"maxBodyBytes", 1000},
+        {"discardBody", true}},
+       true,
+       200,
+       0,
+       ""},
+      {"an error status keeps its body",
+       {{"url", loopback.Url("/missing")}},
+       true,
+       404,
+       9,
+       "404 Not Found"},
       {"a body over the cap is refused",
-       {{"url", loopback.Url("/big")}, {"maxBodyBytes", 1000}}, false, 0, 0,
+       {{"url", loopback.Url("/big")}, {"maxBodyBytes", 1000}},
+       false,
+       0,
+       0,
        "reply body exceeds the limit of 1000 bytes"},
-      {"a refused connection fails", {{"url", "http://127.0.0.1:" + std::to_string(refused) + "/"}}, false, 0, 0,
+      {"a refused connection fails",
+       {{"url", "http://127.0.0.1:" + std::to_string(refused) + "/"}},
+       false,
+       0,
+       0,
        nullptr},
       {"a reset in the middle of the body fails", {{"url", resets.Url("/")}}, false, 0, 0, nullptr},
-      {"a server that never answers fails at the time limit", {{"url", silent.Url("/")}, {"timeoutMs", 1500}},
-       false, 0, 0, nullptr},
+      {"a server that never answers fails at the time limit",
+       {{"url", silent.Url("/")}, {"timeoutMs", 1500}},
+       false,
+       0,
+       0,
+       nullptr},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.label);

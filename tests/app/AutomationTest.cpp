@@ -15,6 +15,8 @@
 #include "app/Automation.h"
 #include "app/CommandLine.h"
 #include "platform/SaveFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "support/GameSceneFixture.h"
 
@@ -171,6 +173,46 @@ std::string RunDriverProcess(const std::filesystem::path& saveDir, const std::st
   EXPECT_EQ(::pclose(pipe), 0);
   return output;
 }
+// On the page any script could call the automation: coins of 999999 survived a reload and 50
+// keys of 64 KiB made a 3.4 MB save. There `set` takes only the game's keys, with values play
+// can give them; the desktop's driver, for tests, takes any.
+TEST(PageAutomation, SetTakesOnlyTheGamesKeysWithValuesInTheirRange) {
+  struct Case {
+    std::string key;
+    int64_t value;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"save_point", 120, true},
+      {"save_point", 999999, false},
+      {"save_point", -1, false},
+      {"save_hint", 50, true},
+      {"PuzzleFinished", 12, true},
+      {"first", 1, true},
+      {"first", 2, false},
+      {"PuzzleAlreadyPlayed17", 1, true},
+      {"save_PuzzleComplete_ch_1_pz_3", 1, true},
+      {"save_PuzzleComplete_ch_1_pz_3", 7, false},
+      {"save_chapter_unlock", 1, false},
+      {"save_chapter_unlockX", 1, false},
+      {std::string(65536, 'k'), 1, false},
+      {"anything", 1, false},
+  };
+  platform::InstallSettings(platform::SettingsStore::InMemory());
+  platform::Engine engine;
+  AutomationDriver page(engine);
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.key.substr(0, 40) + " = " + std::to_string(item.value));
+    EXPECT_EQ(PageSetRefusal(item.key, item.value).empty(), item.taken);
+    const json answer = json::parse(page.Handle(json{{"cmd", "set"}, {"key", item.key}, {"value", item.value}}.dump()));
+    EXPECT_EQ(answer["ok"], item.taken) << answer.dump().substr(0, 200);
+    EXPECT_EQ(platform::Settings().HasKey(item.key), item.taken || (item.key == "save_point" || item.key == "first" ||
+                                                                   item.key == "save_PuzzleComplete_ch_1_pz_3"));
+  }
+  EXPECT_EQ(platform::Settings().GetInt("save_point", 0), 120);
+  platform::InstallSettings(nullptr);
+}
+
 }  // namespace
 
 TEST(AutomationProcess, TheFpsCounterReadsSixtyAtSixtyFramesASecond) {

@@ -2,8 +2,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <cstdio>
 
@@ -395,6 +405,7 @@ class ServedFolder {
   }
   const std::string& Base() const { return _base; }
   int Port() const { return _port; }
+  pid_t Pid() const { return _pid; }
 
  private:
   pid_t _pid{-1};
@@ -498,6 +509,163 @@ TEST_F(ContentToolTest, TheServerAllowsAPageOfAnotherOriginToReadTheBundle) {
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
   EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("GET"), std::string::npos);
   EXPECT_EQ(served.Stop(), 0);
+}
+
+// A socket connected to 127.0.0.1:port, or -1.
+int Connect(int port) {
+  const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (sock < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(sock);
+    return -1;
+  }
+  return sock;
+}
+
+// The server's resident memory in KiB, from the kernel.
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A link inside the served folder served what it pointed at outside it (/etc/passwd, with
+// CORS "*"). Only files whose real place is inside the folder are served, and only plain ones.
+TEST_F(ContentToolTest, TheServerServesNothingOutsideItsFolderNotEvenThroughALink) {
+  const auto out = root / "site";
+  std::filesystem::create_directories(out / "sub");
+  std::ofstream(out / "version.txt") << "CRC: 123456\n";
+  std::ofstream(out / "sub" / "index.html") << "<p>sub</p>";
+  std::ofstream(root / "secret.txt") << "not for the web";
+  std::filesystem::create_symlink(root / "secret.txt", out / "passwd");
+  std::filesystem::create_symlink(root, out / "up");
+  std::filesystem::create_symlink("version.txt", out / "alias.txt");
+  std::filesystem::create_symlink("/etc/passwd", out / "system");
+  ASSERT_EQ(::mkfifo((out / "pipe").c_str(), 0644), 0);
+  ServedFolder served(out);
+  ASSERT_FALSE(served.Base().empty()) << "the server named no address";
+  httplib::Client client("127.0.0.1", served.Port());
+  client.set_read_timeout(5, 0);
+  struct Case {
+    const char* path;
+    int status;
+  };
+  const Case cases[] = {
+      {"/version.txt", 200}, {"/alias.txt", 200},  {"/sub/", 200},         {"/passwd", 404},
+      {"/up/secret.txt", 404}, {"/system", 404},   {"/pipe", 404},         {"/up/site/version.txt", 200},
+      {"/.", 404},           {"/missing.txt", 404},
+  };
+  for (const Case& item : cases) {
+    const auto reply = client.Get(item.path);
+    ASSERT_TRUE(reply) << item.path;
+    EXPECT_EQ(reply->status, item.status) << item.path;
+    EXPECT_EQ(reply->body.find("not for the web"), std::string::npos) << item.path;
+    EXPECT_EQ(reply->body.find("root:"), std::string::npos) << item.path;
+  }
+  EXPECT_EQ(served.Stop(), 0);
+}
+
+// 40 clients sending a byte every 2 s blocked every request, 3000 idle connections starved a
+// real one, and a 200 MB POST was read into memory before its 404. Meanwhile a real client is
+// answered, and the server takes no body in.
+TEST_F(ContentToolTest, SlowIdleAndOversizedClientsDoNotKeepTheServerFromOthers) {
+  const auto out = root / "site";
+  std::filesystem::create_directories(out);
+  std::ofstream(out / "version.txt") << "CRC: 123456\n";
+  ServedFolder served(out);
+  ASSERT_FALSE(served.Base().empty()) << "the server named no address";
+  const auto answered = [&served] {
+    httplib::Client client("127.0.0.1", served.Port());
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(5, 0);
+    const auto reply = client.Get("/version.txt");
+    return reply && reply->status == 200 && reply->body == "CRC: 123456\n";
+  };
+
+  {
+    SCOPED_TRACE("40 clients sending a byte every 2 s");
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> slow;
+    for (int index = 0; index < 40; ++index) {
+      slow.emplace_back([&stop, port = served.Port()] {
+        const int sock = Connect(port);
+        if (sock < 0) return;
+        const std::string request = "GET /version.txt HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+        for (std::size_t at = 0; !stop; ++at) {
+          if (::send(sock, request.data() + at % request.size(), 1, MSG_NOSIGNAL) != 1) break;
+          for (int wait = 0; wait < 20 && !stop; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::close(sock);
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto before = std::chrono::steady_clock::now();
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_TRUE(answered()) << "attempt " << attempt;
+    std::printf("serve: 3 requests beside 40 slow clients answered in %.2f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    stop = true;
+    for (auto& thread : slow) thread.join();
+  }
+
+  {
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    const int wanted = static_cast<int>(std::min<rlim_t>(3000, files.rlim_cur > 200 ? files.rlim_cur - 100 : 100));
+    SCOPED_TRACE(std::to_string(wanted) + " idle connections");
+    std::vector<int> idle;
+    const auto opening = std::chrono::steady_clock::now();
+    for (int index = 0; index < wanted; ++index) {
+      const int sock = Connect(served.Port());
+      if (sock >= 0) idle.push_back(sock);
+    }
+    EXPECT_GT(idle.size(), 900u);
+    const auto before = std::chrono::steady_clock::now();
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_TRUE(answered()) << "attempt " << attempt;
+    std::printf("serve: %zu idle connections opened in %.1f s; 3 requests answered in %.2f s\n", idle.size(),
+                std::chrono::duration<double>(before - opening).count(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    for (const int sock : idle) ::close(sock);
+  }
+
+  {
+    SCOPED_TRACE("a 200 MB POST");
+    const auto posting = std::chrono::steady_clock::now();
+    const int sock = Connect(served.Port());
+    ASSERT_GE(sock, 0);
+    const std::string head = "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 200000000\r\n\r\n";
+    ASSERT_EQ(::send(sock, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    // Up to 40 MB of the body, as far as the server takes it, then the reply must be there.
+    const std::string chunk(1 << 20, 'x');
+    timeval patience{2, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    for (int sent = 0; sent < 40; ++sent) {
+      if (::send(sock, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
+    }
+    timeval wait{5, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char reply[256] = {};
+    const ssize_t count = ::recv(sock, reply, sizeof reply - 1, 0);
+    ::close(sock);
+    ASSERT_GT(count, 0) << "no reply to the POST";
+    EXPECT_EQ(std::string(reply).rfind("HTTP/1.1 4", 0), 0u) << reply;
+    EXPECT_LT(ResidentKiB(served.Pid()), 64 * 1024) << "the body went into memory";
+    std::printf("serve: a 200 MB POST refused in %.2f s, the server holding %ld KiB\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - posting).count(),
+                ResidentKiB(served.Pid()));
+    EXPECT_TRUE(answered());
+  }
+  const auto stopping = std::chrono::steady_clock::now();
+  EXPECT_EQ(served.Stop(), 0);
+  std::printf("serve: stopped in %.2f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count());
 }
 
 }  // namespace

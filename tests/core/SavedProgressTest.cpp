@@ -6,6 +6,7 @@
 #include "content/GameContentManager.h"
 #include "core/SaveDataManager.h"
 #include "support/GameSceneFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -168,6 +169,34 @@ TEST_F(SavedProgressTest, TheGameStateSurvivesARebuiltGameScene) {
   EXPECT_EQ(GameController::_point, 9);
   ASSERT_NE(GameContentManager::Instance, nullptr);
   EXPECT_EQ(GameContentManager::Instance->_items.size(), 6u);
+}
+
+// With nothing downloaded the loader hands over the built-in text itself; a damaged one was
+// logged as the "downloaded" table, then read and logged again as the built-in one. Each table
+// is named for what it is, once.
+TEST_F(SavedProgressTest, AQuizTextIsBlamedOnTheTableItCameFrom) {
+  struct Case {
+    bool downloaded;
+    const char* blamed;
+    const char* notBlamed;
+  };
+  for (const Case& item : {Case{false, "built-in quiz table cannot be read", "downloaded"},
+                           Case{true, "downloaded quiz table cannot be read", "built-in quiz table"}}) {
+    SCOPED_TRACE(item.blamed);
+    test_support::LogCapture log;
+    AssetBundleJSONLoader::QuizData = AssetBundleJSONLoader::QuizText{
+        std::make_shared<const TableText>("[{\"Id\": 1, \"Jawaban\": "), !item.downloaded};
+    engine->LoadSceneImmediately(0);
+    runner->RunFrames(1);
+    int blamed = 0;
+    for (const std::string& line : log.Lines("error")) {
+      blamed += line.find(item.blamed) != std::string::npos ? 1 : 0;
+      EXPECT_EQ(line.find(item.notBlamed), std::string::npos) << line;
+    }
+    EXPECT_EQ(blamed, 1) << log.Text();
+    // A damaged download still leaves the built-in riddles to play.
+    if (item.downloaded) EXPECT_EQ(Items().size(), 6u);
+  }
 }
 
 // Regression: a quiz text that cannot be parsed used to leave the game on an empty table.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "SavedProgress.h"
 #include "TempFolder.h"
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "app/Automation.h"
 #include "content/AssetBundleJSONLoader.h"
 #include "core/EventManager.h"
@@ -200,6 +202,47 @@ INSTANTIATE_TEST_SUITE_P(
                     DiskCase{"ReadOnlyKilled", Fault::ReadOnly, When::BeforeStart, End::KilledWhileFaulty},
                     DiskCase{"ReadOnlyThenWritable", Fault::ReadOnly, When::BeforeStart, End::RepairedThenQuit}),
     [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+
+// A save folder that could not be written was logged, but the player was never told that
+// nothing was being saved. The window says it once at the start (PlayerNotice); all is quiet
+// when the folder is fine.
+TEST(AnUnwritableSaveFolder, IsToldToThePlayerOnce) {
+  TempFolder folder("notice");
+  struct Case {
+    std::string name;
+    fs::path saveDir;
+    bool told;
+  };
+  std::vector<Case> cases{{"a writable folder", folder.Path() / "fine", false},
+                          {"a folder that cannot be made", folder.WriteFile("blocker", "x") / "save", true}};
+  std::string why;
+  const fs::path mounted = folder.Path() / "mounted";
+  auto mount = ScratchMount::Tmpfs(mounted, &why);
+  if (mount != nullptr) {
+    std::ofstream(mounted / "dorimba.lock") << "";
+    {
+      auto store = platform::SettingsStore::Open(mounted / "settings.db");
+      store->SetInt("save_point", 4);
+    }
+    if (mount->SetReadOnly(true)) cases.push_back({"a read-only folder", mounted, true});
+  }
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    CommandLineOptions options;
+    options.automation = true;
+    options.saveDir = item.saveDir;
+    options.dataDir = fs::path(DORIMBA_SOURCE_DIR) / "data";
+    {
+      App app(options);
+      std::string error;
+      ASSERT_TRUE(app.Initialise(&error)) << error;
+      EXPECT_EQ(!app.PlayerNotice().empty(), item.told) << app.PlayerNotice();
+      if (item.told) EXPECT_NE(app.PlayerNotice().find("Progres belum bisa disimpan"), std::string::npos);
+    }
+    platform::Log::SetFile({});
+  }
+  if (mount == nullptr) std::cout << "read-only case skipped: " << why << "\n";
+}
 
 // A store that could not write its file at the start (a full disk, a save in the rollback
 // journal mode it switches to WAL) read the whole file again at every commit, that is every

@@ -484,6 +484,27 @@ TEST_F(TreeRendering, APictureDeclaringAnUndrawableSizeIsDrawnEmptyWithOneLogLin
   fs::remove_all(data);
 }
 
+// Window sizes come and go, each with rasters of its own; textures were dropped by age only, so
+// 2,400 sizes held 740 MB on the page (the desktop's grew to 78 MB in one session). What is
+// held stays under the byte limit, and the picture of the current size is still drawn.
+TEST_F(TreeRendering, TexturesHeldStayUnderTheirByteLimitWhateverSizesComeAndGo) {
+  constexpr std::size_t kLimit = 6u * 1024u * 1024u;
+  offscreen->Drawer().SetTextureByteLimit(kLimit);
+  auto* box = Box("picture", canvas, 0.0f, 0.0f, 300.0f, 400.0f);
+  box->AddComponent<platform::Image>()->picture = "Art/bg_game";
+  std::size_t most = 0;
+  for (int step = 0; step < 40; ++step) {
+    box->width = 300.0f + 9.0f * step;
+    box->height = 400.0f + 11.0f * step;
+    offscreen->Render(engine);
+    const auto& frame = offscreen->Drawer().LastFrame();
+    most = std::max(most, frame.textureBytes);
+    EXPECT_LE(frame.textureBytes, kLimit) << "at size " << box->width << " x " << box->height;
+    EXPECT_NE(At(0.0f, 0.0f), 0x3366CCu) << "the picture is not drawn at step " << step;
+  }
+  EXPECT_GT(most, kLimit / 2) << "the sizes never came near the limit: the test shows nothing";
+}
+
 TEST_F(TreeRendering, YPointsUpAndParentsScaleTheirChildren) {
   auto* parent = Box("parent", canvas, 0.0f, 300.0f, 0.0f, 0.0f);
   parent->localScale = {2.0f, 2.0f, 1.0f};

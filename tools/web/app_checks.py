@@ -8,6 +8,8 @@
 3. offline start: after one online load the server is stopped and the network switched off, and a
    reload still reaches a riddle (the first offline start time is printed);
 4. offline solve: a riddle solved offline is still solved after another offline reload;
+   evicted cache: with the cache deleted under the worker, one online start fills it again and
+   the next offline start reaches a riddle;
 5. update: a rebuilt page with changed content is installed in the background at the next start,
    replaces the old version at the start after that, and the old cache is gone;
 6. own requests: the game's own requests on the page's site (a version text) reach the server
@@ -275,6 +277,29 @@ class AppChecks:
         check(kept == before + 1, "offline solve: after the reload PuzzleFinished is %d, not %d" % (kept, before + 1))
         return "the solve made offline survived an offline reload (PuzzleFinished = %d)" % kept
 
+    def evicted_cache(self):
+        """The cache evicted while the worker stays: three online starts left it empty before, and
+        the next offline start failed. The first online start fills it again."""
+        built = app.read_build(self.site)
+        self.restart_server()
+        self.offline(False)
+        self.evaluate("caches.keys().then(function (keys) {"
+                      " return Promise.all(keys.map(function (k) { return caches.delete(k); })); })"
+                      ".then(function () { return true; })")
+        self.start()
+        cache = "dorimba-" + built["version"]
+        self.wait_until("caches.open(%s).then(function (c) { return c.keys(); }).then(function (k) {"
+                        " return k.length === %d; })" % (json.dumps(cache), len(built["files"])),
+                        "the evicted cache filled again by an online start")
+        self.stop_server()
+        self.offline(True)
+        riddle = self.start()
+        check(self.browser.evaluate("navigator.onLine") is False, "evicted cache: the page thinks it is online")
+        self.restart_server()
+        self.offline(False)
+        return ("an evicted cache was filled again by one online start; the next offline start reached: %s"
+                % riddle["puzzle"]["question"])
+
     def update(self):
         old = self.caches()
         check(len(old) == 1, "update: caches before the rebuild: %s" % old)
@@ -335,6 +360,7 @@ class AppChecks:
                 Check("install offer", step(self.install_offer), needs=["manifest"]),
                 Check("offline start", step(self.offline_start), needs=["manifest"]),
                 Check("offline solve", step(self.offline_solve), needs=["offline start"]),
+                Check("evicted cache", step(self.evicted_cache), needs=["offline start"]),
                 Check("update", step(self.update), needs=["offline start"]),
                 Check("own requests", step(self.own_requests), needs=["update"]),
                 Check("broken update", step(self.broken_update), needs=["update"])]

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import urllib.parse
 
 import websocket
 
@@ -21,6 +22,17 @@ def find_chromium():
         if os.access(candidate, os.X_OK):
             return candidate
     return shutil.which("chromium")
+
+
+def with_automation(url):
+    parts = urllib.parse.urlsplit(url)
+    if not (parts.path.endswith("/") or parts.path.endswith("index.html")):
+        return url
+    query = urllib.parse.parse_qsl(parts.query, keep_blank_values=True)
+    if any(name == "automation" for name, _ in query):
+        return url
+    query.append(("automation", "1"))
+    return urllib.parse.urlunsplit(parts._replace(query=urllib.parse.urlencode(query, safe="/")))
 
 
 class Browser:
@@ -132,9 +144,13 @@ class Browser:
         except RuntimeError:
             pass
 
-    def navigate(self, url):
+    def navigate(self, url, automation=True):
+        """Opens url; the game's page (an address ending in / or index.html) is opened with
+        ?automation=1, without which it answers no automation."""
         self.forget_page_marks()
         self.events.clear()
+        if automation:
+            url = with_automation(url)
         self.call("Page.navigate", url=url)
 
     def reload(self):

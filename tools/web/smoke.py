@@ -13,6 +13,8 @@
   ends the desktop's fault cases as the desktop does (http_checks.py);
 - reduced motion and keys: a browser asking for reduced motion starts at Kurangi, and the
   keyboard's navigation keys reach the game without scrolling the page (access_checks.py);
+- storage and limits: a browser storage that refuses writes or is cleared while playing, a
+  second tab, 200 MB download bodies, and automation only with ?automation=1 (storage_checks.py);
 - daily riddle and sharing: a riddle shared with "Tanya teman" and the daily riddle's result
   open for a friend through their links, the page's share sheet opened inside the tap's own
   event (daily_checks.py);
@@ -41,6 +43,7 @@ import cdp  # noqa: E402
 import daily_checks  # noqa: E402
 import http_checks  # noqa: E402
 import serve  # noqa: E402
+import storage_checks  # noqa: E402
 import transfer_checks  # noqa: E402
 from harness import Check, Failure, automation, check, run_checks, wait_until  # noqa: E402
 from play import solved_count, type_answer, wait_for_riddle, wait_saved  # noqa: E402
@@ -172,6 +175,14 @@ def reduced_motion_and_keys(smoke):
     return "a browser asking for reduced motion starts at Kurangi; the keys focus %s" % keys
 
 
+def storage_and_limits(smoke):
+    figures = storage_checks.run(smoke.browser, smoke.page, smoke.server)
+    return ("a refusing storage said so (%d failed saves) and kept every value, so did a cleared one; 200 MB bodies"
+            " stopped after %s bytes; a second tab was told %r and took over; a save reached the storage in %s ms"
+            % (figures["failed saves"], sorted(figures["sent"].values()), figures["notice"],
+               ", ".join("%.0f" % ms for ms in figures["copy ms"])))
+
+
 def daily_riddle_and_sharing(smoke):
     return daily_checks.run(smoke.page)
 
@@ -209,6 +220,7 @@ def checks(smoke):
         Check("content", content),
         Check("http faults", http_faults),
         Check("reduced motion and keys", reduced_motion_and_keys),
+        Check("storage and limits", storage_and_limits),
         Check("daily riddle and sharing", daily_riddle_and_sharing),
         Check("failed download", failed_download),
     ] + app.checks()

@@ -131,6 +131,10 @@ int main() {
   CommandLineOptions options;
   options.saveDir = std::filesystem::path(platform::web::PageStorage::kSaveFolder);
   options.dataDir = std::filesystem::path("/data");
+  // The log (up to 1 MiB) would be copied to the browser's storage with every save and make
+  // each copy slower, widening the moment a closing tab can lose a solve: it stays in memory
+  // (and the console).
+  options.logFile = std::filesystem::path("/tmp/dorimba.log");
   std::error_code ignored;
   if (std::filesystem::exists(kPageConfig, ignored)) options.configFiles.emplace_back(kPageConfig);
 

@@ -870,16 +870,35 @@ void Renderer::Execute(const CanvasView& view) {
 }
 
 void Renderer::Evict() {
-  if (_drawCount < kTextureLifetimeFrames) return;
-  const uint64_t oldest = _drawCount - kTextureLifetimeFrames;
+  const uint64_t oldest = _drawCount >= kTextureLifetimeFrames ? _drawCount - kTextureLifetimeFrames : 0;
+  std::size_t bytes = 0;
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second.lastUsed < oldest) {
       if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
       it = _textures.erase(it);
     } else {
+      bytes += static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4u;
       ++it;
     }
   }
+  if (bytes > _textureByteLimit) {
+    // Least recently used first; what this frame drew stays.
+    std::vector<std::pair<uint64_t, std::string>> byAge;
+    for (const auto& [key, texture] : _textures) {
+      if (texture.lastUsed < _drawCount) byAge.emplace_back(texture.lastUsed, key);
+    }
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [used, key] : byAge) {
+      if (bytes <= _textureByteLimit) break;
+      auto found = _textures.find(key);
+      const Texture& texture = found->second;
+      bytes -= static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4u;
+      if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
+      _textures.erase(found);
+    }
+  }
+  _textureBytes = bytes;
+  _stats.textureBytes = bytes;
 }
 
 }  // namespace platform::sdl

@@ -40,6 +40,7 @@ struct FrameStats {
   std::size_t itemsDrawn{0};      // quads actually drawn (fewer when only a region changed)
   std::size_t texturesMade{0};    // textures rasterised or rendered during the frame
   std::size_t texturesCached{0};  // textures held
+  std::size_t textureBytes{0};    // their pixels, 4 bytes each
   double redrawnFraction{0.0};    // share of the canvas drawn again
   // Whether the frame differs from the one before it at all; a frame that does not is not
   // drawn (the target still holds it) and need not be shown again.
@@ -81,6 +82,11 @@ class Renderer {
   // Pictures larger than this many pixels (0: no limit) are rasterised at a density that fits
   // it, keeping their proportions, and drawn scaled up to their place.
   void SetLargePictureLimit(long pixels) { _largePictureLimit = pixels; }
+  // The textures held are kept under this many bytes of pixels: past it the least recently used
+  // go first (never one the frame just drew). Window sizes come and go, each with its own
+  // rasters: counted by age alone, 2,400 sizes held 740 MB.
+  void SetTextureByteLimit(std::size_t bytes) { _textureByteLimit = bytes; }
+  static constexpr std::size_t kDefaultTextureBytes = 160u * 1024u * 1024u;
   // Writes the pictures rasterised since the last call to that folder; called after a frame
   // is on screen, so the disk does not delay it.
   void FlushPictureCache();
@@ -164,6 +170,8 @@ class Renderer {
 
   void Execute(const CanvasView& view);
   void Evict();
+  std::size_t _textureByteLimit{kDefaultTextureBytes};
+  std::size_t _textureBytes{0};
 
   SDL_Renderer* _renderer;
   FontCache _fonts;

@@ -1,6 +1,7 @@
 // The page's HTTP transport: emscripten's fetch (the browser's XMLHttpRequest). Requests run in
 // the browser; their callbacks only mark a transfer finished, and Poll (once per frame) hands
 // what was moved to the shared part, which settles the response as on the desktop.
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -19,10 +20,32 @@ struct FetchTransfer {
   std::vector<const char*> headerPointers;
   emscripten_fetch_t* fetch{nullptr};
   bool reported{false};  // the browser called back: the fetch may be closed now
+  bool overCap{false};   // stopped at the size limit
 
   static void OnDone(emscripten_fetch_t* fetch) {
     auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
     transfer->fetch = fetch;
+    transfer->reported = true;
+  }
+
+  // The browser keeps the whole body until the request ends: a body over the limit is stopped
+  // as soon as its declared length or the bytes so far pass it, not held to its end (600 MB
+  // held 580 MB of the page's memory).
+  static void OnProgress(emscripten_fetch_t* fetch) {
+    auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
+    if (transfer->reported || transfer->request.discardBody) return;
+    const uint64_t limit = transfer->request.maxBodyBytes;
+    const uint64_t seen = std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
+    if (seen <= limit) return;
+    // Aborted at the request itself (closing the fetch would not stop it); an aborted request
+    // calls back no more, so the transfer counts as reported from here on.
+    EM_ASM({
+      var request = Fetch.xhrs[$0 - 1];
+      if (request) request.abort();
+    }, fetch->id);
+    fetch->readyState = 4;
+    transfer->fetch = fetch;
+    transfer->overCap = true;
     transfer->reported = true;
   }
 };
@@ -60,6 +83,7 @@ class FetchTransport final : public Transport {
     attributes.attributes = sent.discardBody ? 0 : EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attributes.onsuccess = &FetchTransfer::OnDone;
     attributes.onerror = &FetchTransfer::OnDone;
+    attributes.onprogress = &FetchTransfer::OnProgress;
     attributes.userData = transfer.get();
     attributes.requestHeaders = transfer->headerPointers.data();
     // The browser has no connect timeout of its own; the callers' budgets bound the wait.
@@ -100,7 +124,11 @@ class FetchTransport final : public Transport {
     FetchTransfer& transfer = *_transfers[index];
     emscripten_fetch_t* fetch = transfer.fetch;
     Moved moved;
-    if (fetch->status == 0) {
+    if (transfer.overCap) {
+      moved.replied = true;
+      moved.status = fetch->status != 0 ? fetch->status : 200;
+      moved.overCap = true;
+    } else if (fetch->status == 0) {
       // The browser tells a page no more than this: offline, refused, timed out, or a server
       // that does not allow the page's origin (CORS).
       moved.transportError =

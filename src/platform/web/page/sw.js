@@ -103,6 +103,29 @@ function fromCache(name, request) {
   });
 }
 
+// The browser may evict the cache (storage pressure, the player clearing it) while the worker
+// stays: the next start would then find nothing offline. A start of the version in charge checks
+// that every file is there and fetches and checks the missing ones; offline it simply fails and
+// waits for the next start.
+function refill() {
+  var registration = self.registration;
+  if (!registration.active || registration.active.scriptURL !== self.location.href || registration.waiting ||
+      registration.installing) {
+    return Promise.resolve();
+  }
+  return caches.open(CACHE).then(function (cache) {
+    return Promise.all(Object.keys(BUILD.files).map(function (name) {
+      var address = new URL(name, scope).href;
+      return cache.match(address).then(function (kept) {
+        if (kept) return null;
+        return fetchForCache(name).then(function (response) { return cache.put(address, response); });
+      });
+    }));
+  }).catch(function (error) {
+    console.warn('dorimba: the offline copy is not complete yet: ' + error);
+  });
+}
+
 self.addEventListener('fetch', function (event) {
   var name = precachedName(event.request);
   if (name === null) return;
@@ -115,4 +138,5 @@ self.addEventListener('fetch', function (event) {
     return;
   }
   event.respondWith(fromCache(name, event.request));
+  if (event.request.mode === 'navigate') event.waitUntil(refill());
 });
