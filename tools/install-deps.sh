@@ -11,8 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool valgrind libx11-dev
   # The web page (tools/web.sh): the WebAssembly toolchain, the tools that fetch and unpack
-  # Debian's sources of the libraries it links, and the browser that tests it.
-  emscripten dpkg-dev tcl xz-utils chromium python3 python3-websocket
+  # Debian's sources of the libraries it links, the font cutter, and the browser that tests it.
+  emscripten dpkg-dev tcl xz-utils chromium python3 python3-websocket python3-fonttools
   # The desktop package (tools/package.sh): its checks, and the fonts it links instead of copies.
   lintian desktop-file-utils appstream fakeroot fonts-dejavu-core
 )

@@ -45,6 +45,9 @@ build() {
   mkdir -p "$dist"
   cp "$out/game/index.html" "$out/game/index.js" "$out/game/index.wasm" "$out/game/index.data" "$dist/"
   cp "$root/data/Art/logo.svg" "$dist/icon.svg"
+  # The whole fonts, fetched only when a text needs a character the page's cut ones lack.
+  mkdir -p "$dist/fonts"
+  cp "$root/data/fonts/DejaVuSans.ttf" "$root/data/fonts/DejaVuSans-Bold.ttf" "$dist/fonts/"
   app_files
   echo "web: page built into $dist in $((SECONDS - start)) s:"
   (cd "$dist" && for file in $(find . -type f -printf '%P\n' | sort); do

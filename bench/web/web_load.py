@@ -6,15 +6,18 @@ pixels at 2.625 device pixels each), served gzip-compressed on loopback:
   cache and the page's storage cleared), beside a bare SDL2 WebAssembly page that opens the
   canvas and draws one frame;
 - bytes transferred (gzip) for the page;
-- the frame time on the idle puzzle screen: the game's own work per animation frame, and the
-  frame rate the browser keeps.
+- 20 s of nobody touching the puzzle screen, at motion Normal and at Kurangi (the browser asking
+  for reduced motion): frames run and redrawn per second, WebGL draw calls, the game's share of a
+  core.
 
-Goals: first riddle within 1.0 s, at most 2.5 MB transferred.
+Goals: first riddle within 1.0 s, at most 2.0 MB transferred; a still screen (Kurangi) redraws
+nothing, the idle screen at Normal at most a third of the 59.7 redraws per second it once did.
 
     bench/web/web_load.py [--root DIR] [--runs N]     (tools/web.sh build first)
 """
 
 import argparse
+import json
 import os
 import statistics
 import subprocess
@@ -27,7 +30,7 @@ import cdp  # noqa: E402
 import serve  # noqa: E402
 
 GOAL_FIRST_RIDDLE_MS = 1000.0
-GOAL_TRANSFER_BYTES = 2.5e6
+GOAL_TRANSFER_BYTES = 2.0e6
 
 
 def build_bare(root):
@@ -60,16 +63,43 @@ def load(browser, url, origin):
     return shown, transferred
 
 
-def frame_times(browser, seconds=3.0):
-    """The game's work per frame (emscripten's main-loop hooks) and the frames per second."""
+IDLE_SECONDS = 20.0
+
+
+def idle_frames(browser, seconds=IDLE_SECONDS):
+    """Nobody touching the puzzle screen for `seconds`: the frames the game ran, the frames it
+    drew (a redraw starts with one clear of the canvas), the WebGL draw calls, and the share of
+    a core spent in the game's frames."""
     browser.evaluate("""(function(){
-        window.dorimbaWork = []; var started = 0;
-        Module.preMainLoop = function(){ started = performance.now(); };
-        Module.postMainLoop = function(){ window.dorimbaWork.push(performance.now() - started); };
+        var counts = window.dorimbaIdle = {frames: 0, work: 0, clears: 0, draws: 0};
+        var frame = Module._dorimba_frame;
+        Module._dorimba_frame = function() {
+            var started = performance.now();
+            var next = frame();
+            counts.frames += 1;
+            counts.work += performance.now() - started;
+            return next;
+        };
+        [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function(kind) {
+            if (!kind || kind.prototype.dorimbaCounted) return;
+            kind.prototype.dorimbaCounted = true;
+            var clear = kind.prototype.clear, arrays = kind.prototype.drawArrays,
+                elements = kind.prototype.drawElements;
+            kind.prototype.clear = function() { counts.clears += 1; return clear.apply(this, arguments); };
+            kind.prototype.drawArrays = function() { counts.draws += 1; return arrays.apply(this, arguments); };
+            kind.prototype.drawElements = function() { counts.draws += 1; return elements.apply(this, arguments); };
+        });
     })()""")
     time.sleep(seconds)
-    work = browser.evaluate("window.dorimbaWork.splice(0)")
-    return work, len(work) / seconds
+    counts = browser.evaluate("JSON.stringify(window.dorimbaIdle)")
+    counts = json.loads(counts)
+    return {"frames": counts["frames"] / seconds, "redraws": counts["clears"] / seconds,
+            "draws": counts["draws"] / seconds, "cpu": 100.0 * counts["work"] / 1000.0 / seconds}
+
+
+def print_idle(name, idle, goal):
+    print("  %-34s %5.1f frames/s run, %5.1f redrawn (%6.1f draw calls/s), game %5.2f %% of a core  %s" % (
+        name, idle["frames"], idle["redraws"], idle["draws"], idle["cpu"], goal))
 
 
 def median_runs(browser, url, origin, runs):
@@ -101,7 +131,8 @@ def main():
         bare_url = "http://127.0.0.1:%d/" % bare_server.port
         game_ms, game_low, game_high, game_bytes = median_runs(
             browser, game, game.rstrip("/"), arguments.runs)
-        work, rate = frame_times(browser)
+        browser.pump(3.0)  # the first riddle's entrance settles
+        normal = idle_frames(browser)
         bare_ms, bare_low, bare_high, bare_bytes = median_runs(
             browser, bare_url, bare_url.rstrip("/"), arguments.runs)
     finally:
@@ -112,9 +143,19 @@ def main():
     try:
         low.call("Network.setCacheDisabled", cacheDisabled=True)
         low_ms, low_low, low_high, _ = median_runs(low, game, game.rstrip("/"), arguments.runs)
-        low_work, low_rate = frame_times(low)
     finally:
         low.close()
+    # A browser asking for reduced motion starts the game at Kurangi: a still screen.
+    still_browser = cdp.Browser()
+    try:
+        still_browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        still_browser.call("Emulation.setEmulatedMedia",
+                           features=[{"name": "prefers-reduced-motion", "value": "reduce"}])
+        load(still_browser, game, game.rstrip("/"))
+        still_browser.pump(3.0)
+        still = idle_frames(still_browser)
+    finally:
+        still_browser.close()
         game_server.shutdown()
         bare_server.shutdown()
 
@@ -126,13 +167,11 @@ def main():
     print("  transferred (gzip): game %.2f MB, bare page %.2f MB   goal <= %.1f MB: %s" % (
         game_bytes / 1e6, bare_bytes / 1e6, GOAL_TRANSFER_BYTES / 1e6,
         "met" if game_bytes <= GOAL_TRANSFER_BYTES else "NOT met"))
-    if work:
-        ordered = sorted(work)
-        print("  idle puzzle screen: %.1f frames/s; work per frame median %.2f ms, 95th percentile %.2f ms"
-              % (rate, statistics.median(ordered), ordered[int(0.95 * (len(ordered) - 1))]))
-    if low_work:
-        print("  at device scale 1 (412x915 pixels): first riddle median %.0f ms (%.0f-%.0f); idle %.1f frames/s,"
-              " work per frame median %.2f ms" % (low_ms, low_low, low_high, low_rate, statistics.median(low_work)))
+    print("  at device scale 1 (412x915 pixels): first riddle median %.0f ms (%.0f-%.0f)" % (low_ms, low_low, low_high))
+    print("%.0f s of nobody touching the puzzle screen (the page used to redraw 59.7 times a second):" % IDLE_SECONDS)
+    print_idle("motion Normal", normal, "(goal <= 19.9 redrawn/s)")
+    print_idle("motion Kurangi (reduced motion)", still, "(goal: 0 redrawn/s)")
+    print("  bare SDL2 page and an empty page draw no frames at all (reference)")
     return 0
 
 

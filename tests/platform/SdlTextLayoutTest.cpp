@@ -192,5 +192,48 @@ TEST(FontCache, EitherFaceStandsInForTheOtherAndNoFontAtAllIsRefused) {
   fs::remove_all(root);
 }
 
+// The page preloads fonts cut to the game's own characters; a text with another one has the
+// whole fonts fetched, once, and they are taken in place of the open ones when they arrive.
+TEST(FontCache, ACharacterTheFontsLackAsksOnceForTheWholeFacesWhichTakeOverWhenDelivered) {
+  platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
+  int asked = 0;
+  platform::sdl::FontCache::Deliver delivery;
+  platform::sdl::FontCache::SetFullFaceSource([&](platform::sdl::FontCache::Deliver deliver) {
+    ++asked;
+    delivery = std::move(deliver);
+  });
+  {
+    platform::sdl::FontCache fonts;
+    ASSERT_TRUE(fonts.Open());
+    struct Case {
+      const char* text;
+      bool bold;
+      int askedAfter;
+    };
+    const Case cases[] = {
+        {"Tebakan: apa itu?", false, 0},
+        {"\xE2\x80\x9CKutip\xE2\x80\x9D caf\xC3\xA9 \xE2\x80\x94 50%", true, 0},  // quotes, é, dash
+        {"Kanji \xE6\xBC\xA2", false, 1},  // a CJK character DejaVu has not
+        {"\xE5\xAD\x97 lagi", true, 1},    // asked once only
+    };
+    for (const Case& item : cases) {
+      fonts.EnsureCovers(item.text, item.bold);
+      EXPECT_EQ(asked, item.askedAfter) << item.text;
+    }
+    EXPECT_FALSE(fonts.AdoptDeliveredFaces());  // nothing delivered yet
+    const auto regular = platform::Resources::ReadFile(DORIMBA_SOURCE_DIR "/data/fonts/DejaVuSans.ttf");
+    const auto bold = platform::Resources::ReadFile(DORIMBA_SOURCE_DIR "/data/fonts/DejaVuSans-Bold.ttf");
+    ASSERT_TRUE(regular && bold && delivery);
+    const int before = fonts.Measure(true).width("Tebakan", 20);
+    delivery(*regular, *bold);
+    EXPECT_TRUE(fonts.AdoptDeliveredFaces());
+    EXPECT_FALSE(fonts.AdoptDeliveredFaces());
+    // The faces opened again from the delivered bytes draw and measure as before.
+    EXPECT_NE(fonts.Font(20, false), nullptr);
+    EXPECT_EQ(fonts.Measure(true).width("Tebakan", 20), before);
+  }
+  platform::sdl::FontCache::SetFullFaceSource({});
+}
+
 }  // namespace
 #endif

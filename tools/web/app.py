@@ -116,7 +116,8 @@ def page_files(dist):
     for folder, _, files in os.walk(dist):
         for file in files:
             name = os.path.relpath(os.path.join(folder, file), dist).replace(os.sep, "/")
-            if name != WORKER and not name.startswith(SCREENSHOTS + "/"):
+            # The whole fonts are fetched only when a text needs them, not kept for offline play.
+            if name != WORKER and not name.startswith(SCREENSHOTS + "/") and not name.startswith("fonts/"):
                 names.append(name)
     return sorted(names)
 

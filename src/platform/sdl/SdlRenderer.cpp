@@ -118,6 +118,8 @@ void Renderer::SetIncremental(bool incremental) {
 }
 
 void Renderer::Draw(const Engine& engine, const CanvasView& view) {
+  // Whole fonts arrived for a character the open ones lack: every text is drawn again with them.
+  if (_fonts.AdoptDeliveredFaces()) ClearCaches();
   ++_drawCount;
   _stats = {};
   _view = view;
@@ -443,6 +445,7 @@ const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, f
     box.fontPixels = fontPixels;
     box.wrap = wrap;
     box.minFontPixels = std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * layoutY * pixelsPerUnit)));
+    _fonts.EnsureCovers(text, bold);
     const TextLayout layout = LayoutText(text, box, _fonts.Measure(bold));
     TTF_Font* font = _fonts.Font(layout.fontPixels, bold);
     const int width = std::max(layout.Width(), 1);

@@ -211,6 +211,58 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
   return layout;
 }
 
+namespace {
+FontCache::FaceSource gFaceSource;
+bool gFacesAsked = false;
+std::optional<std::pair<std::string, std::string>> gDeliveredFaces;
+}  // namespace
+
+void FontCache::SetFullFaceSource(FaceSource source) {
+  gFaceSource = std::move(source);
+  gFacesAsked = false;
+  gDeliveredFaces.reset();
+}
+
+void FontCache::EnsureCovers(std::string_view text, bool bold) {
+  if (!gFaceSource || gFacesAsked || !_open) return;
+  TTF_Font* font = Measuring(16, bold);
+  if (font == nullptr) return;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    uint32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    i += length;
+    if (code < 0x20 || TTF_GlyphIsProvided32(font, code)) continue;
+    gFacesAsked = true;
+    Log::Debug("fonts: a text needs a character the page's fonts lack; fetching the whole fonts");
+    gFaceSource([](std::string regular, std::string boldFace) {
+      gDeliveredFaces.emplace(std::move(regular), std::move(boldFace));
+    });
+    return;
+  }
+}
+
+bool FontCache::AdoptDeliveredFaces() {
+  if (!gDeliveredFaces) return false;
+  auto faces = std::move(*gDeliveredFaces);
+  gDeliveredFaces.reset();
+  if (!_open || faces.first.empty() || faces.second.empty()) return false;
+  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+  _fonts.clear();
+  for (TTF_Font*& font : _measuring) {
+    if (font != nullptr) TTF_CloseFont(font);
+    font = nullptr;
+  }
+  _measuringSize[0] = _measuringSize[1] = 0;
+  _regular = std::move(faces.first);
+  _bold = std::move(faces.second);
+  Log::Debug("fonts: the whole fonts are in use");
+  return true;
+}
+
 FontCache::~FontCache() {
   for (auto& [key, font] : _fonts) TTF_CloseFont(font);
   _fonts.clear();

@@ -68,6 +68,18 @@ class FontCache {
   // Fits a label's text in a box of the given pixel size at `pixelsPerUnit`.
   TextLayout LayoutLabel(const Label& label, float boxWidth, float boxHeight, float pixelsPerUnit);
 
+  // Where whole faces come from when the open ones lack a character a text needs (the page
+  // preloads faces cut to the game's characters). Asked at most once per run; it calls
+  // `deliver` with the regular and the bold face's bytes once they are there (or never).
+  using Deliver = std::function<void(std::string regular, std::string bold)>;
+  using FaceSource = std::function<void(Deliver deliver)>;
+  static void SetFullFaceSource(FaceSource source);
+  // Asks for the whole faces when a character of `text` has no glyph in the open face.
+  void EnsureCovers(std::string_view text, bool bold);
+  // Takes delivered faces in place of the open ones; true when it did, and text drawn before
+  // must be drawn again.
+  bool AdoptDeliveredFaces();
+
  private:
   // The font size used for measuring: one face per weight whose size is switched, so that
   // trying sizes while shrinking text opens no new faces.

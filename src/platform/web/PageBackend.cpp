@@ -2,9 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <string>
+
 #include "platform/Log.h"
 #include "platform/Presentation.h"
 #include "platform/SettingsStore.h"
+#include "platform/sdl/SdlText.h"
 #include "platform/web/PageShare.h"
 #include "platform/web/PageStorage.h"
 
@@ -47,11 +50,58 @@ SystemMotionPreference ReadBrowserMotion() {
   }
 }
 
+// The whole fonts beside the page (fonts/), fetched when a text needs a character the preloaded
+// cut ones lack; handed over once both are in. A failed fetch leaves the cut fonts in use.
+struct FaceFetch {
+  sdl::FontCache::Deliver deliver;
+  std::string regular;
+  std::string bold;
+  int waiting{2};
+  bool failed{false};
+};
+
+void FaceArrived(FaceFetch* fetch) {
+  if (--fetch->waiting > 0) return;
+  if (!fetch->failed) fetch->deliver(std::move(fetch->regular), std::move(fetch->bold));
+  delete fetch;
+}
+
+void FetchWholeFaces(sdl::FontCache::Deliver deliver) {
+  auto* fetch = new FaceFetch{std::move(deliver)};
+  emscripten_async_wget_data(
+      "fonts/DejaVuSans.ttf", fetch,
+      [](void* arg, void* data, int size) {
+        auto* fetch = static_cast<FaceFetch*>(arg);
+        fetch->regular.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        FaceArrived(fetch);
+      },
+      [](void* arg) {
+        auto* fetch = static_cast<FaceFetch*>(arg);
+        Log::Debug("fonts: fonts/DejaVuSans.ttf could not be fetched; some characters stay missing");
+        fetch->failed = true;
+        FaceArrived(fetch);
+      });
+  emscripten_async_wget_data(
+      "fonts/DejaVuSans-Bold.ttf", fetch,
+      [](void* arg, void* data, int size) {
+        auto* fetch = static_cast<FaceFetch*>(arg);
+        fetch->bold.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        FaceArrived(fetch);
+      },
+      [](void* arg) {
+        auto* fetch = static_cast<FaceFetch*>(arg);
+        Log::Debug("fonts: fonts/DejaVuSans-Bold.ttf could not be fetched; some characters stay missing");
+        fetch->failed = true;
+        FaceArrived(fetch);
+      });
+}
+
 }  // namespace
 
 PageBackend::PageBackend(Engine& engine, sdl::WindowOptions options) : _window(engine, ForThePage(std::move(options))) {}
 
 bool PageBackend::Open(std::string* error) {
+  sdl::FontCache::SetFullFaceSource(&FetchWholeFaces);
   if (!_window.Open(error)) return false;
   // Before the first scene: a first start's motion setting follows the browser.
   InstallSystemMotionQuery([motion = ReadBrowserMotion()] { return motion; });
