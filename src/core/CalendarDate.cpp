@@ -22,7 +22,9 @@ std::optional<int32_t> Digits(std::string_view text) {
 }
 
 // Floor division and the matching remainder: the clock may read before 1970.
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
 }  // namespace
 
 std::optional<CalendarDate> ParseCalendarDate(std::string_view text) {
@@ -37,8 +39,8 @@ std::optional<CalendarDate> ParseCalendarDate(std::string_view text) {
 
 std::string FormatCalendarDate(const CalendarDate& date) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(date.year), static_cast<int>(date.month),
-                static_cast<int>(date.day));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(date.year),
+                static_cast<int>(date.month), static_cast<int>(date.day));
   return text;
 }
 
@@ -58,13 +60,15 @@ CalendarDate CivilFromDays(int64_t days) {
   days += 719468;
   const int64_t era = FloorDiv(days, 146097);
   const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
   const int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
   const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
   const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return CalendarDate{static_cast<int32_t>(year), static_cast<int32_t>(month), static_cast<int32_t>(day)};
+  return CalendarDate{static_cast<int32_t>(year), static_cast<int32_t>(month),
+                      static_cast<int32_t>(day)};
 }
 
 namespace {
@@ -73,14 +77,18 @@ int64_t LocalSeconds(const ClockReading& reading) {
 }
 }  // namespace
 
-CalendarDate LocalDate(const ClockReading& reading) { return CivilFromDays(FloorDiv(LocalSeconds(reading), 86400)); }
+CalendarDate LocalDate(const ClockReading& reading) {
+  return CivilFromDays(FloorDiv(LocalSeconds(reading), 86400));
+}
 
 int32_t SecondsIntoLocalDay(const ClockReading& reading) {
   const int64_t local = LocalSeconds(reading);
   return static_cast<int32_t>(local - FloorDiv(local, 86400) * 86400);
 }
 
-int32_t SecondsToNextLocalDay(const ClockReading& reading) { return 86400 - SecondsIntoLocalDay(reading); }
+int32_t SecondsToNextLocalDay(const ClockReading& reading) {
+  return 86400 - SecondsIntoLocalDay(reading);
+}
 
 std::string FormatCountdown(int32_t seconds) {
   if (seconds < 0) seconds = 0;

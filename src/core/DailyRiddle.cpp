@@ -28,7 +28,9 @@ int32_t DailyNumber(const CalendarDate& localDate) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-CalendarDate DailyDate(int32_t number) { return CivilFromDays(DaysFromCivil(kDailyFirstDate) + number - 1); }
+CalendarDate DailyDate(int32_t number) {
+  return CivilFromDays(DaysFromCivil(kDailyFirstDate) + number - 1);
+}
 
 std::vector<int32_t> DailyOrder(int32_t tableSize) {
   if (tableSize <= 0) return {};
@@ -51,7 +53,8 @@ int32_t DailyPuzzleIndex(int32_t number, int32_t tableSize, const std::vector<in
   if (number < 1 || tableSize <= 0) return -1;
   const int64_t place = static_cast<int64_t>(number) - 1;
   if (!dailyList.empty()) {
-    const int32_t index = dailyList[static_cast<std::size_t>(PositiveModulo(place, static_cast<int32_t>(dailyList.size())))];
+    const int32_t index = dailyList[static_cast<std::size_t>(
+        PositiveModulo(place, static_cast<int32_t>(dailyList.size())))];
     if (index >= 0 && index < tableSize) return index;
     // A list that names a riddle the table lacks falls back to the table's own order.
   }
@@ -62,7 +65,8 @@ int32_t DailyPuzzleIndex(int32_t number, int32_t tableSize, const std::vector<in
 DailySolve RecordDailySolve(DailyRecord& record, int32_t number) {
   if (number < 1) return DailySolve::NoRiddle;
   if (number <= record.lastSolved) return DailySolve::AlreadyDone;
-  record.streak = record.lastSolved > 0 && number == record.lastSolved + 1 ? WrappingAdd(record.streak, 1) : 1;
+  record.streak =
+      record.lastSolved > 0 && number == record.lastSolved + 1 ? WrappingAdd(record.streak, 1) : 1;
   if (record.streak < 1) record.streak = 1;  // a wrapped counter starts again
   record.best = std::max(record.best, record.streak);
   record.lastSolved = number;
@@ -70,7 +74,9 @@ DailySolve RecordDailySolve(DailyRecord& record, int32_t number) {
   return DailySolve::Paid;
 }
 
-bool DailyDone(const DailyRecord& record, int32_t today) { return record.lastSolved > 0 && today <= record.lastSolved; }
+bool DailyDone(const DailyRecord& record, int32_t today) {
+  return record.lastSolved > 0 && today <= record.lastSolved;
+}
 
 int32_t CurrentStreak(const DailyRecord& record, int32_t today) {
   if (record.lastSolved <= 0) return 0;

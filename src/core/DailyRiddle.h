@@ -25,7 +25,8 @@ std::vector<int32_t> DailyOrder(int32_t tableSize);
 // The index of day `number`'s riddle: the place (number - 1) of the bundle's own daily list
 // when it has one (walked round and round), else of DailyOrder. -1 when there is none (no
 // riddles, or a number below 1).
-int32_t DailyPuzzleIndex(int32_t number, int32_t tableSize, const std::vector<int32_t>& dailyList = {});
+int32_t DailyPuzzleIndex(int32_t number, int32_t tableSize,
+                         const std::vector<int32_t>& dailyList = {});
 
 // What the player has done with daily riddles. Only dates that come after the last solved one
 // can still be solved, so setting the clock back never pays for a date twice.

@@ -4,12 +4,14 @@
 
 namespace DailyStatsStore {
 namespace {
-std::string Slot(std::string_view prefix, int32_t slot) { return std::string(prefix) + std::to_string(slot); }
+std::string Slot(std::string_view prefix, int32_t slot) {
+  return std::string(prefix) + std::to_string(slot);
+}
 }  // namespace
 
 std::array<std::string, 11 + 2 * kRecentDays> AllKeys() {
   std::array<std::string, 11 + 2 * kRecentDays> keys{
-      std::string(kDailyLastSolved), std::string(kDailyStreak), std::string(kDailyBest),
+      std::string(kDailyLastSolved), std::string(kDailyStreak),  std::string(kDailyBest),
       std::string(kDailySolvedDays), std::string(kSolvedRandom), std::string(kSolvedStage),
       std::string(kSolvedDaily),     std::string(kFirstTry),     std::string(kHintsSpent),
       std::string(kDaysPlayed),      std::string(kLastDayPlayed)};
@@ -46,8 +48,10 @@ PlayStats LoadStats(const platform::SettingsStore& store) {
   stats.daysPlayed = store.GetInt(kDaysPlayed, 0);
   stats.lastDayPlayed = store.GetInt(kLastDayPlayed, 0);
   for (int32_t slot = 0; slot < kRecentDays; ++slot) {
-    stats.recent.day[static_cast<std::size_t>(slot)] = store.GetInt(Slot(kRecentDayPrefix, slot), 0);
-    stats.recent.count[static_cast<std::size_t>(slot)] = store.GetInt(Slot(kRecentCountPrefix, slot), 0);
+    stats.recent.day[static_cast<std::size_t>(slot)] =
+        store.GetInt(Slot(kRecentDayPrefix, slot), 0);
+    stats.recent.count[static_cast<std::size_t>(slot)] =
+        store.GetInt(Slot(kRecentCountPrefix, slot), 0);
   }
   return stats;
 }

@@ -31,7 +31,7 @@ inline constexpr std::string_view kHintsSpent = "stats.hintsSpent";
 inline constexpr std::string_view kDaysPlayed = "stats.daysPlayed";
 inline constexpr std::string_view kLastDayPlayed = "stats.lastDayPlayed";
 // The solves chart's ring: prefix followed by the slot 0 … 13 in decimal ("stats.recentDay3").
-inline constexpr std::string_view kRecentDayPrefix = "stats.recentDay";      // the day the slot counts
+inline constexpr std::string_view kRecentDayPrefix = "stats.recentDay";  // the day the slot counts
 inline constexpr std::string_view kRecentCountPrefix = "stats.recentCount";  // its solves
 
 // Every key above, the ring's slots spelt out: for whoever copies the whole record.

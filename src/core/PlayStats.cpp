@@ -37,15 +37,22 @@ std::array<int32_t, kRecentDays> RecentBars(const RecentSolves& recent, int32_t 
 
 void CountSolve(PlayStats& stats, SolveKind kind, bool firstTry, int32_t day) {
   switch (kind) {
-    case SolveKind::Random: stats.solvedRandom = WrappingAdd(stats.solvedRandom, 1); break;
-    case SolveKind::Stage: stats.solvedStage = WrappingAdd(stats.solvedStage, 1); break;
-    case SolveKind::Daily: stats.solvedDaily = WrappingAdd(stats.solvedDaily, 1); break;
+    case SolveKind::Random:
+      stats.solvedRandom = WrappingAdd(stats.solvedRandom, 1);
+      break;
+    case SolveKind::Stage:
+      stats.solvedStage = WrappingAdd(stats.solvedStage, 1);
+      break;
+    case SolveKind::Daily:
+      stats.solvedDaily = WrappingAdd(stats.solvedDaily, 1);
+      break;
   }
   if (firstTry) stats.firstTry = WrappingAdd(stats.firstTry, 1);
   // A date counts once. After the clock went back, an earlier date is new only when the
   // chart has not seen it (older ones cannot be told apart and are not counted again).
-  const bool newDay = day > stats.lastDayPlayed ||
-                      (static_cast<int64_t>(stats.lastDayPlayed) - day < kRecentDays && !HasRecentSolve(stats.recent, day));
+  const bool newDay =
+      day > stats.lastDayPlayed || (static_cast<int64_t>(stats.lastDayPlayed) - day < kRecentDays &&
+                                    !HasRecentSolve(stats.recent, day));
   if (newDay) stats.daysPlayed = WrappingAdd(stats.daysPlayed, 1);
   if (day > stats.lastDayPlayed) stats.lastDayPlayed = day;
   AddRecentSolve(stats.recent, day);
@@ -65,7 +72,8 @@ int32_t FirstTryPercent(const PlayStats& stats) {
 std::vector<int32_t> StarsPerChapter(const std::vector<StageRecord>& stages, int32_t chapterCount) {
   std::vector<int32_t> stars(static_cast<std::size_t>(chapterCount > 0 ? chapterCount : 0), 0);
   for (const auto& stage : stages) {
-    if (stage.solved && stage.chapter >= 0 && stage.chapter < chapterCount) ++stars[static_cast<std::size_t>(stage.chapter)];
+    if (stage.solved && stage.chapter >= 0 && stage.chapter < chapterCount)
+      ++stars[static_cast<std::size_t>(stage.chapter)];
   }
   return stars;
 }

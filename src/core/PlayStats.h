@@ -32,10 +32,10 @@ struct PlayStats {
   int32_t solvedRandom{0};  // random play and riddles opened from a link
   int32_t solvedStage{0};   // stage play
   int32_t solvedDaily{0};
-  int32_t firstTry{0};      // solved with no wrong entry and no letter bought
-  int32_t hintsSpent{0};    // hints paid for letters
-  int32_t daysPlayed{0};    // dates with at least one solve
-  int32_t lastDayPlayed{0}; // the latest such date's number
+  int32_t firstTry{0};       // solved with no wrong entry and no letter bought
+  int32_t hintsSpent{0};     // hints paid for letters
+  int32_t daysPlayed{0};     // dates with at least one solve
+  int32_t lastDayPlayed{0};  // the latest such date's number
   RecentSolves recent;
   bool operator==(const PlayStats&) const = default;
 };

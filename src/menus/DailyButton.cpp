@@ -26,7 +26,9 @@ void DailyButton::Refresh() {
   const bool available = _available;
   const DailyRecord record = DailyPlay::StoredRecord();
   const bool done = DailyDone(record, today);
-  SetIfChanged(_caption, !available ? std::string() : "#" + std::to_string(today) + (done ? " \u2713 selesai" : ""));
+  SetIfChanged(_caption, !available
+                             ? std::string()
+                             : "#" + std::to_string(today) + (done ? " \u2713 selesai" : ""));
   std::string status;
   if (!available) {
     status = "Belum tersedia";
@@ -41,7 +43,8 @@ void DailyButton::Refresh() {
     _button->interactable = available && !done;
     // Done or not yet there, it reads as resting rather than pressable.
     if (auto* image = _button->gameObject()->GetComponent<platform::Image>()) {
-      image->color = _button->interactable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.72f, 0.72f, 0.72f, 1.0f};
+      image->color = _button->interactable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f}
+                                           : platform::Color{0.72f, 0.72f, 0.72f, 1.0f};
     }
   }
 }

@@ -52,7 +52,8 @@ void StatsPopup::Fill() {
     std::vector<int32_t> stars;
     if (content != nullptr) {
       std::vector<StageRecord> stages;
-      for (const auto& puzzle : content->_items) stages.push_back({puzzle._chapterId, puzzle._complete == 1});
+      for (const auto& puzzle : content->_items)
+        stages.push_back({puzzle._chapterId, puzzle._complete == 1});
       stars = StarsPerChapter(stages, static_cast<int32_t>(content->_chapterItems.size()));
     }
     for (const auto& child : _starsRow->Children()) {
@@ -69,11 +70,14 @@ void StatsPopup::Fill() {
       const float x = (static_cast<float>(chapter % kPerRow) - 1.0f) * cell;
       const float y = (static_cast<float>(rows) - 1.0f) * 22.0f - static_cast<float>(row) * 44.0f;
       const std::string name = "stats/stars/" + std::to_string(chapter);
-      platform::kit::MakeLabel(*engine, name + "/level", _starsRow, "LEVEL " + std::to_string(chapter + 1), x - 30.0f,
-                               y, 112.0f, 40.0f, {24.0f, platform::kit::kInk, true, platform::TextAlign::Right});
-      platform::kit::MakeImage(*engine, name + "/star", _starsRow, "Art/icon_star", x + 44.0f, y, 30.0f, 30.0f);
-      platform::kit::MakeLabel(*engine, name + "/count", _starsRow, std::to_string(stars[chapter]), x + 90.0f, y,
-                               56.0f, 40.0f, {24.0f, platform::kit::kInk, true, platform::TextAlign::Left});
+      platform::kit::MakeLabel(*engine, name + "/level", _starsRow,
+                               "LEVEL " + std::to_string(chapter + 1), x - 30.0f, y, 112.0f, 40.0f,
+                               {24.0f, platform::kit::kInk, true, platform::TextAlign::Right});
+      platform::kit::MakeImage(*engine, name + "/star", _starsRow, "Art/icon_star", x + 44.0f, y,
+                               30.0f, 30.0f);
+      platform::kit::MakeLabel(*engine, name + "/count", _starsRow, std::to_string(stars[chapter]),
+                               x + 90.0f, y, 56.0f, 40.0f,
+                               {24.0f, platform::kit::kInk, true, platform::TextAlign::Left});
     }
   }
 
@@ -82,7 +86,10 @@ void StatsPopup::Fill() {
   for (std::size_t day = 0; day < bars.size(); ++day) {
     const int32_t count = bars[day];
     // A day without a solve keeps a thin line, so the chart shows its fourteen places.
-    const float height = count > 0 ? std::max(8.0f, kChartHeight * static_cast<float>(count) / static_cast<float>(tallest)) : 3.0f;
+    const float height =
+        count > 0
+            ? std::max(8.0f, kChartHeight * static_cast<float>(count) / static_cast<float>(tallest))
+            : 3.0f;
     if (auto* bar = _bars[day]) {
       bar->height = height;
       bar->localPosition.y = _chartBaseY + height / 2.0f;

@@ -17,7 +17,8 @@ Reading Now() {
   std::tm local{};
   Reading reading{static_cast<int64_t>(now), 0};
   // The zone's offset at this instant, summer time included; UTC when the system has none.
-  if (localtime_r(&now, &local) != nullptr) reading.offsetMinutes = static_cast<int32_t>(local.tm_gmtoff / 60);
+  if (localtime_r(&now, &local) != nullptr)
+    reading.offsetMinutes = static_cast<int32_t>(local.tm_gmtoff / 60);
   return reading;
 }
 

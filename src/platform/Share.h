@@ -29,7 +29,8 @@ Outcome Offer(std::string_view text);
 // What the page needs before a tap: the text a visible share button would share, so that the
 // page's own handler of that tap can open the share sheet inside the tap's event, as browsers
 // require. `armed` false takes it back. The desktop ignores it.
-using ArmHandler = std::function<void(bool armed, const std::string& text, float x, float y, float width, float height)>;
+using ArmHandler = std::function<void(bool armed, const std::string& text, float x, float y,
+                                      float width, float height)>;
 void SetArmHandler(ArmHandler handler);
 // Whether anyone listens (the page): without one there is nothing to tell, and nothing to work out.
 bool HasArmHandler();

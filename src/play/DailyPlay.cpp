@@ -20,7 +20,8 @@ int32_t SecondsToNextDay() { return SecondsToNextLocalDay(Reading()); }
 int32_t PuzzleIndexFor(int32_t number) {
   const auto* content = GameContentManager::Instance;
   if (content == nullptr) return -1;
-  return DailyPuzzleIndex(number, static_cast<int32_t>(content->_items.size()), content->_dailyItems);
+  return DailyPuzzleIndex(number, static_cast<int32_t>(content->_items.size()),
+                          content->_dailyItems);
 }
 
 DailyRecord StoredRecord() { return DailyStatsStore::LoadDaily(platform::Settings()); }

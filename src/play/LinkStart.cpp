@@ -31,8 +31,8 @@ bool OpenPending(UI_GAME& screen) {
     case RiddleLink::Kind::Stage: {
       const int32_t index = DailyPlay::FindStage(asked.level, asked.stage);
       if (index < 0 || !screen.StartLinked(index)) {
-        platform::Log::Error("link " + link + ": no riddle LEVEL " + std::to_string(asked.level) + " stage " +
-                             std::to_string(asked.stage) + "; the game opens as usual");
+        platform::Log::Error("link " + link + ": no riddle LEVEL " + std::to_string(asked.level) +
+                             " stage " + std::to_string(asked.stage) + "; the game opens as usual");
         return false;
       }
       return true;

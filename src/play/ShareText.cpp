@@ -26,7 +26,8 @@ int HexDigit(char c) {
 std::string Unescape(std::string_view text) {
   std::string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+        HexDigit(text[i + 2]) >= 0) {
       plain.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
       i += 2;
     } else {
@@ -74,9 +75,10 @@ std::string DailyLink(std::string_view pageUrl, int32_t number) {
   return WithQuery(pageUrl, "harian=" + std::to_string(number));
 }
 
-std::string AskFriendText(std::string_view question, std::string_view pattern, std::string_view link) {
-  return "Tebak-tebakan Dorimba, bisa jawab?\n\n" + std::string(question) + "\n\n" + std::string(pattern) +
-         "\n\nJawab di sini: " + std::string(link);
+std::string AskFriendText(std::string_view question, std::string_view pattern,
+                          std::string_view link) {
+  return "Tebak-tebakan Dorimba, bisa jawab?\n\n" + std::string(question) + "\n\n" +
+         std::string(pattern) + "\n\nJawab di sini: " + std::string(link);
 }
 
 std::string DailyResultText(int32_t number, bool hinted, int32_t streak, std::string_view link) {
@@ -86,8 +88,9 @@ std::string DailyResultText(int32_t number, bool hinted, int32_t streak, std::st
 }
 
 std::string StageResultText(int32_t level, int32_t stage, bool hinted, std::string_view link) {
-  return "Tebakan Dorimba LEVEL " + std::to_string(level) + " no. " + std::to_string(stage) + " terjawab " +
-         (hinted ? "dengan bantuan" : "tanpa bantuan") + "!\n\nCoba juga: " + std::string(link);
+  return "Tebakan Dorimba LEVEL " + std::to_string(level) + " no. " + std::to_string(stage) +
+         " terjawab " + (hinted ? "dengan bantuan" : "tanpa bantuan") +
+         "!\n\nCoba juga: " + std::string(link);
 }
 
 RiddleLink ParseRiddleLink(std::string_view link) {
@@ -98,7 +101,8 @@ RiddleLink ParseRiddleLink(std::string_view link) {
   } else if (link.find("://") != std::string_view::npos) {
     return result;  // an address without a query asks for no riddle
   }
-  if (const auto hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
+  if (const auto hash = query.find('#'); hash != std::string_view::npos)
+    query = query.substr(0, hash);
   int found = 0;
   while (!query.empty()) {
     const auto amp = query.find('&');
@@ -110,17 +114,22 @@ RiddleLink ParseRiddleLink(std::string_view link) {
     if (++found > 1) {
       return RiddleLink{RiddleLink::Kind::Bad, 0, 0, 0, "more than one riddle asked for"};
     }
-    const std::string value = equals == std::string_view::npos ? std::string() : Unescape(pair.substr(equals + 1));
+    const std::string value =
+        equals == std::string_view::npos ? std::string() : Unescape(pair.substr(equals + 1));
     if (name == "harian") {
       const auto number = Positive(value);
-      if (!number) return RiddleLink{RiddleLink::Kind::Bad, 0, 0, 0, "harian='" + value + "' is not a day's number"};
+      if (!number)
+        return RiddleLink{RiddleLink::Kind::Bad, 0, 0, 0,
+                          "harian='" + value + "' is not a day's number"};
       result = RiddleLink{RiddleLink::Kind::Daily, 0, 0, *number, {}};
     } else {
       const auto dash = value.find('-');
       const auto level = Positive(value.substr(0, dash));
-      const auto stage = dash == std::string::npos ? std::nullopt : Positive(value.substr(dash + 1));
+      const auto stage =
+          dash == std::string::npos ? std::nullopt : Positive(value.substr(dash + 1));
       if (!level || !stage) {
-        return RiddleLink{RiddleLink::Kind::Bad, 0, 0, 0, "tebakan='" + value + "' is not LEVEL-STAGE"};
+        return RiddleLink{RiddleLink::Kind::Bad, 0, 0, 0,
+                          "tebakan='" + value + "' is not LEVEL-STAGE"};
       }
       result = RiddleLink{RiddleLink::Kind::Stage, *level, *stage, 0, {}};
     }

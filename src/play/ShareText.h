@@ -19,7 +19,8 @@ std::string StageLink(std::string_view pageUrl, int32_t level, int32_t stage);
 std::string DailyLink(std::string_view pageUrl, int32_t number);
 
 // "Tanya teman": the question, its boxes and the link.
-std::string AskFriendText(std::string_view question, std::string_view pattern, std::string_view link);
+std::string AskFriendText(std::string_view question, std::string_view pattern,
+                          std::string_view link);
 
 // "Bagikan" after a solve. `hinted`: a letter was bought. The daily result names its number and
 // the streak; another riddle its LEVEL and stage.

@@ -34,11 +34,14 @@ std::vector<int32_t> StarsPerLevel() {
   if (content == nullptr) return {};
   std::vector<StageRecord> stages;
   stages.reserve(content->_items.size());
-  for (const auto& puzzle : content->_items) stages.push_back({puzzle._chapterId, puzzle._complete == 1});
+  for (const auto& puzzle : content->_items)
+    stages.push_back({puzzle._chapterId, puzzle._complete == 1});
   return StarsPerChapter(stages, static_cast<int32_t>(content->_chapterItems.size()));
 }
 
-bool Visible(const platform::GameObject* object) { return object != nullptr && object->ActiveInHierarchy(); }
+bool Visible(const platform::GameObject* object) {
+  return object != nullptr && object->ActiveInHierarchy();
+}
 }  // namespace
 
 void UI_GAME::RecordSolve(GAME_MODE mode) {
@@ -65,8 +68,10 @@ void UI_GAME::RecordSolve(GAME_MODE mode) {
 std::string UI_GAME::AskFriendText() const {
   const PuzzleTebakanClass* shown = ShownPuzzle();
   if (shown == nullptr) return {};
-  const std::string link = _dailyNumber > 0 ? DailyLink(kSharePageUrl.Text(), _dailyNumber)
-                                            : StageLink(kSharePageUrl.Text(), WrappingAdd(shown->_chapterId, 1), shown->_id);
+  const std::string link =
+      _dailyNumber > 0
+          ? DailyLink(kSharePageUrl.Text(), _dailyNumber)
+          : StageLink(kSharePageUrl.Text(), WrappingAdd(shown->_chapterId, 1), shown->_id);
   return ::AskFriendText(shown->_question, BoxPattern(shown->_answer, _givenLetter), link);
 }
 
@@ -76,10 +81,12 @@ std::string UI_GAME::ResultText() const {
   const bool hinted = _useHint > 1;
   if (_dailyNumber > 0) {
     const int32_t streak = CurrentStreak(DailyPlay::StoredRecord(), _dailyNumber);
-    return DailyResultText(_dailyNumber, hinted, streak, DailyLink(kSharePageUrl.Text(), _dailyNumber));
+    return DailyResultText(_dailyNumber, hinted, streak,
+                           DailyLink(kSharePageUrl.Text(), _dailyNumber));
   }
   const int32_t level = WrappingAdd(shown->_chapterId, 1);
-  return StageResultText(level, shown->_id, hinted, StageLink(kSharePageUrl.Text(), level, shown->_id));
+  return StageResultText(level, shown->_id, hinted,
+                         StageLink(kSharePageUrl.Text(), level, shown->_id));
 }
 
 void UI_GAME::AskFriend() {
@@ -122,8 +129,10 @@ void UI_GAME::RefreshShareButtons() {
 void UI_GAME::ShowShareButtons() {
   // The first start's guide stands where the share buttons are; it has the player's attention.
   const bool guide = _guide != nullptr && _guide->Showing();
-  for (auto [button, wanted] : {std::pair{_askFriendButton, _askFriendWanted}, std::pair{_shareResultButton, _shareResultWanted}}) {
-    if (button != nullptr && button->ActiveSelf() != (wanted && !guide)) button->SetActive(wanted && !guide);
+  for (auto [button, wanted] : {std::pair{_askFriendButton, _askFriendWanted},
+                                std::pair{_shareResultButton, _shareResultWanted}}) {
+    if (button != nullptr && button->ActiveSelf() != (wanted && !guide))
+      button->SetActive(wanted && !guide);
   }
 }
 

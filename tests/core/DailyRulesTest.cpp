@@ -37,13 +37,14 @@ TEST_P(CalendarDateParse, AcceptsOnlyRealDatesWrittenInFull) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CalendarDateParse,
-                         ::testing::Values(DateCase{"2027-01-05", true}, DateCase{"2028-02-29", true},
-                                           DateCase{"2027-02-29", false}, DateCase{"2100-02-29", false},
-                                           DateCase{"2000-02-29", true}, DateCase{"2027-13-01", false},
-                                           DateCase{"2027-04-31", false}, DateCase{"2027-1-05", false},
-                                           DateCase{"2027-01-05 ", false}, DateCase{"+027-01-05", false},
-                                           DateCase{"0000-01-01", false}, DateCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CalendarDateParse,
+    ::testing::Values(DateCase{"2027-01-05", true}, DateCase{"2028-02-29", true},
+                      DateCase{"2027-02-29", false}, DateCase{"2100-02-29", false},
+                      DateCase{"2000-02-29", true}, DateCase{"2027-13-01", false},
+                      DateCase{"2027-04-31", false}, DateCase{"2027-1-05", false},
+                      DateCase{"2027-01-05 ", false}, DateCase{"+027-01-05", false},
+                      DateCase{"0000-01-01", false}, DateCase{"", false}));
 
 TEST(CalendarDate, DayCountsRoundTripAcrossLeapYearsAndCenturies) {
   EXPECT_EQ(DaysFromCivil({1970, 1, 1}), 0);
@@ -108,10 +109,12 @@ TEST(DailyOrder, IsAPermutationThatMixesFullGroups) {
   }
   const auto order = DailyOrder(64);
   int32_t moved = 0;
-  for (int32_t place = 0; place < 64; ++place) moved += order[static_cast<std::size_t>(place)] != place ? 1 : 0;
+  for (int32_t place = 0; place < 64; ++place)
+    moved += order[static_cast<std::size_t>(place)] != place ? 1 : 0;
   EXPECT_GT(moved, 40);  // not the table order
   EXPECT_NE(std::vector<int32_t>(order.begin(), order.begin() + 16),
-            std::vector<int32_t>(order.begin() + 16, order.begin() + 32)) << "every group has its own shuffle";
+            std::vector<int32_t>(order.begin() + 16, order.begin() + 32))
+      << "every group has its own shuffle";
 }
 
 TEST(DailyOrder, ATableGrownAtItsEndKeepsEveryRiddleOfAFullGroupInPlace) {
@@ -140,7 +143,8 @@ TEST(DailyPuzzleIndex, WalksTheOrderRoundAndUsesTheBundlesListFirst) {
   EXPECT_EQ(DailyPuzzleIndex(0, 40), -1);
   EXPECT_EQ(DailyPuzzleIndex(-7, 40), -1);
   EXPECT_EQ(DailyPuzzleIndex(5, 0), -1);
-  EXPECT_EQ(DailyPuzzleIndex(INT32_MAX, 40), order[static_cast<std::size_t>((INT32_MAX - 1LL) % 40)]);
+  EXPECT_EQ(DailyPuzzleIndex(INT32_MAX, 40),
+            order[static_cast<std::size_t>((INT32_MAX - 1LL) % 40)]);
 
   const std::vector<int32_t> list{7, 3, 39};
   EXPECT_EQ(DailyPuzzleIndex(1, 40, list), 7);
@@ -261,7 +265,8 @@ TEST(PlayStats, CountsSolvesFirstTriesAndEachDateOnce) {
 }
 
 TEST(PlayStats, StarsPerChapterCountSolvedStagesOfKnownChapters) {
-  const std::vector<StageRecord> stages{{0, true}, {0, true}, {0, false}, {2, true}, {5, true}, {-1, true}};
+  const std::vector<StageRecord> stages{{0, true}, {0, true}, {0, false},
+                                        {2, true}, {5, true}, {-1, true}};
   EXPECT_EQ(StarsPerChapter(stages, 3), (std::vector<int32_t>{2, 0, 1}));
   EXPECT_TRUE(StarsPerChapter(stages, 0).empty());
 }

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "core/DailyRiddle.h"
-#include "core/Economy.h"
 #include "core/DailyStatsStore.h"
+#include "core/Economy.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
-#include "platform/Share.h"
 #include "platform/SettingsStore.h"
+#include "platform/Share.h"
 #include "play/DailyPlay.h"
-#include "play/PuzzleScreenFixture.h"
 #include "play/PuzzleNotice.h"
+#include "play/PuzzleScreenFixture.h"
 
 namespace {
 
@@ -28,9 +28,10 @@ class DailyPlayTest : public PuzzleScreenFixture {
     platform::Config::Set("share.pageUrl", "\"https://main.dorimba.id/\"");
     SetDate("2027-01-05");
     std::vector<std::string> riddles;
-    static const char* kAnswers[] = {"KUDA", "SAPI", "KUCING", "ANJING", "BEBEK", "AYAM", "IKAN LELE", "GAJAH",
-                                     "ZEBRA", "SINGA", "ROTI", "NASI", "SATE", "BAKSO", "SOTO AYAM", "TEMPE",
-                                     "TAHU", "BUBUR", "MIE", "KUE"};
+    static const char* kAnswers[] = {"KUDA",  "SAPI",      "KUCING", "ANJING", "BEBEK",
+                                     "AYAM",  "IKAN LELE", "GAJAH",  "ZEBRA",  "SINGA",
+                                     "ROTI",  "NASI",      "SATE",   "BAKSO",  "SOTO AYAM",
+                                     "TEMPE", "TAHU",      "BUBUR",  "MIE",    "KUE"};
     for (int i = 0; i < 20; ++i) riddles.push_back(Riddle(i / 10, i % 10 + 1, kAnswers[i]));
     StartWith(riddles, {Chapter(1, 0), Chapter(2, 40)});
   }
@@ -40,10 +41,12 @@ class DailyPlayTest : public PuzzleScreenFixture {
     PuzzleScreenFixture::TearDown();
   }
 
-  static void SetDate(const char* text, int32_t offsetMinutes = 0, int32_t secondsIntoDay = 12 * 3600) {
+  static void SetDate(const char* text, int32_t offsetMinutes = 0,
+                      int32_t secondsIntoDay = 12 * 3600) {
     const auto date = ParseCalendarDate(text);
     ASSERT_TRUE(date.has_value());
-    platform::Clock::SetFixed({DaysFromCivil(*date) * 86400 + secondsIntoDay - offsetMinutes * 60, offsetMinutes});
+    platform::Clock::SetFixed(
+        {DaysFromCivil(*date) * 86400 + secondsIntoDay - offsetMinutes * 60, offsetMinutes});
   }
 
   void ToTitle() {
@@ -164,11 +167,13 @@ TEST_F(DailyPlayTest, TanyaTemanSharesTheQuestionAndItsBoxesButNeverTheAnswer) {
   ASSERT_TRUE(Visible("button/AskFriend"));
   Press("button/AskFriend");
   const std::string shared = platform::Share::LastShared();
-  EXPECT_NE(shared.find("Tebak AYAM?"), std::string::npos) << shared;  // the fixture's question names it
+  EXPECT_NE(shared.find("Tebak AYAM?"), std::string::npos)
+      << shared;  // the fixture's question names it
   const int32_t given = Screen()._givenLetter;
   ASSERT_GE(given, 0);
   std::string pattern;
-  for (int32_t k = 0; k < 4; ++k) pattern += (k ? " " : "") + (k == given ? std::string(1, "AYAM"[k]) : std::string("_"));
+  for (int32_t k = 0; k < 4; ++k)
+    pattern += (k ? " " : "") + (k == given ? std::string(1, "AYAM"[k]) : std::string("_"));
   EXPECT_NE(shared.find("\n" + pattern + "\n"), std::string::npos) << shared;
   EXPECT_NE(shared.find("https://main.dorimba.id/?tebakan=1-6"), std::string::npos) << shared;
   EXPECT_EQ(State()["lastShared"], shared);
@@ -210,10 +215,11 @@ TEST_F(DailyPlayTest, ThePageIsToldWhichTextTheVisibleShareButtonWouldShare) {
     float width{0.0f};
   } armed;
   int calls = 0;
-  platform::Share::SetArmHandler([&](bool on, const std::string& text, float, float, float width, float) {
-    ++calls;
-    armed = {on, text, width};
-  });
+  platform::Share::SetArmHandler(
+      [&](bool on, const std::string& text, float, float, float width, float) {
+        ++calls;
+        armed = {on, text, width};
+      });
   // A new riddle on screen: the page hears of it in the next frame.
   ASSERT_TRUE(Screen().StartLinked(3));
   RunFrames(2);

@@ -20,8 +20,8 @@ class LinkStartTest : public PuzzleScreenFixture {
     const int64_t midday = DaysFromCivil({2027, 1, 5}) * 86400 + 12 * 3600;
     platform::Clock::SetFixed({midday, 0});
     std::vector<std::string> riddles;
-    static const char* kAnswers[] = {"KUDA", "SAPI", "KUCING", "ANJING", "ROTI", "NASI",
-                                     "SATE", "BAKSO", "MEJA", "KURSI", "PINTU", "LEMARI"};
+    static const char* kAnswers[] = {"KUDA", "SAPI",  "KUCING", "ANJING", "ROTI",  "NASI",
+                                     "SATE", "BAKSO", "MEJA",   "KURSI",  "PINTU", "LEMARI"};
     for (int i = 0; i < 12; ++i) riddles.push_back(Riddle(i / 4, i % 4 + 1, kAnswers[i]));
     LinkStart::SetPending(link);
     StartWith(riddles, {Chapter(1, 0), Chapter(2, 500), Chapter(3, 900)});
@@ -87,10 +87,10 @@ TEST_P(LinkStartBadLinks, OpenTheGameAsUsualWithOneLogLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinkStartBadLinks,
-                         ::testing::Values(BadLink{"?tebakan=4-1"},        // no such LEVEL
-                                           BadLink{"?tebakan=1-9"},        // no such stage
-                                           BadLink{"?tebakan=satu-dua"},   // not numbers
-                                           BadLink{"?harian=0"},           // before the first day
+                         ::testing::Values(BadLink{"?tebakan=4-1"},       // no such LEVEL
+                                           BadLink{"?tebakan=1-9"},       // no such stage
+                                           BadLink{"?tebakan=satu-dua"},  // not numbers
+                                           BadLink{"?harian=0"},          // before the first day
                                            BadLink{"?harian=1&tebakan=1-1"}));
 
 TEST_F(LinkStartTest, AnAddressThatAsksForNoRiddleStartsQuietly) {

@@ -18,7 +18,7 @@ namespace {
 // if not (no Web Share API, or it refused), the text goes to the clipboard and into a box.
 EM_JS(void, dorimba_share_install, (), {
   if (window.dorimbaShare) return;
-  var share = {target: null, taken: null, lastTap: 0};
+  var share = {target: null, taken: null};
   window.dorimbaShare = share;
   function inside(point, rect) {
     return point.clientX >= rect[0] && point.clientX <= rect[0] + rect[2] && point.clientY >= rect[1] &&
@@ -29,12 +29,9 @@ EM_JS(void, dorimba_share_install, (), {
     // Taps on the page's own share box are not the game's.
     if (event.target && event.target.closest && event.target.closest('#dorimba-share')) return;
     if (!target || !window.dorimba || typeof window.dorimba.pageRect !== 'function') return;
-    var point = event.changedTouches && event.changedTouches.length ? event.changedTouches[0] : event;
+    var point = event;
     if (!inside(point, window.dorimba.pageRect(target.rect))) return;
     var now = performance.now();
-    // A touch raises both touchend and pointerup: one tap, one sheet.
-    if (now - share.lastTap < 600) return;
-    share.lastTap = now;
     share.taken = {text: target.text, at: now, how: 'none'};
     if (typeof navigator.share !== 'function') return;
     try {
@@ -48,7 +45,8 @@ EM_JS(void, dorimba_share_install, (), {
       share.taken.how = 'refused';
     }
   }
-  window.addEventListener('touchend', onTap, true);
+  // pointerup alone: one per tap whatever points (a touch would also raise touchend), and the
+  // browser counts it (or the pointerdown before it) as the player's activation.
   window.addEventListener('pointerup', onTap, true);
 });
 
