@@ -185,7 +185,7 @@ void UI_GAME::Describe(nlohmann::json& state) const {
   puzzle["cursor"] = _cursor;
   puzzle["slots"] = _answerSlot;
   puzzle["revealed"] = _indexKeys;
-  puzzle["isCorrect"] = _isCorrect;
+  puzzle["isCorrect"] = _entryClosed;
   puzzle["benar"] = _benar;
   puzzle["stageLabel"] = _tstage != nullptr ? _tstage->Text() : "";
   puzzle["dailyNumber"] = _dailyNumber;

@@ -168,8 +168,10 @@ class UI_GAME : public platform::Component {
   std::vector<InputTextClass*> _inputHintBoxList;
   int32_t _cursor{0};
   int32_t _useHint{0};
-  bool _isCorrect{false};
-  bool _benar{false};
+  // Entry is closed: solved or skipped (and for an empty table). Not "solved": that is _benar.
+  // Formerly _isCorrect; the automation state still reports it as "isCorrect".
+  bool _entryClosed{false};
+  bool _benar{false};  // the right answer was rewarded; guards against a second reward
   int32_t _kirimTebakan{0};
   int32_t _videoOnSkip{3};
   float _animRnd{kFirstIdleActionSeconds};

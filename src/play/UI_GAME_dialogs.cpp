@@ -50,7 +50,7 @@ void UI_GAME::ButtonSkip() {
     ResetGame();
     return;
   }
-  _isCorrect = true;
+  _entryClosed = true;
   const bool stage = GameController::_curGameMode == GAME_MODE::CASUAL && ShownPuzzle() != nullptr;
   AdvanceSequencePosition();
   GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);

@@ -45,7 +45,7 @@ void UI_GAME::KeyDownDelete() {
 
 void UI_GAME::AddText(const std::string& text) {
   const int32_t letters = LetterCount();
-  if (_isCorrect || _cursor >= letters || _cursor < 0) return;
+  if (_entryClosed || _cursor >= letters || _cursor < 0) return;
   CheckTextForward();
   if (_cursor >= letters) return;
   if (_tAnswer != nullptr) _tAnswer->SetText(_tAnswer->Text() + text);
@@ -74,7 +74,7 @@ void UI_GAME::CheckTextForward() {
 
 void UI_GAME::DeleteText() {
   const int32_t letters = LetterCount();
-  if (_isCorrect || _tAnswer == nullptr || _tAnswer->Text().empty()) return;
+  if (_entryClosed || _tAnswer == nullptr || _tAnswer->Text().empty()) return;
   if (_cursor <= 0 || letters == 0) {
     _tAnswer->SetText("");
     return;
@@ -144,7 +144,7 @@ void UI_GAME::CorrectPath() {
   if (GameController::Instance != nullptr) GameController::Instance->RequestInterstitial();
   PayCorrectAnswer();
   SetCorrectAnimation();
-  _isCorrect = true;
+  _entryClosed = true;
   if (_keteranganBox != nullptr) _keteranganBox->SetActive(true);
   if (_keyboard != nullptr) _keyboard->SetActive(false);
   RefreshCursor();
@@ -259,7 +259,7 @@ void UI_GAME::SetCorrectAnimation() {
   if (_dorimbaAnim != nullptr) _dorimbaAnim->Play(GameClips::kDorimbaBenar, 0, 0.0f);
   platform::Audio::Play("sfxCorrect");
   platform::Audio::Play("sfxApplause");
-  _isCorrect = true;
+  _entryClosed = true;
 }
 
 void UI_GAME::OnGoalAnimationComplete() { UpdateProgress(); }

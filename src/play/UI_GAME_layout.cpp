@@ -182,7 +182,7 @@ void UI_GAME::AdvanceSequencePosition() {
 }
 
 void UI_GAME::LoadPuzzle() {
-  _isCorrect = false;
+  _entryClosed = false;
   if (_tAnswer != nullptr) _tAnswer->SetText("");
   const int32_t count = PuzzleCount();
   // The table can change under the screen (a content reload); the order follows it.
@@ -310,7 +310,7 @@ void UI_GAME::ShowUnplayable(const std::string& message) {
   _indexKeys.clear();
   _answerSlot.clear();
   // Nothing can be typed or judged: an empty entry would otherwise equal an empty answer.
-  _isCorrect = true;
+  _entryClosed = true;
 }
 
 void UI_GAME::ClearInputContainer() {
@@ -369,7 +369,7 @@ void UI_GAME::PlaceAnswerRows() {
 
 void UI_GAME::RefreshText() {
   const int32_t letters = LetterCount();
-  if (_isCorrect || _cursor >= letters) return;
+  if (_entryClosed || _cursor >= letters) return;
   for (int32_t k = 0; k < letters; ++k) {
     const auto index = static_cast<std::size_t>(k);
     if (_indexKeys[index] == 1) _inputBoxList[index]->SetText(std::string(1, _answer[index]), true);
@@ -380,7 +380,7 @@ void UI_GAME::RefreshCursor() {
   const int32_t letters = LetterCount();
   // The cursor steps over given letters by itself, so the next letter lands in the first box
   // at or after it that is not given.
-  int32_t target = _isCorrect ? letters : std::max(_cursor, 0);
+  int32_t target = _entryClosed ? letters : std::max(_cursor, 0);
   while (target < letters && _indexKeys[static_cast<std::size_t>(target)] == 1) ++target;
   for (int32_t k = 0; k < static_cast<int32_t>(_inputBoxList.size()); ++k) {
     _inputBoxList[static_cast<std::size_t>(k)]->SetFocused(k == target);

@@ -119,10 +119,10 @@ void UI_GAME::AnnounceShare(int outcome) {
 
 void UI_GAME::RefreshShareButtons() {
   const bool riddle = ShownPuzzle() != nullptr && LetterCount() > 0;
-  _askFriendWanted = riddle && !_isCorrect;
+  _askFriendWanted = riddle && !_entryClosed;
   _shareResultWanted = riddle && _benar;
   ShowShareButtons();
-  _armedText = _benar ? ResultText() : riddle && !_isCorrect ? AskFriendText() : std::string();
+  _armedText = _benar ? ResultText() : riddle && !_entryClosed ? AskFriendText() : std::string();
   _armDirty = true;
 }
 

@@ -338,7 +338,7 @@ TEST_F(TransferPopupTest, EverySolveGivesThePageTheChanceToAskTheBrowserToKeepIt
   for (std::size_t k = 0; k < screen._answer.size(); ++k) {
     if (screen._indexKeys[k] == 0) ASSERT_TRUE(Press(std::string("key/") + screen._answer[k]));
   }
-  ASSERT_TRUE(screen._isCorrect);
+  ASSERT_TRUE(screen._entryClosed);
   EXPECT_EQ(page->asks, 1);
 }
 

@@ -53,7 +53,7 @@ TEST_P(AnswerEntryTest, WalksTheCursorAndJudges) {
   EXPECT_EQ(Screen()._cursor, scenario.cursor);
   EXPECT_EQ(Screen()._tAnswer->Text(), scenario.entered);
   EXPECT_EQ(AnswerRow(), scenario.row);
-  EXPECT_EQ(Screen()._isCorrect, scenario.solved);
+  EXPECT_EQ(Screen()._entryClosed, scenario.solved);
   EXPECT_EQ(Screen()._benar, scenario.solved);
   EXPECT_EQ(Played("sfxCorrect"), scenario.solved ? 1 : 0);
   EXPECT_EQ(Screen()._dorimbaAnim->PlayCount("DorimbaSalah"), scenario.wrongJudgements);
@@ -71,7 +71,7 @@ class AnswerJudgementTest : public PuzzleScreenFixture {};
 TEST_F(AnswerJudgementTest, KeysAfterTheAnswerIsSolvedAreIgnoredButStillClick) {
   StartWith({Riddle(0, 1, "ABC", 1)});
   Type("BC");
-  ASSERT_TRUE(Screen()._isCorrect);
+  ASSERT_TRUE(Screen()._entryClosed);
   // The on-screen keyboard gives way to the explanation; the key operations (a physical
   // keyboard's path in other builds) still ignore the keys.
   EXPECT_FALSE(Visible("key/Q"));
@@ -99,10 +99,10 @@ TEST_F(AnswerJudgementTest, PhysicalKeysPlayThroughTheButtonsThePuzzleScreenBoun
   Press("useCoin/HideDialogUseCoinForHint");
   EXPECT_TRUE(keys.KeyDown(platform::Key::B));
   EXPECT_TRUE(keys.KeyDown(platform::Key::C));
-  ASSERT_TRUE(Screen()._isCorrect);
+  ASSERT_TRUE(Screen()._entryClosed);
   EXPECT_TRUE(keys.KeyDown(platform::Key::Return));
   EXPECT_NE(Screen()._lpz, first);
-  EXPECT_FALSE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._entryClosed);
 }
 
 TEST_F(AnswerJudgementTest, CorrectAnswerPlaysTheSuccessPresentationAndShowsTheExplanation) {
@@ -110,7 +110,7 @@ TEST_F(AnswerJudgementTest, CorrectAnswerPlaysTheSuccessPresentationAndShowsTheE
   EXPECT_EQ(Text("_tKeterangan"), "Karena BATU AKIK.");
   EXPECT_FALSE(Visible("_keteranganBox"));
   Type("ATUAKIK");
-  EXPECT_TRUE(Screen()._isCorrect);
+  EXPECT_TRUE(Screen()._entryClosed);
   EXPECT_EQ(Screen()._dorimbaAnim->CurrentState(), "DorimbaBenar");
   EXPECT_TRUE(Visible("_keteranganBox"));
   EXPECT_TRUE(Visible("button/ButtonLanjutaja"));
@@ -130,7 +130,7 @@ TEST_F(AnswerJudgementTest, ClearTextEmptiesTheEntryAndReentersRevealedLettersAs
   EXPECT_EQ(AnswerRow(), (std::vector<std::string>{"", "", "", ""}));
   EXPECT_EQ(Screen()._indexKeys, (std::vector<int32_t>{0, 1, 0, 0}));
   Type("ACD");
-  EXPECT_TRUE(Screen()._isCorrect);
+  EXPECT_TRUE(Screen()._entryClosed);
 }
 
 TEST_F(AnswerJudgementTest, TheStateReportShowsTheEntry) {

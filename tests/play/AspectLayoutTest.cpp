@@ -220,11 +220,11 @@ TEST_P(AspectLayoutTest, EveryScreenAndPopupStaysOnTheCanvasWithFingerSizedButto
   }
 
   const std::string answer = Screen()._answer;
-  for (std::size_t k = 0; k < answer.size() && !Screen()._isCorrect; ++k) {
+  for (std::size_t k = 0; k < answer.size() && !Screen()._entryClosed; ++k) {
     if (Screen()._indexKeys[k] == 0) Screen().KeyDown(std::string(1, answer[k]));
   }
   RunFrames(2);
-  ASSERT_TRUE(Screen()._isCorrect);
+  ASSERT_TRUE(Screen()._entryClosed);
   CheckScreen("solved riddle");
 
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);

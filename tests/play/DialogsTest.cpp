@@ -22,7 +22,7 @@ class DialogsTest : public PuzzleScreenFixture {
       if (Screen()._indexKeys[k] == 0) letters.push_back(Screen()._answer[k]);
     }
     Type(letters);
-    ASSERT_TRUE(Screen()._isCorrect);
+    ASSERT_TRUE(Screen()._entryClosed);
   }
   // The back key as the window, the page and the driver deliver it: through the key router.
   void BackKey() {
@@ -131,7 +131,7 @@ TEST_F(DialogsTest, ContinueLoadsTheNextRiddleWithEverythingReset) {
   Solve();
   Press("button/ButtonLanjutaja");
   EXPECT_NE(Screen()._lpz, first);
-  EXPECT_FALSE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._entryClosed);
   EXPECT_FALSE(Screen()._benar);
   EXPECT_FALSE(Visible("_keteranganBox"));
   EXPECT_EQ(Screen()._dorimbaAnim->CurrentState(), "dorimbaIdle");
@@ -328,7 +328,7 @@ const OperationCase kOperations[] = {
     {"button/ButtonLanjutaja", "ButtonLanjutaja", [](auto& t) { t.Solve(); },
      [](auto& t) {
        EXPECT_NE(t.Screen()._lpz, t.firstRiddle);
-       EXPECT_FALSE(t.Screen()._isCorrect);
+       EXPECT_FALSE(t.Screen()._entryClosed);
      }},
     {"_buttonSkip", "ButtonSkip", nullptr,
      [](auto& t) {

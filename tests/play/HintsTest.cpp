@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypeRevealTest, ::testing::ValuesIn(kTypeCases),
 
 TEST_F(HintsTest, AOneLetterAnswerIsSolvedWhenItsLetterIsGivenAway) {
   StartWith({Riddle(0, 1, "A", 1)});
-  EXPECT_TRUE(Screen()._isCorrect);
+  EXPECT_TRUE(Screen()._entryClosed);
   EXPECT_TRUE(Screen()._benar);
   EXPECT_EQ(GameController::_hint, 53);
 }

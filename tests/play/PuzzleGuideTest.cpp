@@ -30,7 +30,7 @@ class PuzzleGuideTest : public PuzzleScreenFixture {
       if (Screen()._indexKeys[k] == 0) letters.push_back(Screen()._answer[k]);
     }
     Type(letters);
-    ASSERT_TRUE(Screen()._isCorrect);
+    ASSERT_TRUE(Screen()._entryClosed);
   }
   void BackKey() {
     engine->Keys().KeyDown(platform::Key::Escape);

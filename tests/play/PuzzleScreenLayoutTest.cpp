@@ -73,7 +73,7 @@ class PuzzleScreenLayoutTest : public PuzzleScreenFixture {
 
   void TypeTheAnswer() {
     const std::string answer = Screen()._answer;
-    for (std::size_t k = 0; k < answer.size() && !Screen()._isCorrect; ++k) {
+    for (std::size_t k = 0; k < answer.size() && !Screen()._entryClosed; ++k) {
       if (Screen()._indexKeys[k] == 0) Screen().KeyDown(std::string(1, answer[k]));
     }
   }
@@ -132,7 +132,7 @@ class PuzzleScreenLayoutTest : public PuzzleScreenFixture {
 
   void CheckSolvedPanel(const std::string& answer) {
     SCOPED_TRACE(answer);
-    ASSERT_TRUE(Screen()._isCorrect);
+    ASSERT_TRUE(Screen()._entryClosed);
     const platform::Rect panel = RectOf("_keteranganBox/panel");
     EXPECT_TRUE(Inside(panel, kCanvas));
     for (auto* box : Screen()._inputBoxList) {
@@ -224,7 +224,7 @@ TEST_F(PuzzleScreenLayoutTest, GivenLetterStandsInItsBoxAndTheNextBoxIsMarked) {
   Press("key/delete");
   EXPECT_EQ(focused(), std::vector<int>{0});
   Type("CCAK");
-  EXPECT_TRUE(Screen()._isCorrect);
+  EXPECT_TRUE(Screen()._entryClosed);
   EXPECT_EQ(Screen()._tAnswer->Text(), "CICAK");
   // Entry is closed: no box waits for a letter.
   EXPECT_TRUE(focused().empty());
@@ -236,7 +236,7 @@ TEST_F(PuzzleScreenLayoutTest, GivenLetterStandsInItsBoxAndTheNextBoxIsMarked) {
 TEST_F(PuzzleScreenLayoutTest, SolvedRiddleLeavesOnlyContinueBackAndExitPressable) {
   StartWith({Riddle(0, 1, "ABC", 1), Riddle(0, 2, "DEF", 1)});
   Type(Screen()._answer.substr(1));
-  ASSERT_TRUE(Screen()._isCorrect);
+  ASSERT_TRUE(Screen()._entryClosed);
   const int32_t hints = GameController::_hint;
   const int32_t position = Screen()._pz;
   for (const std::string& id : {"button/ShowDialogUseCoinForHint", "_videoAnim", "button/ShowSendTebakan", "_buttonSkip",
@@ -251,7 +251,7 @@ TEST_F(PuzzleScreenLayoutTest, SolvedRiddleLeavesOnlyContinueBackAndExitPressabl
     EXPECT_EQ(engine->CoveringBlocker(*Find(id)), nullptr) << id << " is covered";
   }
   Press("button/ButtonLanjutaja");
-  EXPECT_FALSE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._entryClosed);
   // The next riddle takes presses again.
   Press("_buttonSkip");
 }
@@ -278,6 +278,6 @@ TEST_F(PuzzleScreenLayoutTest, AWrongEntryShakesBothRowsAndSaysSo) {
   EXPECT_TRUE(Screen()._wrongNotice->Showing());
   for (int k = 0; k < 4; ++k) Press("key/delete");
   Type("AKSO");
-  EXPECT_TRUE(Screen()._isCorrect);
+  EXPECT_TRUE(Screen()._entryClosed);
   EXPECT_FALSE(Screen()._wrongNotice->Showing());
 }

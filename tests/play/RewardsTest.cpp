@@ -23,7 +23,7 @@ class RewardsTest : public PuzzleScreenFixture {
       if (screen._indexKeys[k] == 0) letters.push_back(screen._answer[k]);
     }
     Type(letters);
-    ASSERT_TRUE(Screen()._isCorrect) << "answer " << screen._answer << " not solved";
+    ASSERT_TRUE(Screen()._entryClosed) << "answer " << screen._answer << " not solved";
   }
 
   // A chapter of `count` stages with answers that spell their stage number.

@@ -34,7 +34,7 @@ class StagePlayTest : public PuzzleScreenFixture {
       if (Screen()._indexKeys[k] == 0) letters.push_back(Screen()._answer[k]);
     }
     Type(letters);
-    ASSERT_TRUE(Screen()._isCorrect);
+    ASSERT_TRUE(Screen()._entryClosed);
   }
 };
 
@@ -47,7 +47,7 @@ TEST_F(StagePlayTest, TheFirstStageOfTheFirstChapterIsLabelledAsItsButton) {
   EXPECT_EQ(Screen()._shownPuzzle, 0);
   EXPECT_EQ(GameController::_curGameMode, GAME_MODE::CASUAL);
   EXPECT_EQ(State()["puzzle"]["index"], 0);
-  EXPECT_FALSE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._entryClosed);
 }
 
 TEST_F(StagePlayTest, AStageOfTheSecondChapterShowsItsChapterAndStage) {
@@ -66,7 +66,7 @@ TEST_F(StagePlayTest, ContinueAfterASolvedStageLoadsTheNextStageOfTheChapter) {
   EXPECT_EQ(GameController::_StageSelect, 2);
   EXPECT_EQ(GameController::_puzzleSelectId, 1);
   EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
-  EXPECT_FALSE(Screen()._isCorrect);
+  EXPECT_FALSE(Screen()._entryClosed);
   // Regression: the progress step ran after the stage had been raised and marked the next,
   // unsolved stage complete.
   EXPECT_EQ(Content()._items[0]._complete, 1);
@@ -105,7 +105,7 @@ TEST_F(StagePlayTest, AfterTheLastStageTheGameHoldsAFreshRiddleBehindTheMenus) {
     GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
     EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
     EXPECT_EQ(Text("_tstage"), "RANDOM MODE");
-    EXPECT_FALSE(Screen()._isCorrect);
+    EXPECT_FALSE(Screen()._entryClosed);
     Solve();
     EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
   }
