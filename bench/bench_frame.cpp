@@ -55,8 +55,8 @@ Figures Summarise(std::vector<double> samples) {
 }
 
 void Print(const char* what, const Figures& figures) {
-  std::printf("  %-38s median %6.3f ms   p90 %6.3f ms   worst %6.3f ms\n", what, figures.median, figures.p90,
-              figures.worst);
+  std::printf("  %-38s median %6.3f ms   p90 %6.3f ms   worst %6.3f ms\n", what, figures.median,
+              figures.p90, figures.worst);
 }
 }  // namespace
 
@@ -113,13 +113,15 @@ int main(int argc, char** argv) {
   }
 
   const auto& last = offscreen.Drawer().LastFrame();
-  std::printf("idle puzzle screen, software renderer, 720 x 1280, %d frames (goal: median frame < 2 ms)\n", frames);
+  std::printf(
+      "idle puzzle screen, software renderer, 720 x 1280, %d frames (goal: median frame < 2 ms)\n",
+      frames);
   Print("frame (game step + drawing)", Summarise(total));
   Print("game step", Summarise(step));
   Print("drawing, changed regions only", Summarise(draw));
   Print("drawing, whole frame (for comparison)", Summarise(full));
-  std::printf("  %zu quads a frame, %.1f%% of the canvas redrawn on average, %zu textures held\n", last.items,
-              100.0 * redrawn / frames, last.texturesCached);
+  std::printf("  %zu quads a frame, %.1f%% of the canvas redrawn on average, %zu textures held\n",
+              last.items, 100.0 * redrawn / frames, last.texturesCached);
   std::printf("peak memory (VmHWM): %.1f MB (goal < 80 MB)\n", PeakMegabytes());
   return 0;
 }

@@ -41,8 +41,8 @@ int BareIdle() {
   std::signal(SIGTERM, [](int) { gStop = 1; });
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405, 720,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405,
+                                        720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (renderer == nullptr) return 2;
   SDL_SetRenderDrawColor(renderer, 240, 200, 120, 255);
@@ -179,7 +179,8 @@ Idle Measure(const std::vector<std::string>& arguments, double seconds, pid_t se
     if (!last.empty() && cpu0 >= 0.0 && cpu1 >= 0.0) {
       idle.ok = true;
       idle.cpuPercent = 100.0 * (cpu1 - cpu0) / idle.seconds;
-      if (server0 >= 0.0 && server1 >= 0.0) idle.serverPercent = 100.0 * (server1 - server0) / idle.seconds;
+      if (server0 >= 0.0 && server1 >= 0.0)
+        idle.serverPercent = 100.0 * (server1 - server0) / idle.seconds;
       // Counted from the first riddle to the end, which includes the settling time.
       const double span = idle.seconds + 3.0;
       idle.framesPerSecond = static_cast<double>(frames1 - frames0) / span;
@@ -200,9 +201,10 @@ void Print(const char* name, const Idle& idle, const char* goal) {
     return;
   }
   char server[32] = "  n/a";
-  if (idle.serverPercent >= 0.0) std::snprintf(server, sizeof server, "%5.2f %%", idle.serverPercent);
-  std::printf("  %-34s %6.2f %% of a core, display server %s, %5.1f frames/s, %5.1f shown/s  %s\n", name,
-              idle.cpuPercent, server, idle.framesPerSecond, idle.presentsPerSecond, goal);
+  if (idle.serverPercent >= 0.0)
+    std::snprintf(server, sizeof server, "%5.2f %%", idle.serverPercent);
+  std::printf("  %-34s %6.2f %% of a core, display server %s, %5.1f frames/s, %5.1f shown/s  %s\n",
+              name, idle.cpuPercent, server, idle.framesPerSecond, idle.presentsPerSecond, goal);
 }
 }  // namespace
 
@@ -210,7 +212,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareIdle();
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
-    std::printf("bench_idle: no display; run it under Xvfb (Xvfb :99 -screen 0 720x1280x24 & DISPLAY=:99)\n");
+    std::printf(
+        "bench_idle: no display; run it under Xvfb (Xvfb :99 -screen 0 720x1280x24 & DISPLAY=:99)\n");
     return 0;
   }
   const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 20.0;
@@ -234,10 +237,12 @@ int main(int argc, char** argv) {
     store->SetInt(PlayerSettings::kMotionKey, static_cast<int32_t>(MotionSetting::Kurangi));
     store->Flush();
   }
-  const Idle atNormal = Measure({DORIMBA_GAME_BINARY, "--save-dir", normal.string(), "--config", config.string()},
-                                seconds, server);
-  const Idle atKurangi = Measure({DORIMBA_GAME_BINARY, "--save-dir", still.string(), "--config", config.string()},
-                                 seconds, server);
+  const Idle atNormal =
+      Measure({DORIMBA_GAME_BINARY, "--save-dir", normal.string(), "--config", config.string()},
+              seconds, server);
+  const Idle atKurangi =
+      Measure({DORIMBA_GAME_BINARY, "--save-dir", still.string(), "--config", config.string()},
+              seconds, server);
   std::filesystem::remove_all(folder);
   std::printf("%.0f s of nobody touching the puzzle screen, on DISPLAY=%s\n", seconds, display);
   Print("bare SDL2 window waiting on events", bare, "(reference)");

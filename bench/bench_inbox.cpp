@@ -44,7 +44,8 @@ struct Inbox {
 Inbox StartInbox(const std::filesystem::path& folder) {
   const std::filesystem::path config = folder / "bench-settings.json";
   std::filesystem::create_directories(folder);
-  std::ofstream(config) << "{\"inbox.trustedProxy\": \"127.0.0.1\", \"inbox.postsPerWindow\": 1000000}";
+  std::ofstream(config)
+      << "{\"inbox.trustedProxy\": \"127.0.0.1\", \"inbox.postsPerWindow\": 1000000}";
   int pipeEnds[2];
   Inbox inbox;
   if (::pipe(pipeEnds) != 0) return inbox;
@@ -52,8 +53,15 @@ Inbox StartInbox(const std::filesystem::path& folder) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  std::vector<std::string> arguments = {DORIMBA_CONTENT_TOOL, "inbox", (folder / "inbox").string(), "--port", "0",
-                                        "--data-dir", DORIMBA_DATA_DIR, "--config", config.string()};
+  std::vector<std::string> arguments = {DORIMBA_CONTENT_TOOL,
+                                        "inbox",
+                                        (folder / "inbox").string(),
+                                        "--port",
+                                        "0",
+                                        "--data-dir",
+                                        DORIMBA_DATA_DIR,
+                                        "--config",
+                                        config.string()};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -62,7 +70,9 @@ Inbox StartInbox(const std::filesystem::path& folder) {
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  if (posix_spawn(&inbox.pid, DORIMBA_CONTENT_TOOL, &actions, nullptr, argv.data(), envp.data()) != 0) inbox.pid = -1;
+  if (posix_spawn(&inbox.pid, DORIMBA_CONTENT_TOOL, &actions, nullptr, argv.data(), envp.data()) !=
+      0)
+    inbox.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   std::string text;
@@ -92,7 +102,8 @@ void StopInbox(const Inbox& inbox) {
 }  // namespace
 
 int main() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dorimba-bench-inbox-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "dorimba-bench-inbox-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const std::filesystem::path folder = pattern;
   const Inbox inbox = StartInbox(folder);
@@ -113,11 +124,14 @@ int main() {
       http.set_tcp_nodelay(true);  // as the game's client (libcurl) does
       for (int post = 0; post < kPostsPerClient; ++post) {
         const int number = client * kPostsPerClient + post;
-        const std::string body = KirimTebakanController::FormBody(StructTebakanKiriman(
-            "Pemain " + std::to_string(number), "Apa yang dikirim pemain nomor " + std::to_string(number) + "?",
-            "tebakan", "Karena dikirim."));
-        const std::string address = "10.0." + std::to_string(number / 250) + "." + std::to_string(number % 250);
-        const auto reply = http.Post("/kirim", {{"X-Forwarded-For", address}}, body, "application/x-www-form-urlencoded");
+        const std::string body = KirimTebakanController::FormBody(
+            StructTebakanKiriman("Pemain " + std::to_string(number),
+                                 "Apa yang dikirim pemain nomor " + std::to_string(number) + "?",
+                                 "tebakan", "Karena dikirim."));
+        const std::string address =
+            "10.0." + std::to_string(number / 250) + "." + std::to_string(number % 250);
+        const auto reply = http.Post("/kirim", {{"X-Forwarded-For", address}}, body,
+                                     "application/x-www-form-urlencoded");
         (reply && reply->status == 201 ? accepted : failed)++;
       }
     });
@@ -132,7 +146,8 @@ int main() {
   std::size_t pageBytes = 0;
   for (int run = 0; run < 5; ++run) {
     const auto begin = Clock::now();
-    const auto page = moderator.Get("/moderasi", {{"Authorization", std::string("Bearer ") + kToken}});
+    const auto page =
+        moderator.Get("/moderasi", {{"Authorization", std::string("Bearer ") + kToken}});
     pageMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     if (page) pageBytes = page->body.size();
   }
@@ -145,13 +160,14 @@ int main() {
   std::error_code error;
   std::filesystem::remove_all(folder, error);
 
-  std::printf("inbox posts on loopback: %d clients x %d riddle posts, %d taken, %d refused, %.2f s\n", kClients,
-              kPostsPerClient, accepted.load(), failed.load(), seconds);
+  std::printf(
+      "inbox posts on loopback: %d clients x %d riddle posts, %d taken, %d refused, %.2f s\n",
+      kClients, kPostsPerClient, accepted.load(), failed.load(), seconds);
   std::printf("  %.0f posts/s (goal: at least %.0f posts/s) %s\n", rate, kGoalPostsPerSecond,
               rate >= kGoalPostsPerSecond && failed == 0 ? "met" : "NOT MET");
   std::printf("  database after them: %.1f KiB (%.0f bytes a riddle)\n", databaseBytes / 1024.0,
               accepted > 0 ? static_cast<double>(databaseBytes) / accepted : 0.0);
-  std::printf("moderation page with %d waiting: median %.1f ms, %zu bytes\n", accepted.load(), pageMs[pageMs.size() / 2],
-              pageBytes);
+  std::printf("moderation page with %d waiting: median %.1f ms, %zu bytes\n", accepted.load(),
+              pageMs[pageMs.size() / 2], pageBytes);
   return 0;
 }

@@ -97,7 +97,8 @@ Start RunStart() {
     }
     runner.RunFrames(1);  // the game scene's start steps
     start.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    if (GameContentManager::Instance != nullptr) start.riddles = GameContentManager::Instance->_items.size();
+    if (GameContentManager::Instance != nullptr)
+      start.riddles = GameContentManager::Instance->_items.size();
   }
   return start;
 }
@@ -133,7 +134,8 @@ Series RunStarts() {
 
 int main() {
   platform::Log::SetQuiet(true);
-  std::string folder = (std::filesystem::temp_directory_path() / "dorimba-bench-loading-XXXXXX").string();
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "dorimba-bench-loading-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr) {
     std::fprintf(stderr, "cannot make a temporary folder\n");
     return 1;
@@ -190,9 +192,10 @@ int main() {
   const std::string storedBytes = *platform::Resources::ReadFile(stored);
   std::vector<PuzzleTebakanClass> table;
   const double openBundle = MedianSeconds([&] {
-    auto bundle =
-        platform::Bundle::FromZipBytes(storedBytes, platform::BundleCache::kDefaultMaxBytes, &error);
-    if (!bundle || !bundle->LoadText(kAssetName)) std::fprintf(stderr, "stored bundle unreadable\n");
+    auto bundle = platform::Bundle::FromZipBytes(storedBytes,
+                                                 platform::BundleCache::kDefaultMaxBytes, &error);
+    if (!bundle || !bundle->LoadText(kAssetName))
+      std::fprintf(stderr, "stored bundle unreadable\n");
   });
   const double parse = MedianSeconds([&] { table = LoadPuzzleData(quiz); });
   const double playability = MedianSeconds([&] {
@@ -204,26 +207,31 @@ int main() {
   listener.join();
   std::filesystem::remove_all(folder);
 
-  std::printf("start to game scene, median of %d (frames paced to real time while a request is in flight)\n",
-              kRuns);
-  std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "first start (downloads the bundle)",
-              download.seconds * 1e3, static_cast<unsigned long long>(download.frames), download.riddles);
+  std::printf(
+      "start to game scene, median of %d (frames paced to real time while a request is in flight)\n",
+      kRuns);
+  std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n",
+              "first start (downloads the bundle)", download.seconds * 1e3,
+              static_cast<unsigned long long>(download.frames), download.riddles);
   std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles%s\n", "stored bundle of 20,000 riddles",
-              cached.medianSeconds * 1e3, static_cast<unsigned long long>(cached.frames), cached.riddles,
-              servedFromCache ? "" : "  (NOT served from the stored copy)");
-  std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "stored bundle of the built-in riddles",
-              small.medianSeconds * 1e3, static_cast<unsigned long long>(small.frames), small.riddles);
+              cached.medianSeconds * 1e3, static_cast<unsigned long long>(cached.frames),
+              cached.riddles, servedFromCache ? "" : "  (NOT served from the stored copy)");
+  std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n",
+              "stored bundle of the built-in riddles", small.medianSeconds * 1e3,
+              static_cast<unsigned long long>(small.frames), small.riddles);
   std::printf("  %-40s %9.1f ms  %4llu frames  %6zu riddles\n", "offline, built-in table",
-              builtIn.medianSeconds * 1e3, static_cast<unsigned long long>(builtIn.frames), builtIn.riddles);
+              builtIn.medianSeconds * 1e3, static_cast<unsigned long long>(builtIn.frames),
+              builtIn.riddles);
   std::printf(
       "  ratio stored 20,000 / offline built-in: %.1fx; stored 20,000 / stored built-in riddles: %.1fx\n",
       cached.medianSeconds / builtIn.medianSeconds, cached.medianSeconds / small.medianSeconds);
-  std::printf("parts of the stored-bundle start (%zu bytes zipped, %zu bytes of text)\n", storedBytes.size(),
-              quiz.size());
+  std::printf("parts of the stored-bundle start (%zu bytes zipped, %zu bytes of text)\n",
+              storedBytes.size(), quiz.size());
   std::printf("  %-40s %9.1f ms\n", "open and check the zip, take the text", openBundle * 1e3);
   std::printf("  %-40s %9.1f ms\n", "strict parse of 20,000 riddles", parse * 1e3);
   // The start itself stops at the first playable riddle; the full check is what the content
   // tool's lint runs over a table of this size.
-  std::printf("  %-40s %9.1f ms  (the content tool's lint)\n", "full playability check of 20,000", playability * 1e3);
+  std::printf("  %-40s %9.1f ms  (the content tool's lint)\n", "full playability check of 20,000",
+              playability * 1e3);
   return servedFromCache && cached.riddles == static_cast<std::size_t>(kRiddles) ? 0 : 1;
 }

@@ -158,19 +158,24 @@ int main() {
 
   const double startMedian = Median(startTimes);
   const double pressMedian = Median(pressTimes);
-  std::printf("StartGame + first ResetGame, %d riddles: median %.2f ms, best %.2f ms (goal < 20 ms: %s)\n",
-              kRiddles, startMedian, *std::min_element(startTimes.begin(), startTimes.end()),
-              startMedian < 20.0 ? "met" : "missed");
-  std::printf("key press, letter entered and compared: median %.2f us (goal < 20 us: %s)\n", pressMedian,
-              pressMedian < 20.0 ? "met" : "missed");
-  std::printf("key press completing a wrong entry (judged wrong): median %.2f us (goal < 20 us: %s)\n",
-              wrongPress, wrongPress < 20.0 ? "met" : "missed");
-  std::printf("key press completing the right answer (rewards, progress, store in memory): median %.2f us (goal < 20 us: %s)\n",
-              correctPress, correctPress < 20.0 ? "met" : "missed");
-  std::printf("key press completing the right answer, store on disk (flushed per solve): median %.2f us\n",
-              correctPressOnDisk);
-  std::printf("shuffle of %d riddles: Fisher-Yates %.2f ms, draw-until-unused %.1f ms (%zu, %zu entries)\n",
-              kRedrawRiddles, shuffleMs, redrawMs, shuffled.size(), redrawn.size());
+  std::printf(
+      "StartGame + first ResetGame, %d riddles: median %.2f ms, best %.2f ms (goal < 20 ms: %s)\n",
+      kRiddles, startMedian, *std::min_element(startTimes.begin(), startTimes.end()),
+      startMedian < 20.0 ? "met" : "missed");
+  std::printf("key press, letter entered and compared: median %.2f us (goal < 20 us: %s)\n",
+              pressMedian, pressMedian < 20.0 ? "met" : "missed");
+  std::printf(
+      "key press completing a wrong entry (judged wrong): median %.2f us (goal < 20 us: %s)\n",
+      wrongPress, wrongPress < 20.0 ? "met" : "missed");
+  std::printf(
+      "key press completing the right answer (rewards, progress, store in memory): median %.2f us (goal < 20 us: %s)\n",
+      correctPress, correctPress < 20.0 ? "met" : "missed");
+  std::printf(
+      "key press completing the right answer, store on disk (flushed per solve): median %.2f us\n",
+      correctPressOnDisk);
+  std::printf(
+      "shuffle of %d riddles: Fisher-Yates %.2f ms, draw-until-unused %.1f ms (%zu, %zu entries)\n",
+      kRedrawRiddles, shuffleMs, redrawMs, shuffled.size(), redrawn.size());
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -38,8 +38,10 @@ int main() {
   // Half of the riddles have stored flags, as after a long time of play.
   for (int i = 0; i < kRiddles; i += 2) {
     const auto& riddle = content->_items[static_cast<std::size_t>(i)];
-    platform::Settings().SetInt(SaveDataManager::PuzzleUnlockedKey(riddle._chapterId, riddle._id), 1);
-    platform::Settings().SetInt(SaveDataManager::PuzzleCompleteKey(riddle._chapterId, riddle._id), 1);
+    platform::Settings().SetInt(SaveDataManager::PuzzleUnlockedKey(riddle._chapterId, riddle._id),
+                                1);
+    platform::Settings().SetInt(SaveDataManager::PuzzleCompleteKey(riddle._chapterId, riddle._id),
+                                1);
   }
   platform::Settings().Flush();
   // Measure as at a game start: the store freshly opened from its file.
@@ -54,9 +56,10 @@ int main() {
     platform::Settings().Flush();
   }
   std::sort(times.begin(), times.end());
-  std::printf("LoadDataProgression over %d riddles (%zu stored keys): median %.1f ms, best %.1f ms (goal < 100 ms: %s)\n",
-              kRiddles, platform::Settings().Size(), times[kRuns / 2], times.front(),
-              times[kRuns / 2] < 100.0 ? "met" : "missed");
+  std::printf(
+      "LoadDataProgression over %d riddles (%zu stored keys): median %.1f ms, best %.1f ms (goal < 100 ms: %s)\n",
+      kRiddles, platform::Settings().Size(), times[kRuns / 2], times.front(),
+      times[kRuns / 2] < 100.0 ? "met" : "missed");
   platform::InstallSettings(platform::SettingsStore::InMemory());
   std::filesystem::remove_all(folder);
   return 0;

@@ -7,16 +7,16 @@
 //   bench_startup [RUNS]     (default 7)
 
 #include <SDL2/SDL.h>
-#include <httplib.h>
 #include <fcntl.h>
+#include <httplib.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,11 +42,13 @@ int BareFrame(bool software) {
     std::fprintf(stderr, "bare: %s\n", SDL_GetError());
     return 2;
   }
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405, 720,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  const Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 405,
+                                        720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 flags =
+      software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
-  if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr && window != nullptr)
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     std::fprintf(stderr, "bare: %s\n", SDL_GetError());
     return 2;
@@ -97,7 +99,8 @@ Run TimeUntilLine(const std::vector<std::string>& arguments, const std::string& 
     const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
     if (got <= 0) break;
     output.append(buffer, static_cast<std::size_t>(got));
-    if (const std::size_t at = output.find(marker); at != std::string::npos && output.find('\n', at) != std::string::npos) {
+    if (const std::size_t at = output.find(marker);
+        at != std::string::npos && output.find('\n', at) != std::string::npos) {
       run.ok = true;
       run.line = output.substr(at, output.find('\n', at) - at);
       run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -118,7 +121,6 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-
 // A quiz table of `riddles` playable riddles over the built-in chapters.
 std::string MakeQuizText(int riddles) {
   constexpr int kChapters = 6;
@@ -129,9 +131,11 @@ std::string MakeQuizText(int riddles) {
   const int perChapter = (riddles + kChapters - 1) / kChapters;
   for (int index = 0; index < riddles; ++index) {
     std::string answer = "TEBAK ";
-    for (int code = index, letter = 0; letter < 4; ++letter, code /= 26) answer += static_cast<char>('A' + code % 26);
-    text += "{\"Id\":" + std::to_string(index % perChapter + 1) + ",\"ChapterId\":" + std::to_string(index / perChapter) +
-            ",\"Jawaban\":\"" + answer + "\",\"Pertanyaan\":\"" + questions[index % 3] +
+    for (int code = index, letter = 0; letter < 4; ++letter, code /= 26)
+      answer += static_cast<char>('A' + code % 26);
+    text += "{\"Id\":" + std::to_string(index % perChapter + 1) +
+            ",\"ChapterId\":" + std::to_string(index / perChapter) + ",\"Jawaban\":\"" + answer +
+            "\",\"Pertanyaan\":\"" + questions[index % 3] +
             "\",\"Type Tebakan\":1,\"Keterangan\":\"Karena jawabannya " + answer +
             ", tentu saja.\",\"Pengirim\":\"ADMIN\"}";
     text += index + 1 < riddles ? ",\n" : "\n";
@@ -144,7 +148,8 @@ std::filesystem::path DataWithQuiz(const std::filesystem::path& folder, const st
   const std::filesystem::path source = std::filesystem::path(DORIMBA_SOURCE_DIR) / "data";
   std::filesystem::create_directories(folder / "Database");
   for (const auto& entry : std::filesystem::directory_iterator(source)) {
-    if (entry.path().filename() != "Database") std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    if (entry.path().filename() != "Database")
+      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
   }
   for (const auto& entry : std::filesystem::directory_iterator(source / "Database")) {
     if (entry.path().filename() != "ttsDorimbaData.json") {
@@ -172,12 +177,13 @@ int main(int argc, char** argv) {
   }
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
-    std::printf("bench_startup: no display; run it under Xvfb (Xvfb :99 -screen 0 720x1280x24 & DISPLAY=:99)\n");
+    std::printf(
+        "bench_startup: no display; run it under Xvfb (Xvfb :99 -screen 0 720x1280x24 & DISPLAY=:99)\n");
     return 0;
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("dorimba-bench-startup-" + std::to_string(getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("dorimba-bench-startup-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const auto config = folder / "offline.json";
   std::ofstream(config) << "{\"network.forceOffline\": true}\n";
@@ -187,7 +193,8 @@ int main(int argc, char** argv) {
   // A content server on loopback that answers at once, with the built-in table as its bundle.
   httplib::Server server;
   server.set_keep_alive_max_count(1);
-  const std::string builtIn = ReadFile(std::filesystem::path(DORIMBA_SOURCE_DIR) / "data/Database/ttsDorimbaData.json");
+  const std::string builtIn =
+      ReadFile(std::filesystem::path(DORIMBA_SOURCE_DIR) / "data/Database/ttsDorimbaData.json");
   const std::string bundle = platform::MakeZipBytes({{"ttsDorimbaData.json", builtIn}});
   server.Get("/version.txt", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("ManifestFileVersion: 0\nCRC: 470011\n", "text/plain");
@@ -204,7 +211,9 @@ int main(int argc, char** argv) {
   constexpr int kLargeTable = 200'000;
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const auto largeData = folder / "large-data";
-  if (std::system(("'" + self + "' --write-data '" + largeData.string() + "' " + std::to_string(kLargeTable)).c_str()) != 0) {
+  if (std::system(("'" + self + "' --write-data '" + largeData.string() + "' " +
+                   std::to_string(kLargeTable))
+                      .c_str()) != 0) {
     std::printf("bench_startup: the large table could not be written\n");
     return 1;
   }
@@ -224,23 +233,26 @@ int main(int argc, char** argv) {
     const Run bareSoftwareRun = TimeUntilLine({self, "--bare-software"}, "first-frame");
     // A fresh save folder each time: the first start of a new player, then a returning one.
     const auto save = folder / ("save" + std::to_string(i));
-    const std::vector<std::string> gameArguments{DORIMBA_GAME_BINARY, "--save-dir", save.string(), "--config",
-                                                 config.string()};
+    const std::vector<std::string> gameArguments{DORIMBA_GAME_BINARY, "--save-dir", save.string(),
+                                                 "--config", config.string()};
     const Run first = TimeUntilLine(gameArguments, "first-riddle-frame");
     const Run again = TimeUntilLine(gameArguments, "first-riddle-frame");
     const auto onlineSave = folder / ("online" + std::to_string(i));
-    const std::vector<std::string> onlineArguments{DORIMBA_GAME_BINARY, "--save-dir", onlineSave.string(),
-                                                   "--config", online.string()};
+    const std::vector<std::string> onlineArguments{
+        DORIMBA_GAME_BINARY, "--save-dir", onlineSave.string(), "--config", online.string()};
     const Run onlineFirstRun = TimeUntilLine(onlineArguments, "first-riddle-frame");
     const Run onlineAgainRun = TimeUntilLine(onlineArguments, "first-riddle-frame");
     const auto largeSave = folder / ("large" + std::to_string(i));
-    const std::vector<std::string> largeArguments{DORIMBA_GAME_BINARY, "--save-dir", largeSave.string(), "--config",
-                                                  config.string(), "--data-dir", largeData.string()};
-    (void)TimeUntilLine(largeArguments, "first-riddle-frame");  // its first start keeps the pictures
+    const std::vector<std::string> largeArguments{
+        DORIMBA_GAME_BINARY, "--save-dir", largeSave.string(), "--config",
+        config.string(),     "--data-dir", largeData.string()};
+    (void)TimeUntilLine(largeArguments,
+                        "first-riddle-frame");  // its first start keeps the pictures
     const Run largeRun = TimeUntilLine(largeArguments, "first-riddle-frame");
-    if (!bareRun.ok || !bareSoftwareRun.ok || !first.ok || !again.ok || !onlineFirstRun.ok || !onlineAgainRun.ok ||
-        !largeRun.ok) {
-      std::printf("bench_startup: run %d did not reach its first frame within %.0f s\n", i, kTimeoutSeconds);
+    if (!bareRun.ok || !bareSoftwareRun.ok || !first.ok || !again.ok || !onlineFirstRun.ok ||
+        !onlineAgainRun.ok || !largeRun.ok) {
+      std::printf("bench_startup: run %d did not reach its first frame within %.0f s\n", i,
+                  kTimeoutSeconds);
       ok = false;
       break;
     }
@@ -262,17 +274,24 @@ int main(int argc, char** argv) {
   const double offline = Median(game);
   std::printf("start to first frame, median of %d runs on DISPLAY=%s\n", runs, display);
   std::printf("  bare SDL2 window, one frame (GPU)    %7.1f ms\n", Median(bare));
-  std::printf("  bare SDL2 window, one frame (CPU)    %7.1f ms  (the game's default way of drawing)\n",
-              Median(bareSoftware));
-  std::printf("  Dorimba, first riddle on screen      %7.1f ms  (returning player, offline) = %.2fx the bare window (goal <= 1.5x)\n",
-              offline, offline / Median(bareSoftware));
-  std::printf("  Dorimba, first riddle, first start   %7.1f ms  (new save folder, offline)\n", Median(gameFirstStart));
-  std::printf("  with a content server on loopback    %7.1f ms  (returning, bundle stored) = %.2fx offline (goal <= 1.3x)\n",
-              Median(onlineAgain), Median(onlineAgain) / offline);
-  std::printf("  same, first start                    %7.1f ms  (downloads the bundle) = %.2fx the offline first start\n",
-              Median(onlineFirst), Median(onlineFirst) / Median(gameFirstStart));
-  std::printf("  a built-in table of %d riddles %7.1f ms  peak %.1f MB (goal <= 250 ms, 150 MB; %zu riddles: %.1f ms, %.1f MB)\n",
-              kLargeTable, Median(large), largePeak, static_cast<std::size_t>(360), offline, gamePeak);
-  std::printf("  the riddle is in frame %ld: the start-up scenes take %ld frames\n", riddleFrame, riddleFrame - 1);
+  std::printf(
+      "  bare SDL2 window, one frame (CPU)    %7.1f ms  (the game's default way of drawing)\n",
+      Median(bareSoftware));
+  std::printf(
+      "  Dorimba, first riddle on screen      %7.1f ms  (returning player, offline) = %.2fx the bare window (goal <= 1.5x)\n",
+      offline, offline / Median(bareSoftware));
+  std::printf("  Dorimba, first riddle, first start   %7.1f ms  (new save folder, offline)\n",
+              Median(gameFirstStart));
+  std::printf(
+      "  with a content server on loopback    %7.1f ms  (returning, bundle stored) = %.2fx offline (goal <= 1.3x)\n",
+      Median(onlineAgain), Median(onlineAgain) / offline);
+  std::printf(
+      "  same, first start                    %7.1f ms  (downloads the bundle) = %.2fx the offline first start\n",
+      Median(onlineFirst), Median(onlineFirst) / Median(gameFirstStart));
+  std::printf(
+      "  a built-in table of %d riddles %7.1f ms  peak %.1f MB (goal <= 250 ms, 150 MB; %zu riddles: %.1f ms, %.1f MB)\n",
+      kLargeTable, Median(large), largePeak, static_cast<std::size_t>(360), offline, gamePeak);
+  std::printf("  the riddle is in frame %ld: the start-up scenes take %ld frames\n", riddleFrame,
+              riddleFrame - 1);
   return 0;
 }

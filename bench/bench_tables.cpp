@@ -34,8 +34,9 @@ const char* const kSubjects[] = {"kucing", "ayam",  "bebek", "sapi",         "ka
 const char* const kThings[] = {"rumah",  "pintu",       "jendela", "meja",     "kursi",
                                "buku",   "pensil",      "sepatu",  "topi",     "payung",
                                "sepeda", "jam dinding", "kulkas",  "televisi", "kompor"};
-const char* const kVerbs[] = {"makan",    "minum",    "tidur",  "berlari", "menangis", "tertawa", "terbang",
-                              "berenang", "menyanyi", "menari", "membaca", "menulis",  "berjalan"};
+const char* const kVerbs[] = {"makan",   "minum",   "tidur",    "berlari",  "menangis",
+                              "tertawa", "terbang", "berenang", "menyanyi", "menari",
+                              "membaca", "menulis", "berjalan"};
 const char* const kPlaces[] = {"di pasar",      "di sekolah",      "di sawah", "di kota",
                                "di hutan",      "di laut",         "di dapur", "di atas genteng",
                                "di bawah meja", "di pinggir jalan"};
@@ -62,8 +63,9 @@ std::string MakeQuizText() {
   for (int i = 0; i < kRiddles; ++i) {
     const int chapter = i / kRiddlesPerChapter;
     const int stage = i % kRiddlesPerChapter + 1;
-    std::string question = std::string("Apa yang ") + Pick(random, kVerbs) + " " + Pick(random, kPlaces) +
-                           " tapi tidak punya " + Pick(random, kThings) + "?";
+    std::string question = std::string("Apa yang ") + Pick(random, kVerbs) + " " +
+                           Pick(random, kPlaces) + " tapi tidak punya " + Pick(random, kThings) +
+                           "?";
     if (i % 7 == 0) question += "\\nPetunjuk: bukan " + std::string(Pick(random, kSubjects)) + "!";
     std::string explanation = std::string("Karena ") + Pick(random, kSubjects) + " suka " +
                               Pick(random, kVerbs) + " " + Pick(random, kPlaces) + ".";
@@ -112,7 +114,8 @@ std::vector<PuzzleTebakanClass> CopyRecords(const std::vector<PuzzleTebakanClass
 }
 
 // simdjson's own on-demand walk over every value, building nothing.
-std::size_t TouchEveryValue(simdjson::ondemand::parser& parser, const simdjson::padded_string& text) {
+std::size_t TouchEveryValue(simdjson::ondemand::parser& parser,
+                            const simdjson::padded_string& text) {
   std::size_t touched = 0;
   simdjson::ondemand::document document = parser.iterate(text);
   for (simdjson::ondemand::object element : document.get_array()) {
@@ -186,7 +189,8 @@ int main() {
   // string, which pays a padded copy on every call, is shown beside it.
   const TableText paddedText(text);
   const Timing reader = Measure(kReaderRuns, [&] { return LoadPuzzleData(paddedText); });
-  const Timing readerOfString = Measure(kReaderRuns, [&] { return LoadPuzzleData(std::string_view(text)); });
+  const Timing readerOfString =
+      Measure(kReaderRuns, [&] { return LoadPuzzleData(std::string_view(text)); });
   const Timing nlohmann = Measure(kNlohmannRuns, [&] {
     std::vector<PuzzleTebakanClass> records = LoadWithNlohmann(text);
     if (records.size() != table.size() || records.back()._keterangan != table.back()._keterangan) {
@@ -234,9 +238,9 @@ int main() {
   const double speedUp = nlohmann.median / reader.median;
   std::printf("reader vs nlohmann reading: %.1fx faster (goal >= %.0fx): %s\n", speedUp,
               kMinimumSpeedUpOverNlohmann, verdict(speedUp >= kMinimumSpeedUpOverNlohmann));
-  for (const auto& [name, pass] :
-       {std::pair{"DOM parse, warm parser", domParse}, std::pair{"on-demand walk, warm parser", onDemand},
-        std::pair{"one-off DOM parse", oneOffParse}}) {
+  for (const auto& [name, pass] : {std::pair{"DOM parse, warm parser", domParse},
+                                   std::pair{"on-demand walk, warm parser", onDemand},
+                                   std::pair{"one-off DOM parse", oneOffParse}}) {
     const double ratio = reader.median / pass.median;
     std::printf("reader vs simdjson %s: %.2fx its time (goal <= %.1fx): %s\n", name, ratio,
                 kMaximumSlowDownOverParse, verdict(ratio <= kMaximumSlowDownOverParse));

@@ -9,15 +9,16 @@
 #include "platform/Log.h"
 
 namespace {
-const platform::ConfigSetting kTime{"fuzz.seconds", "5", "a time setting with a range", 0.25, 600.0};
+const platform::ConfigSetting kTime{"fuzz.seconds", "5", "a time setting with a range", 0.25,
+                                    600.0};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::Log::SetQuiet(true);
   platform::Config::Clear();
   std::string error;
-  const bool loaded =
-      platform::Config::LoadText(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  const bool loaded = platform::Config::LoadText(
+      std::string_view(reinterpret_cast<const char*>(data), size), &error);
   if (!loaded && error.empty()) __builtin_trap();
   (void)platform::Config::ReportUnknownKeys();
   const double seconds = kTime.Number();

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto byte = static_cast<unsigned char>(escaped[i]);
     if (byte <= 32 || byte > 126) std::abort();
     if (escaped[i] != '%') {
-      if (std::string_view("!\"#$&'+,/:;<=>?@[\\]^`{|}").find(escaped[i]) != std::string_view::npos) std::abort();
+      if (std::string_view("!\"#$&'+,/:;<=>?@[\\]^`{|}").find(escaped[i]) != std::string_view::npos)
+        std::abort();
       decoded.push_back(escaped[i]);
       continue;
     }

@@ -32,7 +32,8 @@ void Accepted(const ProgressCode::Decoded& decoded) {
   if (ProgressCode::Collect(progress, TableBounds()) != progress) std::abort();
   const auto again = ProgressCode::Decode(ProgressCode::Encode(progress), TableBounds());
   if (!again.ok() || *again.progress != progress) std::abort();
-  const auto file = ProgressCode::FromFile(ProgressCode::ToFile(progress, "2027-01-01"), TableBounds());
+  const auto file =
+      ProgressCode::FromFile(ProgressCode::ToFile(progress, "2027-01-01"), TableBounds());
   if (!file.ok() || *file.progress != progress) std::abort();
   (void)ProgressCode::Summary(progress, TableBounds());
 }

@@ -14,14 +14,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::Log::SetQuiet(true);
   static const auto folder = [] {
-    auto path = std::filesystem::temp_directory_path() / ("dorimba-fuzz-store-" + std::to_string(::getpid()));
+    auto path = std::filesystem::temp_directory_path() /
+                ("dorimba-fuzz-store-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path;
   }();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const auto file = folder / "settings.db";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   {
     auto store = platform::SettingsStore::Open(file);
     (void)store->GetInt("save_hint", 50);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "content/Playability.h"
 #include "content/TableReader.h"
@@ -31,18 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<PuzzleTebakanClass> padded = LoadPuzzleData(TableText(text));
     if (!plain || padded.size() != plain->size()) std::abort();
     for (std::size_t i = 0; i < padded.size(); ++i) {
-      if (padded[i]._question != (*plain)[i]._question || padded[i]._pengirim != (*plain)[i]._pengirim) std::abort();
+      if (padded[i]._question != (*plain)[i]._question ||
+          padded[i]._pengirim != (*plain)[i]._pengirim)
+        std::abort();
     }
   } catch (const TableError& error) {
     if (plain || plainFault != error.what()) std::abort();
   }
   try {
     (void)CheckChapterTable(LoadChapterData(text));
-  } catch (const TableError&) {
-  }
+  } catch (const TableError&) {}
   try {
     (void)LoadPuzzleClassData(text);
-  } catch (const TableError&) {
-  }
+  } catch (const TableError&) {}
   return 0;
 }

@@ -7,7 +7,6 @@
 
 #include "app/Automation.h"
 #include "app/Windowed.h"
-#include "play/LinkStart.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
@@ -21,6 +20,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Version.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "play/LinkStart.h"
 
 namespace Log = platform::Log;
 
@@ -81,14 +81,15 @@ bool App::Initialise(std::string* error) {
   if (_options.listSettings) {
     // Listing the settings reads and writes nothing of the player's: no folder is made.
   } else if (_saveDir.empty()) {
-    Log::Error("neither XDG_DATA_HOME nor HOME is set: progress is kept in memory only and lost at exit "
-               "(give --save-dir DIR to keep it)");
+    Log::Error(
+        "neither XDG_DATA_HOME nor HOME is set: progress is kept in memory only and lost at exit "
+        "(give --save-dir DIR to keep it)");
   } else {
     std::error_code folderError;
     std::filesystem::create_directories(_saveDir, folderError);
     if (folderError) {
-      Log::Error("cannot create the save folder " + _saveDir.string() + ": " + folderError.message() +
-                 "; progress is kept in memory only");
+      Log::Error("cannot create the save folder " + _saveDir.string() + ": " +
+                 folderError.message() + "; progress is kept in memory only");
       _notice = UnsavedNotice(_saveDir);
     } else {
       std::string lockProblem;
@@ -99,7 +100,8 @@ bool App::Initialise(std::string* error) {
           *error = lockProblem;
           return false;
         case platform::SaveFolderLockResult::kUnavailable:
-          Log::Error("save folder not locked (" + lockProblem + "); another game on it could overwrite progress");
+          Log::Error("save folder not locked (" + lockProblem +
+                     "); another game on it could overwrite progress");
           break;
         case platform::SaveFolderLockResult::kHeld:
           break;

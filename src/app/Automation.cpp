@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 #include "app/AutomationHttp.h"
 #include "core/CalendarDate.h"
@@ -23,11 +23,11 @@
 #include "platform/Engine.h"
 #include "platform/FocusNavigator.h"
 #include "platform/Input.h"
-#include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
+#include "platform/KeyRouter.h"
+#include "platform/SaveFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
-#include "platform/SaveFolder.h"
 #include "platform/headless/HeadlessRunner.h"
 #if DORIMBA_HAVE_SDL
 #include "platform/sdl/SdlOffscreen.h"
@@ -114,12 +114,14 @@ bool NumbersOnly(std::string_view rest) {
 
 std::string PageSetRefusal(std::string_view key, int64_t value) {
   for (const KnownKey& known : kKnownKeys) {
-    const bool matches = known.prefix ? key.size() > known.name.size() && key.substr(0, known.name.size()) == known.name &&
+    const bool matches = known.prefix ? key.size() > known.name.size() &&
+                                            key.substr(0, known.name.size()) == known.name &&
                                             NumbersOnly(key.substr(known.name.size()))
                                       : key == known.name;
     if (!matches) continue;
     if (value < known.least || value > known.most) {
-      return "set: " + std::string(key) + " takes " + std::to_string(known.least) + " to " + std::to_string(known.most);
+      return "set: " + std::string(key) + " takes " + std::to_string(known.least) + " to " +
+             std::to_string(known.most);
     }
     return {};
   }
@@ -187,19 +189,21 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
   if (name == "frames") {
     auto n = arguments.find("n");
     if (n == arguments.end() || !n->is_number_integer() ||
-        (n->is_number_unsigned() && n->get<uint64_t>() > kMaxFramesPerCommand) || n->get<int64_t>() < 0 ||
-        static_cast<uint64_t>(n->get<int64_t>()) > kMaxFramesPerCommand) {
+        (n->is_number_unsigned() && n->get<uint64_t>() > kMaxFramesPerCommand) ||
+        n->get<int64_t>() < 0 || static_cast<uint64_t>(n->get<int64_t>()) > kMaxFramesPerCommand) {
       return Failure("frames needs \"n\": a whole number from 0 to 216000");
     }
     return Frames(n->get<uint64_t>());
   }
   if (name == "wait") {
     auto seconds = arguments.find("seconds");
-    if (seconds == arguments.end() || !seconds->is_number() || !std::isfinite(seconds->get<double>()) ||
-        seconds->get<double>() < 0 || seconds->get<double>() > 3600.0) {
+    if (seconds == arguments.end() || !seconds->is_number() ||
+        !std::isfinite(seconds->get<double>()) || seconds->get<double>() < 0 ||
+        seconds->get<double>() > 3600.0) {
       return Failure("wait needs \"seconds\": a number from 0 to 3600");
     }
-    const double frames = std::ceil(seconds->get<double>() / platform::HeadlessRunner::kFrameSeconds - 1e-6);
+    const double frames =
+        std::ceil(seconds->get<double>() / platform::HeadlessRunner::kFrameSeconds - 1e-6);
     return Frames(static_cast<uint64_t>(frames));
   }
   if (name == "state") {
@@ -228,11 +232,14 @@ json AutomationDriver::Execute(const AutomationCommand& command) {
       return Failure("set needs \"value\": a 32-bit whole number");
     }
     if (_runner == nullptr) {
-      const std::string refusal = PageSetRefusal(key->get_ref<const std::string&>(), value->get<int64_t>());
+      const std::string refusal =
+          PageSetRefusal(key->get_ref<const std::string&>(), value->get<int64_t>());
       if (!refusal.empty()) return Failure(refusal);
     }
-    if (!platform::Settings().SetInt(key->get<std::string>(), static_cast<int32_t>(value->get<int64_t>()))) {
-      return Failure("the store refused the key (" + std::to_string(key->get_ref<const std::string&>().size()) +
+    if (!platform::Settings().SetInt(key->get<std::string>(),
+                                     static_cast<int32_t>(value->get<int64_t>()))) {
+      return Failure("the store refused the key (" +
+                     std::to_string(key->get_ref<const std::string&>().size()) +
                      " bytes; keys hold at most 65536)");
     }
     platform::Settings().Flush();
@@ -262,7 +269,8 @@ json AutomationDriver::Tap(const json& arguments) {
     const std::string wanted = action->get<std::string>();
     const auto matches = platform::VisibleButtonsFor(_engine, wanted);
     if (matches.empty()) return Failure("no visible button bound to '" + wanted + "'");
-    if (matches.size() > 1) return Failure("more than one visible button is bound to '" + wanted + "'");
+    if (matches.size() > 1)
+      return Failure("more than one visible button is bound to '" + wanted + "'");
     target = matches.front();
   } else {
     return Failure("tap needs \"id\" or \"action\"");
@@ -285,14 +293,16 @@ json AutomationDriver::Key(const json& arguments) {
   if (name == arguments.end() || !name->is_string()) return Failure("key needs a string \"key\"");
   const auto key = platform::Input::KeyFromName(name->get<std::string>());
   if (key == platform::Key::Unknown) {
-    return Failure("unknown key '" + name->get<std::string>() +
-                   "' (A-Z, Backspace, Escape, Return, Space, Tab, Shift+Tab, Left, Right, Up, Down)");
+    return Failure(
+        "unknown key '" + name->get<std::string>() +
+        "' (A-Z, Backspace, Escape, Return, Space, Tab, Shift+Tab, Left, Right, Up, Down)");
   }
   // As on the desktop: the key goes down in the next frame, and the button the screen bound it
   // to (a letter's on-screen key, say) is pressed now.
   const bool pressed = _engine.Keys().KeyDown(key);
   // In real time the page's next frame takes the key.
-  json answer = _runner != nullptr ? Frames(1) : json{{"ok", true}, {"frame", _engine.FrameCount()}};
+  json answer =
+      _runner != nullptr ? Frames(1) : json{{"ok", true}, {"frame", _engine.FrameCount()}};
   answer["pressed"] = pressed;
   return answer;
 }
@@ -321,7 +331,8 @@ json AutomationDriver::Screenshot(const json& arguments) {
   std::string error;
   if (_runner == nullptr) {
     // The page has no file to hand over: the picture travels in the answer.
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "dorimba-screenshot.png";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "dorimba-screenshot.png";
     if (!platform::sdl::SaveScreenshot(_engine, file.string(), &error)) return Failure(error);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -339,12 +350,16 @@ json AutomationDriver::Screenshot(const json& arguments) {
   // A picture must never replace the save's own files (its database, its log).
   if (!platform::SaveFolder().empty()) {
     std::error_code problem;
-    auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(platform::SaveFolder(), problem), problem);
+    auto folder = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(platform::SaveFolder(), problem), problem);
     if (folder.filename().empty()) folder = folder.parent_path();
-    const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
-    const auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    const auto target =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file, problem), problem);
+    const auto [folderEnd, targetAt] =
+        std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
     if (!folder.empty() && folderEnd == folder.end()) {
-      return Failure("screenshot path " + file + " is inside the save folder; choose another place");
+      return Failure("screenshot path " + file +
+                     " is inside the save folder; choose another place");
     }
   }
   if (!platform::sdl::SaveScreenshot(_engine, file, &error)) return Failure(error);
@@ -387,9 +402,10 @@ json AutomationDriver::DescribeState(const platform::Engine& engine) {
   state["frame"] = engine.FrameCount();
   const platform::GameObject* focused = engine.Focus().Focused();
   state["focus"] = focused != nullptr ? focused->Id() : std::string();
-  state["settings"] = {{"sound", PlayerSettings::SoundOn()},
-                       {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
-                       {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};
+  state["settings"] = {
+      {"sound", PlayerSettings::SoundOn()},
+      {"textSize", std::string(PlayerSettings::Name(PlayerSettings::GetTextSize()))},
+      {"motion", std::string(PlayerSettings::Name(PlayerSettings::GetMotion()))}};
   platform::Inspector::Fill(state);
   return state;
 }
@@ -401,7 +417,9 @@ json AutomationDriver::DescribeTree(const platform::Engine& engine) {
     json entry{{"id", object.Id()},
                {"kind", KindOf(object)},
                {"visible", object.ActiveInHierarchy()},
-               {"rect", {Hundredths(rect.x), Hundredths(rect.y), Hundredths(rect.width), Hundredths(rect.height)}}};
+               {"rect",
+                {Hundredths(rect.x), Hundredths(rect.y), Hundredths(rect.width),
+                 Hundredths(rect.height)}}};
     if (auto* label = object.GetComponent<platform::Label>()) entry["text"] = label->Text();
     if (auto* field = object.GetComponent<platform::InputField>()) entry["text"] = field->Text();
     if (auto* button = object.GetComponent<platform::Button>()) {
@@ -423,7 +441,8 @@ std::optional<int32_t> ParseTimeOfDay(const std::string& text) {
   for (std::size_t part = 0; part * 3 < text.size(); ++part) {
     const std::size_t at = part * 3;
     if (at + 2 > text.size() || (at + 2 < text.size() && text[at + 2] != ':')) return std::nullopt;
-    if (!std::isdigit(static_cast<unsigned char>(text[at])) || !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
       return std::nullopt;
     }
     parts[part] = (text[at] - '0') * 10 + (text[at + 1] - '0');
@@ -437,7 +456,8 @@ json DescribeClock() {
   const ClockReading reading{now.utcSeconds, now.offsetMinutes};
   const int32_t offset = now.offsetMinutes;
   char zone[16];
-  std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                std::abs(offset) % 60);
   const CalendarDate date = LocalDate(reading);
   return {{"ok", true},
           {"fixed", platform::Clock::IsFixed()},
@@ -450,7 +470,8 @@ json DescribeClock() {
 
 json AutomationDriver::Clock(const json& arguments) {
   if (auto device = arguments.find("device"); device != arguments.end()) {
-    if (!device->is_boolean() || !device->get<bool>()) return Failure("clock \"device\" takes only true");
+    if (!device->is_boolean() || !device->get<bool>())
+      return Failure("clock \"device\" takes only true");
     platform::Clock::UseDevice();
     return DescribeClock();
   }
@@ -458,7 +479,8 @@ json AutomationDriver::Clock(const json& arguments) {
   int32_t offset = now.offsetMinutes;
   if (auto tz = arguments.find("tz"); tz != arguments.end()) {
     const auto parsed = tz->is_string() ? ParseUtcOffset(tz->get<std::string>()) : std::nullopt;
-    if (!parsed) return Failure("clock \"tz\" is an offset from UTC such as \"+07:00\", \"-05:30\" or \"Z\"");
+    if (!parsed)
+      return Failure("clock \"tz\" is an offset from UTC such as \"+07:00\", \"-05:30\" or \"Z\"");
     offset = *parsed;
   }
   auto date = arguments.find("date");

@@ -56,8 +56,9 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
     } else if (!argument.empty() && argument[0] != '-' && !options.link) {
       options.link = argument;
     } else {
-      *error = options.link && argument[0] != '-' ? "only one link can be opened, not also '" + argument + "'"
-                                                  : "unknown option '" + argument + "'";
+      *error = options.link && argument[0] != '-'
+                   ? "only one link can be opened, not also '" + argument + "'"
+                   : "unknown option '" + argument + "'";
       return std::nullopt;
     }
   }

@@ -4,10 +4,10 @@
 #include "core/CoreScene.h"
 #include "core/PlayerSettings.h"
 #include "menus/MenuScene.h"
-#include "play/PuzzleScene.h"
-#include "services/ServicesScene.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "play/PuzzleScene.h"
+#include "services/ServicesScene.h"
 
 void BuildGameScene(platform::Engine& engine) {
   // The player's text size, motion and sound hold from the scene's first frame.

@@ -61,7 +61,8 @@ int Play(platform::Engine& engine, const std::string& notice) {
   platform::sdl::WindowBackend* shown = nullptr;
   // Hooks for the start-up benchmark and the real-window checks: end once the first riddle is on
   // screen, and keep a picture of the window's pixels at that moment.
-  if (const char* picture = std::getenv("DORIMBA_WINDOW_PICTURE"); picture != nullptr && *picture != '\0') {
+  if (const char* picture = std::getenv("DORIMBA_WINDOW_PICTURE");
+      picture != nullptr && *picture != '\0') {
     options.beforeShow = [&engine, &shown, path = std::string(picture), taken = false]() mutable {
       if (taken || !ShowsRiddle(engine)) return;
       std::string error;
@@ -83,7 +84,8 @@ int Play(platform::Engine& engine, const std::string& notice) {
     options.afterShow = [&engine, &shown, said = false]() mutable {
       if (said || !ShowsRiddle(engine)) return;
       said = true;
-      std::cout << "first-riddle-frame " << engine.FrameCount() << " presents " << shown->Presents() << std::endl;
+      std::cout << "first-riddle-frame " << engine.FrameCount() << " presents " << shown->Presents()
+                << std::endl;
     };
   }
 
@@ -94,12 +96,13 @@ int Play(platform::Engine& engine, const std::string& notice) {
     std::cerr << "dorimba: " << error << "; use --automation for a headless run\n";
     return 2;
   }
-  if (!notice.empty()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dorimba", notice.c_str(), nullptr);
+  if (!notice.empty())
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dorimba", notice.c_str(), nullptr);
   engine.LoadSceneImmediately(0);
   platform::FrameClock clock;
-  while (!TerminationRequested() && platform::RunBackendFrame(engine, window, clock.Tick())) {
-  }
-  if (reportFrames) std::cout << "frames " << engine.FrameCount() << " presents " << window.Presents() << std::endl;
+  while (!TerminationRequested() && platform::RunBackendFrame(engine, window, clock.Tick())) {}
+  if (reportFrames)
+    std::cout << "frames " << engine.FrameCount() << " presents " << window.Presents() << std::endl;
   window.Shutdown();
   return 0;
 }

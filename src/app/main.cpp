@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   }
   if (options->listSettings) {
     for (const auto* setting : platform::Config::Declarations()) {
-      std::cout << setting->Key() << " = " << setting->Text() << "\n    " << setting->Meaning() << "\n";
+      std::cout << setting->Key() << " = " << setting->Text() << "\n    " << setting->Meaning()
+                << "\n";
     }
     return 0;
   }

@@ -5,10 +5,10 @@
 
 #include "community/KirimTebakanController.h"
 #include "community/LaporanController.h"
-#include "community/View_Laporkan.h"
 #include "community/LinkRow.h"
 #include "community/SupportManager.h"
 #include "community/View_KirimTebakan.h"
+#include "community/View_Laporkan.h"
 #include "community/View_TerimaKasih.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
@@ -47,7 +47,7 @@ struct FieldRow {
   const char* caption;      // what the player reads above the field
   const char* placeholder;  // shown while the field is empty
   bool multiline;
-  std::size_t maxLength;    // characters the field takes
+  std::size_t maxLength;  // characters the field takes
 };
 
 constexpr FieldRow kRows[] = {
@@ -60,8 +60,8 @@ constexpr FieldRow kRows[] = {
 
 // One labelled text field; `top` is the row's upper edge and moves down past the row. The
 // caption row also holds the field's limit ("60/60"), shown once the field is full.
-platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const FieldRow& row, float& top,
-                                  platform::GameObject** limitNote) {
+platform::InputField* AddFieldRow(Engine& engine, GameObject* parent, const FieldRow& row,
+                                  float& top, platform::GameObject** limitNote) {
   const std::string name = std::string("kirim/") + row.name;
   MakeLabel(engine, name + "/label", parent, row.caption, 0.0f, top - kCaptionHeight / 2.0f,
             kFieldWidth, kCaptionHeight, {26.0f, kInk, true, platform::TextAlign::Left});
@@ -118,15 +118,18 @@ void BuildThankYou(Engine& engine, GameObject* canvas) {
   // It keeps to that line, where the puzzle screen shows the entered text, when a taller
   // screen moves the keyboard and the rows (the puzzle screen, built first, relays out first).
   if (GameObject* line = engine.FindById("_tAnswer")) {
-    holder->AddComponent<platform::CanvasRelayout>()->Set([panel, line = platform::ObjectRef(line)](float) {
-      // The entered text stands at -206 on the 9 : 16 canvas, this line at -205.
-      if (const GameObject* entry = line.Get()) panel->localPosition.y = entry->localPosition.y + 1.0f;
-    });
+    holder->AddComponent<platform::CanvasRelayout>()->Set(
+        [panel, line = platform::ObjectRef(line)](float) {
+          // The entered text stands at -206 on the 9 : 16 canvas, this line at -205.
+          if (const GameObject* entry = line.Get())
+            panel->localPosition.y = entry->localPosition.y + 1.0f;
+        });
   }
 }
 
 // The solved panel's flag, the reasons it opens, and the sender of the reports.
-void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, std::function<int32_t()> shownPuzzle) {
+void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel,
+                   std::function<int32_t()> shownPuzzle) {
   engine.CreateObject("LaporanController", canvas)->AddComponent<LaporanController>();
   GameObject* holder = engine.CreateObject("Laporkan", canvas);
   auto* view = holder->AddComponent<View_Laporkan>();
@@ -136,7 +139,8 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
   // "Bagikan" and "Lanjut" row at the bottom; finger-sized.
   constexpr float kFlagWidth = 170.0f;
   constexpr float kFlagHeight = 80.0f;
-  GameObject* flag = CreateBox(engine, "laporkan/flag", solvedPanel, solvedPanel->width / 2.0f - kFlagWidth / 2.0f - 18.0f,
+  GameObject* flag = CreateBox(engine, "laporkan/flag", solvedPanel,
+                               solvedPanel->width / 2.0f - kFlagWidth / 2.0f - 18.0f,
                                solvedPanel->height / 2.0f - 62.0f, kFlagWidth, kFlagHeight);
   auto* flagImage = flag->AddComponent<platform::Image>();
   flagImage->color = {0.93f, 0.89f, 0.82f, 1.0f};
@@ -146,16 +150,16 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
   icon->localPosition = {-kFlagWidth / 2.0f + 24.0f, 0.0f, 0.0f};
   icon->width = 30.0f;
   icon->height = 30.0f;
-  MakeLabel(engine, "laporkan/flag/label", flag, "Laporkan", 16.0f, 0.0f, kFlagWidth - 44.0f, kFlagHeight,
-            {24.0f, kInk, true, platform::TextAlign::Center});
+  MakeLabel(engine, "laporkan/flag/label", flag, "Laporkan", 16.0f, 0.0f, kFlagWidth - 44.0f,
+            kFlagHeight, {24.0f, kInk, true, platform::TextAlign::Center});
   auto* flagButton = flag->AddComponent<platform::Button>();
   flagButton->action = "OpenReasons";
   flagButton->onClick.Add(view, [view] { view->OpenReasons(); });
   view->_flag = platform::ObjectRef(flag);
 
   // The reasons: over every screen, taking every touch while they show.
-  GameObject* popup = CreateBox(engine, "laporkan/popup", holder, 0.0f, 0.0f, platform::canvas::kWidth,
-                                platform::canvas::kBaseHeight);
+  GameObject* popup = CreateBox(engine, "laporkan/popup", holder, 0.0f, 0.0f,
+                                platform::canvas::kWidth, platform::canvas::kBaseHeight);
   popup->blocksInputBelow = true;
   platform::FillHeight(popup);  // as tall as the canvas on a taller screen
   popup->AddComponent<platform::Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
@@ -172,19 +176,21 @@ void BuildLaporkan(Engine& engine, GameObject* canvas, GameObject* solvedPanel, 
             {26.0f, kInk, false, platform::TextAlign::Center});
   y -= 70.0f;
   for (std::size_t index = 0; index < kLaporanReasonCount; ++index) {
-    GameObject* object = CreateBox(engine, "laporkan/alasan" + std::to_string(index + 1), panel, 0.0f, y, 520.0f, 80.0f);
+    GameObject* object = CreateBox(engine, "laporkan/alasan" + std::to_string(index + 1), panel,
+                                   0.0f, y, 520.0f, 80.0f);
     auto* image = object->AddComponent<platform::Image>();
     image->picture = "Art/button_secondary";
     image->cornerRadius = 18.0f;
-    MakeLabel(engine, object->Id() + "/label", object, std::string(kLaporanReasons[index].text), 0.0f, 0.0f, 500.0f, 70.0f,
-              {28.0f, kWhite, true, platform::TextAlign::Center});
+    MakeLabel(engine, object->Id() + "/label", object, std::string(kLaporanReasons[index].text),
+              0.0f, 0.0f, 500.0f, 70.0f, {28.0f, kWhite, true, platform::TextAlign::Center});
     auto* button = object->AddComponent<platform::Button>();
     button->action = "Report" + std::to_string(index + 1);
     button->onClick.Add(view, [view, index] { view->Report(index); });
     view->_reasons[index] = button;
     y -= 96.0f;
   }
-  GameObject* cancel = CreateBox(engine, "laporkan/batal", panel, 0.0f, -kPanelHeight / 2.0f + 70.0f, 260.0f, 76.0f);
+  GameObject* cancel =
+      CreateBox(engine, "laporkan/batal", panel, 0.0f, -kPanelHeight / 2.0f + 70.0f, 260.0f, 76.0f);
   auto* cancelImage = cancel->AddComponent<platform::Image>();
   cancelImage->picture = "Art/button_danger";
   cancelImage->cornerRadius = 18.0f;
@@ -235,7 +241,8 @@ void BuildTitleLinks(Engine& engine, GameObject* links, SupportManager* support)
 }  // namespace
 
 void BuildCommunity(platform::Engine& engine, GameSceneHandles& handles) {
-  auto* support = engine.CreateObject("SupportManager", handles.canvas)->AddComponent<SupportManager>();
+  auto* support =
+      engine.CreateObject("SupportManager", handles.canvas)->AddComponent<SupportManager>();
   if (handles.solvedPanel != nullptr) {
     BuildLaporkan(engine, handles.canvas, handles.solvedPanel, handles.shownPuzzle);
   } else {
@@ -253,7 +260,8 @@ void BuildCommunity(platform::Engine& engine, GameSceneHandles& handles) {
   }
   // The rate panel's answer and the review prompt's answer both lead to the store page.
   if (handles.storeLinkAnswers.empty()) {
-    platform::Log::Error("support links: no store-link answers handed on; the rate answers only close");
+    platform::Log::Error(
+        "support links: no store-link answers handed on; the rate answers only close");
   }
   for (platform::Button* button : handles.storeLinkAnswers) {
     button->onClick.Add(support, [support] { support->OnRateUs(); });
@@ -293,9 +301,9 @@ void BuildKirimTebakanDialog(platform::Engine& engine, platform::GameObject* pop
   failure->gameObject()->SetActive(false);
   view->_failureLine = failure->gameObject();
   top -= kFailureHeight;
-  auto* send = AddTextButton(engine, "Button_KirimTebakan", content, View_KirimTebakan::kSendCaption,
-                             "Art/button_primary", "Art/icon_send", 0.0f,
-                             top - kButtonHeight / 2.0f, 380.0f, kButtonHeight, 32.0f);
+  auto* send = AddTextButton(engine, "Button_KirimTebakan", content,
+                             View_KirimTebakan::kSendCaption, "Art/button_primary", "Art/icon_send",
+                             0.0f, top - kButtonHeight / 2.0f, 380.0f, kButtonHeight, 32.0f);
   send->action = "OnButtonKirimClicked";
   send->interactable = false;
   view->Button_KirimTebakan = send;

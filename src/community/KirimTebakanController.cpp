@@ -16,9 +16,9 @@ const platform::ConfigSetting kFormUri{
     "formResponse); the in-game send-a-riddle dialog posts to it"};
 // Without a limit a server that accepts and never answers (or trickles) would keep the send
 // under way for ever, and the dialog would never hear its outcome.
-const platform::ConfigSetting kSendTimeout{"community.sendTimeout", "30",
-                                           "seconds a riddle post may take before it counts as failed (1 to 600)",
-                                           1.0, 600.0};
+const platform::ConfigSetting kSendTimeout{
+    "community.sendTimeout", "30",
+    "seconds a riddle post may take before it counts as failed (1 to 600)", 1.0, 600.0};
 }  // namespace
 
 std::string KirimTebakanController::formUri() { return kFormUri.Text(); }
@@ -42,7 +42,8 @@ StructTebakanKiriman KirimTebakanController::WithinFieldLimits(StructTebakanKiri
     *text = platform::LimitCharacters(std::move(*text), limit);
     cut = cut || text->size() != bytes;
   }
-  if (cut) platform::Log::Debug("riddle: a text longer than its field takes was cut before sending");
+  if (cut)
+    platform::Log::Debug("riddle: a text longer than its field takes was cut before sending");
   return structTebakan;
 }
 

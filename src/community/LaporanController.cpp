@@ -19,13 +19,17 @@ namespace {
 const platform::ConfigSetting kReportUri{
     "community.reportUri", platform::SettingType::Text, "",
     "address of the inbox's report endpoint (ends in /lapor); the solved panel's \"Laporkan\" posts to it"};
-const platform::ConfigSetting kReportTimeout{"community.reportTimeout", "20",
-                                             "seconds a report post may take before it counts as failed (1 to 600)",
-                                             1.0, 600.0};
+const platform::ConfigSetting kReportTimeout{
+    "community.reportTimeout", "20",
+    "seconds a report post may take before it counts as failed (1 to 600)", 1.0, 600.0};
 
-std::string Key(std::string_view prefix, int32_t slot) { return std::string(prefix) + std::to_string(slot); }
+std::string Key(std::string_view prefix, int32_t slot) {
+  return std::string(prefix) + std::to_string(slot);
+}
 
-int32_t ReasonOf(int32_t slot) { return platform::Settings().GetInt(Key(LaporanController::kReasonPrefix, slot), 0); }
+int32_t ReasonOf(int32_t slot) {
+  return platform::Settings().GetInt(Key(LaporanController::kReasonPrefix, slot), 0);
+}
 }  // namespace
 
 LaporanController::LaporanController() {
@@ -42,7 +46,8 @@ LaporanController::~LaporanController() {
 
 std::string LaporanController::reportUri() { return kReportUri.Text(); }
 
-std::string LaporanController::ReportBody(int32_t chapter, int32_t stage, int32_t version, std::size_t reason) {
+std::string LaporanController::ReportBody(int32_t chapter, int32_t stage, int32_t version,
+                                          std::size_t reason) {
   return platform::http::FormUrlEncode({{"chapter", std::to_string(chapter)},
                                         {"stage", std::to_string(stage)},
                                         {"version", std::to_string(version)},
@@ -52,13 +57,16 @@ std::string LaporanController::ReportBody(int32_t chapter, int32_t stage, int32_
 int32_t LaporanController::TableVersion() {
   const std::string assetName = ConfiguredLoadingScreenSettings().assetName;
   if (AssetBundleJSONLoader::QuizData && !AssetBundleJSONLoader::QuizData->View().empty()) {
-    return ContentVersionOf(assetName + '\n' + std::string(AssetBundleJSONLoader::QuizData->View()));
+    return ContentVersionOf(assetName + '\n' +
+                            std::string(AssetBundleJSONLoader::QuizData->View()));
   }
-  const std::optional<std::string> builtIn = platform::Resources::LoadText(GameContentManager::kQuizResource);
+  const std::optional<std::string> builtIn =
+      platform::Resources::LoadText(GameContentManager::kQuizResource);
   return builtIn ? ContentVersionOf(assetName + '\n' + *builtIn) : 0;
 }
 
-bool LaporanController::Enqueue(int32_t chapter, int32_t stage, int32_t version, std::size_t reason) {
+bool LaporanController::Enqueue(int32_t chapter, int32_t stage, int32_t version,
+                                std::size_t reason) {
   if (reason >= kLaporanReasonCount) return false;
   auto& store = platform::Settings();
   const auto reasonNumber = static_cast<int32_t>(reason + 1);
@@ -70,12 +78,14 @@ bool LaporanController::Enqueue(int32_t chapter, int32_t stage, int32_t version,
       continue;
     }
     if (held == reasonNumber && store.GetInt(Key(kChapterPrefix, slot), -1) == chapter &&
-        store.GetInt(Key(kStagePrefix, slot), -1) == stage && store.GetInt(Key(kVersionPrefix, slot), -1) == version) {
+        store.GetInt(Key(kStagePrefix, slot), -1) == stage &&
+        store.GetInt(Key(kVersionPrefix, slot), -1) == version) {
       return true;
     }
   }
   if (free < 0) {
-    platform::Log::Debug("report not kept: " + std::to_string(kMaxPending) + " reports already wait to be sent");
+    platform::Log::Debug("report not kept: " + std::to_string(kMaxPending) +
+                         " reports already wait to be sent");
     return false;
   }
   // The reason last: a slot whose other keys are written but not its reason is still empty.
@@ -134,26 +144,32 @@ platform::Routine LaporanController::SendPending() {
     platform::http::Request request;
     request.method = "POST";
     request.url = url;
-    request.body = ReportBody(store.GetInt(Key(kChapterPrefix, slot), 0), store.GetInt(Key(kStagePrefix, slot), 0),
-                              store.GetInt(Key(kVersionPrefix, slot), 0), static_cast<std::size_t>(reason - 1));
+    request.body = ReportBody(
+        store.GetInt(Key(kChapterPrefix, slot), 0), store.GetInt(Key(kStagePrefix, slot), 0),
+        store.GetInt(Key(kVersionPrefix, slot), 0), static_cast<std::size_t>(reason - 1));
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.discardBody = true;
     request.totalTimeoutMs = static_cast<long>(kReportTimeout.Number() * 1000.0);
-    std::shared_ptr<platform::http::PendingRequest> pending = platform::http::Client::Instance().Send(std::move(request));
+    std::shared_ptr<platform::http::PendingRequest> pending =
+        platform::http::Client::Instance().Send(std::move(request));
     while (!pending->IsDone()) co_await platform::NextFrame();
     const platform::http::Response& response = pending->Result();
     const bool delivered = response.transportOk && response.status < 400;
     // The inbox read it and refused it for good (already reported, malformed): sending it
     // again would be refused again. A busy or unreachable inbox is tried later.
-    const bool refusedForGood = response.transportOk && response.status >= 400 && response.status < 500 &&
-                                response.status != 408 && response.status != 429;
+    const bool refusedForGood = response.transportOk && response.status >= 400 &&
+                                response.status < 500 && response.status != 408 &&
+                                response.status != 429;
     if (delivered || refusedForGood) {
-      if (refusedForGood) platform::Log::Debug("report refused by the inbox: status " + std::to_string(response.status));
+      if (refusedForGood)
+        platform::Log::Debug("report refused by the inbox: status " +
+                             std::to_string(response.status));
       ClearSlot(slot);
       continue;
     }
-    platform::Log::Debug("report not sent yet: " +
-                         (response.error.empty() ? "status " + std::to_string(response.status) : response.error));
+    platform::Log::Debug(
+        "report not sent yet: " +
+        (response.error.empty() ? "status " + std::to_string(response.status) : response.error));
     _retryIn = _retryDelay;
     _retryDelay = std::min(_retryDelay * 2.0f, kLongestRetrySeconds);
     _sending = false;

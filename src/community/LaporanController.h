@@ -47,7 +47,8 @@ class LaporanController : public platform::Component {
   // The address reports go to.
   static std::string reportUri();
   // The report's form body: chapter, stage, version and the reason's code.
-  static std::string ReportBody(int32_t chapter, int32_t stage, int32_t version, std::size_t reason);
+  static std::string ReportBody(int32_t chapter, int32_t stage, int32_t version,
+                                std::size_t reason);
   // The version of the quiz table being played, as the content tool numbers a bundle of it.
   static int32_t TableVersion();
   // Keeps a report (`reason` indexes kLaporanReasons) in the store. The same report waiting

@@ -44,13 +44,12 @@ void LinkRow::Arrange() {
   const float width = row->width > 0.0f ? row->width : 660.0f;
   const float room = width - gaps - fixedWidth;
   const float flexibleWidth =
-      flexibleCount == 0 ? 0.0f
-                         : std::clamp(room / static_cast<float>(flexibleCount), 0.0f,
-                                      kMaxFlexibleWidth);
+      flexibleCount == 0
+          ? 0.0f
+          : std::clamp(room / static_cast<float>(flexibleCount), 0.0f, kMaxFlexibleWidth);
   float total = gaps;
   for (auto* button : buttons) {
-    const bool flexible =
-        std::find(_flexible.begin(), _flexible.end(), button) != _flexible.end();
+    const bool flexible = std::find(_flexible.begin(), _flexible.end(), button) != _flexible.end();
     if (flexible) {
       button->width = flexibleWidth;
       LayOutTextButton(*button);

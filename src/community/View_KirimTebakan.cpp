@@ -76,7 +76,8 @@ void View_KirimTebakan::FollowFields() {
 void View_KirimTebakan::Update() {
   if (!HasSceneReferences()) return;
   FollowFields();
-  if (_sendCaption != nullptr) _sendCaption->SetText(isSendingTebakan ? kSendingCaption : kSendCaption);
+  if (_sendCaption != nullptr)
+    _sendCaption->SetText(isSendingTebakan ? kSendingCaption : kSendCaption);
   const std::array<platform::InputField*, 4> fields{Nama, Soal, Jawaban, Alasan};
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (_limitNotes[k] != nullptr && _limitNotes[k]->ActiveSelf() != fields[k]->AtLimit()) {
@@ -87,11 +88,14 @@ void View_KirimTebakan::Update() {
   const bool pressable = Button_KirimTebakan->interactable;
   platform::GameObject* button = Button_KirimTebakan->gameObject();
   if (auto* image = button->GetComponent<platform::Image>()) {
-    image->color = pressable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.6f, 0.6f, 0.6f, 0.8f};
+    image->color = pressable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f}
+                             : platform::Color{0.6f, 0.6f, 0.6f, 0.8f};
   }
   for (const auto& child : button->Children()) {
-    if (auto* label = child->GetComponent<platform::Label>()) label->color.a = pressable ? 1.0f : 0.6f;
-    if (auto* icon = child->GetComponent<platform::Image>()) icon->color.a = pressable ? 1.0f : 0.6f;
+    if (auto* label = child->GetComponent<platform::Label>())
+      label->color.a = pressable ? 1.0f : 0.6f;
+    if (auto* icon = child->GetComponent<platform::Image>())
+      icon->color.a = pressable ? 1.0f : 0.6f;
   }
 }
 

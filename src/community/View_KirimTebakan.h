@@ -28,7 +28,8 @@ class View_KirimTebakan : public platform::Component {
   // The send button's caption: it reads kSendingCaption while a send is under way.
   platform::Label* _sendCaption{nullptr};
 
-  static constexpr const char* kFailureText = "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.";
+  static constexpr const char* kFailureText =
+      "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.";
   static constexpr const char* kSendingText = "Sabar, ya. Tebakanmu sedang dikirim...";
   static constexpr const char* kSendCaption = "Kirim Tebakan";
   static constexpr const char* kSendingCaption = "Mengirim...";

@@ -10,7 +10,6 @@
 #include "platform/Log.h"
 #include "platform/Sound.h"
 
-
 // The riddle on the puzzle screen, as a list index of the quiz table; -1 when none.
 int32_t View_Laporkan::ShownPuzzle() const {
   if (!_shownPuzzle || GameContentManager::Instance == nullptr) return -1;
@@ -42,7 +41,8 @@ void View_Laporkan::Update() {
 void View_Laporkan::OpenReasons() {
   const int32_t shown = ShownPuzzle();
   if (_popup == nullptr || shown < 0) return;
-  const PuzzleTebakanClass& riddle = GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
+  const PuzzleTebakanClass& riddle =
+      GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
   _chapter = riddle._chapterId;
   _stage = riddle._id;
   _popup->SetActive(true);
@@ -50,7 +50,8 @@ void View_Laporkan::OpenReasons() {
   // While the reasons show, the back key closes them instead of acting on the screen below.
   platform::Button* previous = AndroidBackButtonHandler::ActionButton();
   _previousBackKey.Reset();
-  if (previous != nullptr && previous != _cancel) _previousBackKey = platform::ObjectRef(previous->gameObject());
+  if (previous != nullptr && previous != _cancel)
+    _previousBackKey = platform::ObjectRef(previous->gameObject());
   AndroidBackButtonHandler::RegisterActionButton(_cancel);
 }
 
@@ -65,10 +66,13 @@ void View_Laporkan::CloseReasons() {
 
 void View_Laporkan::Report(std::size_t reason) {
   if (!IsOpen()) return;
-  const bool kept = LaporanController::Enqueue(_chapter, _stage, LaporanController::TableVersion(), reason);
+  const bool kept =
+      LaporanController::Enqueue(_chapter, _stage, LaporanController::TableVersion(), reason);
   CloseReasons();
   platform::Audio::Play("sfxConfirm");
-  if (!kept) platform::Log::Debug("report of chapter " + std::to_string(_chapter) + " stage " + std::to_string(_stage) + " not kept");
+  if (!kept)
+    platform::Log::Debug("report of chapter " + std::to_string(_chapter) + " stage " +
+                         std::to_string(_stage) + " not kept");
   _reportedPuzzle = ShownPuzzle();
   if (platform::GameObject* flag = _flag.Get()) flag->SetActive(false);
   if (View_TerimaKasih::Instance != nullptr) View_TerimaKasih::Instance->ShowText(kThanksText);

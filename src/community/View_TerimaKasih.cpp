@@ -1,7 +1,9 @@
 #include "community/View_TerimaKasih.h"
 #include "platform/SingleInstance.h"
 
-View_TerimaKasih::View_TerimaKasih() { platform::ClaimInstance(Instance, this, "View_TerimaKasih"); }
+View_TerimaKasih::View_TerimaKasih() {
+  platform::ClaimInstance(Instance, this, "View_TerimaKasih");
+}
 
 View_TerimaKasih::~View_TerimaKasih() {
   if (Instance == this) Instance = nullptr;

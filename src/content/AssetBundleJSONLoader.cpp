@@ -1,5 +1,5 @@
-#include "content/DailyList.h"
 #include "content/AssetBundleJSONLoader.h"
+#include "content/DailyList.h"
 
 #include "content/LoadingTextAnimation.h"
 #include "content/VersionText.h"
@@ -25,14 +25,15 @@ const platform::ConfigSetting kAndroidAssetUrl{
 const platform::ConfigSetting kIosManifestUrl{
     "content.ios.manifestUrl", platform::SettingType::Text, "",
     "version endpoint of the iOS build (not read on this platform)"};
-const platform::ConfigSetting kIosAssetUrl{"content.ios.assetUrl", platform::SettingType::Text, "",
-                                           "content bundle of the iOS build (not read on this platform)"};
+const platform::ConfigSetting kIosAssetUrl{
+    "content.ios.assetUrl", platform::SettingType::Text, "",
+    "content bundle of the iOS build (not read on this platform)"};
 const platform::ConfigSetting kAssetName{"content.assetName", platform::SettingType::Text,
                                          "ttsDorimbaData.json",
                                          "name of the quiz text inside the content bundle"};
-const platform::ConfigSetting kMaxRequestTime{"content.maxRequestTime", "5.0",
-                                              "seconds of game time one content request may take (0.25 to 600)",
-                                              0.25, 600.0};
+const platform::ConfigSetting kMaxRequestTime{
+    "content.maxRequestTime", "5.0",
+    "seconds of game time one content request may take (0.25 to 600)", 0.25, 600.0};
 const platform::ConfigSetting kMaxBytes{
     "content.maxBytes", platform::SettingType::Integer, "16777216",
     "largest version reply, content bundle or inflated bundle entry accepted, in bytes"};
@@ -49,7 +50,8 @@ std::string Shortened(std::string_view text) {
   if (text.size() <= kShownBytes) return std::string(text);
   std::size_t cut = kShownBytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
-  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) +
+         " bytes in all)";
 }
 
 void DevelopmentLog(const std::string& line) {
@@ -69,22 +71,24 @@ LoadingScreenSettings ConfiguredLoadingScreenSettings() {
   if (maxBytes >= static_cast<int64_t>(kSmallestMaxBytes)) {
     settings.maxBytes = static_cast<std::size_t>(maxBytes);
   } else {
-    Log::Error("content.maxBytes must be at least " + std::to_string(kSmallestMaxBytes) + "; using " +
-               std::to_string(settings.maxBytes));
+    Log::Error("content.maxBytes must be at least " + std::to_string(kSmallestMaxBytes) +
+               "; using " + std::to_string(settings.maxBytes));
   }
   settings.forceOffline = kForceOffline.Boolean();
   return settings;
 }
 
-AssetBundleJSONLoader::AssetBundleJSONLoader() : hasNetworkConnection(&platform::HasNetworkConnection) {}
+AssetBundleJSONLoader::AssetBundleJSONLoader()
+    : hasNetworkConnection(&platform::HasNetworkConnection) {}
 
 AssetBundleJSONLoader::~AssetBundleJSONLoader() { platform::Inspector::Unregister(this); }
 
 void AssetBundleJSONLoader::Awake() {
   platform::Screen::SetKeepAwake(true);
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
-    state["loading"] = {
-        {"assetVersion", assetVersion}, {"isTimeout", isTimeout}, {"bundleFromCache", _bundleFromCache}};
+    state["loading"] = {{"assetVersion", assetVersion},
+                        {"isTimeout", isTimeout},
+                        {"bundleFromCache", _bundleFromCache}};
   });
 }
 
@@ -104,7 +108,8 @@ bool AssetBundleJSONLoader::KeepPolling(bool finished) {
   LoadingTextAnimation::UpdateLoadingText();
   if (wwwTimeout >= maxRequestTime) {
     isTimeout = true;
-    Log::Debug("content update: no reply within " + std::to_string(maxRequestTime) + " s; giving up");
+    Log::Debug("content update: no reply within " + std::to_string(maxRequestTime) +
+               " s; giving up");
     return false;
   }
   if (!hasNetworkConnection || !hasNetworkConnection()) {
@@ -120,7 +125,8 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
 
   // The cache decides its readiness when it is made and never changes its mind, so waiting for
   // it would only keep the player on this screen; an unusable folder means serving from memory.
-  if (!_cache->IsReady()) Log::Debug("content update: bundle cache not ready; a download stays in memory");
+  if (!_cache->IsReady())
+    Log::Debug("content update: bundle cache not ready; a download stays in memory");
 
   _bundle.reset();
   platform::RoutineHandle version = StartRoutine(VersionRoutine(), "version");
@@ -133,7 +139,8 @@ platform::Routine AssetBundleJSONLoader::DownloadRoutine() {
     std::shared_ptr<platform::BundleRequest> request =
         _cache->Request(url, static_cast<uint32_t>(assetVersion));
     while (KeepPolling(request->IsDone())) {
-      co_await platform::WaitForSecondsOrUntil(secondsDelay, [&request] { return request->IsDone(); });
+      co_await platform::WaitForSecondsOrUntil(secondsDelay,
+                                               [&request] { return request->IsDone(); });
     }
     if (isTimeout || !request->Error().empty()) {
       if (!request->Error().empty()) {
@@ -181,7 +188,8 @@ platform::Routine AssetBundleJSONLoader::VersionRoutine() {
   std::shared_ptr<platform::http::PendingRequest> pending =
       platform::http::Client::Instance().Send(std::move(request));
   while (KeepPolling(pending->IsDone())) {
-    co_await platform::WaitForSecondsOrUntil(secondsDelay, [&pending] { return pending->IsDone(); });
+    co_await platform::WaitForSecondsOrUntil(secondsDelay,
+                                             [&pending] { return pending->IsDone(); });
   }
 
   if (isTimeout || !pending->Result().error.empty()) {

@@ -13,7 +13,7 @@ struct ChapterDataClass {
   int32_t _weight{0};         // "weight"
   int32_t _completeBonus{0};  // "completeBonus", coins paid once when the chapter is completed
   int32_t _totalBonus{0};     // "TotalBonus"
-  std::string _tema;          // "Tema", optional: the theme shown on the chapter button; empty for none
-  int32_t _unlocked{0};       // 1 when the chapter is open
-  int32_t _complete{0};       // non-zero once the completion bonus has been paid
+  std::string _tema;     // "Tema", optional: the theme shown on the chapter button; empty for none
+  int32_t _unlocked{0};  // 1 when the chapter is open
+  int32_t _complete{0};  // non-zero once the completion bonus has been paid
 };

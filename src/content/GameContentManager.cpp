@@ -27,10 +27,11 @@ std::vector<PuzzleTebakanClass> ParseQuiz(const Text& text, std::string_view ori
 // The built-in quiz table, read straight into the reader's padded buffer: it is the largest
 // text the game reads at start-up, and this spares a copy of it.
 std::vector<PuzzleTebakanClass> LoadBuiltInQuiz() {
-  const auto file = platform::Resources::Find(GameContentManager::kQuizResource, {".json", ".txt", ""});
+  const auto file =
+      platform::Resources::Find(GameContentManager::kQuizResource, {".json", ".txt", ""});
   if (!file) {
-    Log::Error("built-in resource '" + std::string(GameContentManager::kQuizResource) + "' is missing from " +
-               platform::Resources::DataDir().string());
+    Log::Error("built-in resource '" + std::string(GameContentManager::kQuizResource) +
+               "' is missing from " + platform::Resources::DataDir().string());
     return {};
   }
   const std::optional<TableText> text = TableText::Read(*file);
@@ -43,12 +44,15 @@ std::vector<PuzzleTebakanClass> LoadBuiltInQuiz() {
 
 // Whether at least one riddle can be played at all; the authors' other rules do not count here.
 bool HoldsPlayableRiddle(const std::vector<PuzzleTebakanClass>& items, std::size_t chapterCount) {
-  return std::any_of(items.begin(), items.end(),
-                     [chapterCount](const PuzzleTebakanClass& puzzle) { return IsPlayableRiddle(puzzle, chapterCount); });
+  return std::any_of(items.begin(), items.end(), [chapterCount](const PuzzleTebakanClass& puzzle) {
+    return IsPlayableRiddle(puzzle, chapterCount);
+  });
 }
 }  // namespace
 
-GameContentManager::GameContentManager() { platform::ClaimInstance(Instance, this, "GameContentManager"); }
+GameContentManager::GameContentManager() {
+  platform::ClaimInstance(Instance, this, "GameContentManager");
+}
 
 GameContentManager::~GameContentManager() {
   if (Instance == this) Instance = nullptr;
@@ -74,7 +78,8 @@ void GameContentManager::LoadPuzzles() {
     fromDownload = !handed->builtIn && !_items.empty();
     builtInRead = handed->builtIn;
     // A bad download must not leave the game without riddles: the built-in table stands in.
-    if (_items.empty() && !handed->builtIn) Log::Error("downloaded quiz table holds no riddle; using the built-in one");
+    if (_items.empty() && !handed->builtIn)
+      Log::Error("downloaded quiz table holds no riddle; using the built-in one");
   }
   if (_items.empty() && !builtInRead) _items = LoadBuiltInQuiz();
   if (_items.empty()) Log::Error("no quiz table could be loaded; the game has no riddles");
@@ -107,8 +112,9 @@ void GameContentManager::LoadPuzzles() {
   if (fromDownload && dailyList) {
     DailyList list = ReadDailyList(*dailyList, _items);
     if (!list.faults.empty()) {
-      Log::Error("downloaded daily list: " + std::to_string(list.faults.size()) + " faults, those entries left out (" +
-                 list.faults.front() + (list.faults.size() > 1 ? "; …)" : ")"));
+      Log::Error("downloaded daily list: " + std::to_string(list.faults.size()) +
+                 " faults, those entries left out (" + list.faults.front() +
+                 (list.faults.size() > 1 ? "; …)" : ")"));
     }
     _dailyItems = std::move(list.indexes);
   }
@@ -119,8 +125,9 @@ void GameContentManager::LeaveOutUnplayable(std::string_view origin) {
   // for the screen) are left out of the order and the stage lists; the rest of the table plays.
   constexpr std::size_t kNamedRiddles = 3;
   const std::size_t chapters = _chapterItems.size();
-  if (std::all_of(_items.begin(), _items.end(),
-                  [chapters](const PuzzleTebakanClass& puzzle) { return IsPlayableRiddle(puzzle, chapters); })) {
+  if (std::all_of(_items.begin(), _items.end(), [chapters](const PuzzleTebakanClass& puzzle) {
+        return IsPlayableRiddle(puzzle, chapters);
+      })) {
     return;
   }
   std::vector<PuzzleTebakanClass> playable;
@@ -136,8 +143,9 @@ void GameContentManager::LeaveOutUnplayable(std::string_view origin) {
     if (++left <= kNamedRiddles) named += (named.empty() ? "" : "; ") + reason;
   }
   if (left > kNamedRiddles) named += "; and " + std::to_string(left - kNamedRiddles) + " more";
-  Log::Error(std::string(origin) + " quiz table: " + std::to_string(left) + " of " + std::to_string(_items.size()) +
-             " riddles cannot be played and are left out (" + named + ")");
+  Log::Error(std::string(origin) + " quiz table: " + std::to_string(left) + " of " +
+             std::to_string(_items.size()) + " riddles cannot be played and are left out (" +
+             named + ")");
   _items = std::move(playable);
 }
 

@@ -56,19 +56,22 @@ void BuildLoadingScene(platform::Engine& engine) {
   // The caption as it stands before the first check: its one starting dot.
   label->SetText(LoadingTextAnimation::CaptionWithDots(caption->BaseText, caption->loadingPoint));
 
-  auto* loader = engine.CreateObject("AssetBundleJSONLoader")->AddComponent<AssetBundleJSONLoader>();
+  auto* loader =
+      engine.CreateObject("AssetBundleJSONLoader")->AddComponent<AssetBundleJSONLoader>();
   loader->AndroidAssetBundleSetting = settings.android;
   loader->IOSAssetBundleSetting = settings.ios;
   loader->assetName = settings.assetName;
   // Read once, straight into the table reader's buffer; the game scene parses it from there.
-  if (const auto file = platform::Resources::Find(GameContentManager::kQuizResource, {".json", ".txt", ""})) {
+  if (const auto file =
+          platform::Resources::Find(GameContentManager::kQuizResource, {".json", ".txt", ""})) {
     if (std::optional<TableText> text = TableText::Read(*file)) {
-      loader->DefaultQuizText =
-          AssetBundleJSONLoader::QuizText{std::make_shared<const TableText>(std::move(*text)), true};
+      loader->DefaultQuizText = AssetBundleJSONLoader::QuizText{
+          std::make_shared<const TableText>(std::move(*text)), true};
     }
   }
   loader->NextSceneName = kGameSceneName;
   loader->maxRequestTime = settings.maxRequestTime;
   loader->maxBytes = settings.maxBytes;
-  if (!platform::SaveFolder().empty()) loader->bundleFolder = platform::SaveFolder() / kBundleFolderName;
+  if (!platform::SaveFolder().empty())
+    loader->bundleFolder = platform::SaveFolder() / kBundleFolderName;
 }

@@ -37,8 +37,9 @@ std::string ShowCharacter(std::string_view text, std::size_t position) {
 }
 
 std::size_t CountCharacters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  }));
 }
 
 // Texts longer than the screen shows: the same rule for the game and the lint.
@@ -47,8 +48,8 @@ std::vector<std::string> LengthProblems(const PuzzleTebakanClass& puzzle) {
   const auto check = [&problems](std::string_view text, int32_t limit, const char* what) {
     const std::size_t characters = CountCharacters(text);
     if (characters > static_cast<std::size_t>(limit)) {
-      problems.push_back(std::string(what) + " has " + std::to_string(characters) + " characters; at most " +
-                         std::to_string(limit) + " fit on the screen");
+      problems.push_back(std::string(what) + " has " + std::to_string(characters) +
+                         " characters; at most " + std::to_string(limit) + " fit on the screen");
     }
   };
   check(puzzle._answer, kMaxAnswerCharacters, "the answer");
@@ -75,7 +76,8 @@ std::vector<std::string> AnswerProblems(std::string_view answer) {
     }
   }
   if (answer.front() == ' ') problems.emplace_back("the answer starts with a blank");
-  if (answer.size() > 1 && answer.back() == ' ') problems.emplace_back("the answer ends with a blank");
+  if (answer.size() > 1 && answer.back() == ' ')
+    problems.emplace_back("the answer ends with a blank");
   if (answer.find("  ") != std::string_view::npos) {
     problems.emplace_back("the answer has two blanks in a row");
   }
@@ -84,15 +86,17 @@ std::vector<std::string> AnswerProblems(std::string_view answer) {
     const std::size_t wordEnd = std::min(answer.find(' ', wordStart), answer.size());
     const std::string_view word = answer.substr(wordStart, wordEnd - wordStart);
     if (word.size() > static_cast<std::size_t>(kMaxAnswerWordLetters)) {
-      problems.push_back("the word \"" + std::string(word) + "\" has " + std::to_string(word.size()) +
-                         " letters; a word may have at most " + std::to_string(kMaxAnswerWordLetters));
+      problems.push_back("the word \"" + std::string(word) + "\" has " +
+                         std::to_string(word.size()) + " letters; a word may have at most " +
+                         std::to_string(kMaxAnswerWordLetters));
     }
     wordStart = wordEnd + 1;
   }
   const int32_t rows = CountAnswerRows(answer);
   if (rows > kMaxAnswerRows) {
-    problems.push_back("the answer needs " + std::to_string(rows) + " rows of letter boxes; at most " +
-                       std::to_string(kMaxAnswerRows) + " fit on the screen");
+    problems.push_back("the answer needs " + std::to_string(rows) +
+                       " rows of letter boxes; at most " + std::to_string(kMaxAnswerRows) +
+                       " fit on the screen");
   }
   return problems;
 }
@@ -148,11 +152,12 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     for (const std::string& problem : LengthProblems(puzzle)) report(problem);
 
     // The game gives away the letter at this 1-based position of the answer without blanks.
-    const auto letterCount = static_cast<int64_t>(
-        std::count_if(puzzle._answer.begin(), puzzle._answer.end(), [](char c) { return c != ' '; }));
+    const auto letterCount = static_cast<int64_t>(std::count_if(
+        puzzle._answer.begin(), puzzle._answer.end(), [](char c) { return c != ' '; }));
     const bool namesLetter = puzzle._type >= 1 && puzzle._type <= letterCount;
     if (!namesLetter && puzzle._type < kRandomLetterType) {
-      std::string problem = "\"Type Tebakan\" is " + std::to_string(puzzle._type) + ", which names no letter";
+      std::string problem =
+          "\"Type Tebakan\" is " + std::to_string(puzzle._type) + ", which names no letter";
       if (letterCount > 0) {
         problem += ": use 1 to " + std::to_string(letterCount) + " for a fixed letter, or " +
                    std::to_string(kRandomLetterType) + " or more for a random one";
@@ -161,10 +166,11 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     }
 
     if (puzzle._chapterId < 0 || static_cast<uint64_t>(puzzle._chapterId) >= chapterCount) {
-      report(
-          "the chapter id " + std::to_string(puzzle._chapterId) + " is outside the chapter table (" +
-          (chapterCount == 0 ? std::string("which is empty") : "0 to " + std::to_string(chapterCount - 1)) +
-          ")");
+      report("the chapter id " + std::to_string(puzzle._chapterId) +
+             " is outside the chapter table (" +
+             (chapterCount == 0 ? std::string("which is empty")
+                                : "0 to " + std::to_string(chapterCount - 1)) +
+             ")");
     }
 
     const bool newChapter = index == 0 || puzzle._chapterId != puzzles[index - 1]._chapterId;
@@ -174,8 +180,8 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
     }
     if (newChapter) expectedStage = 1;
     if (puzzle._id != expectedStage) {
-      report("the stage id is " + std::to_string(puzzle._id) + ", expected " + std::to_string(expectedStage) +
-             " (each chapter's stages run 1, 2, 3, ...)");
+      report("the stage id is " + std::to_string(puzzle._id) + ", expected " +
+             std::to_string(expectedStage) + " (each chapter's stages run 1, 2, 3, ...)");
     }
     // Continue from the id found, so that one gap gives one fault rather than one per stage.
     expectedStage = static_cast<int64_t>(puzzle._id) + 1;
@@ -185,8 +191,9 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
       if (!inserted) {
         const PuzzleTebakanClass& earlier = puzzles[first->second];
         report("the answer \"" + puzzle._answer + "\" is also the answer of " +
-               (earlier._chapterId == puzzle._chapterId ? std::string("stage ")
-                                                        : "chapter " + std::to_string(earlier._chapterId) + " stage ") +
+               (earlier._chapterId == puzzle._chapterId
+                    ? std::string("stage ")
+                    : "chapter " + std::to_string(earlier._chapterId) + " stage ") +
                std::to_string(earlier._id) + " (element " + std::to_string(first->second) + ")");
       }
     }
@@ -206,12 +213,15 @@ bool IsPlayableRiddle(const PuzzleTebakanClass& puzzle, std::size_t chapterCount
          static_cast<uint64_t>(puzzle._chapterId) < chapterCount;
 }
 
-std::string UnplayableReason(const PuzzleTebakanClass& puzzle, std::size_t index, std::size_t chapterCount) {
+std::string UnplayableReason(const PuzzleTebakanClass& puzzle, std::size_t index,
+                             std::size_t chapterCount) {
   std::vector<std::string> problems = AnswerProblems(puzzle._answer);
   for (std::string& problem : LengthProblems(puzzle)) problems.push_back(std::move(problem));
-  if (IsBlankText(puzzle._question)) problems.emplace_back("the question (\"Pertanyaan\") is empty");
+  if (IsBlankText(puzzle._question))
+    problems.emplace_back("the question (\"Pertanyaan\") is empty");
   if (puzzle._chapterId < 0 || static_cast<uint64_t>(puzzle._chapterId) >= chapterCount) {
-    problems.push_back("the chapter id " + std::to_string(puzzle._chapterId) + " is outside the chapter table");
+    problems.push_back("the chapter id " + std::to_string(puzzle._chapterId) +
+                       " is outside the chapter table");
   }
   if (problems.empty()) return {};
   std::string reason = RiddleName(puzzle, index) + problems.front();
@@ -232,7 +242,8 @@ std::vector<PlayabilityFault> CheckChapterTable(const std::vector<ChapterDataCla
     const ChapterDataClass& chapter = chapters[index];
     const std::string name = ChapterName(chapter, index);
     const auto report = [&](const std::string& problem) {
-      faults.push_back(PlayabilityFault{index, static_cast<int32_t>(index), chapter._id, name + problem});
+      faults.push_back(
+          PlayabilityFault{index, static_cast<int32_t>(index), chapter._id, name + problem});
     };
 
     const auto [first, inserted] = firstWithId.emplace(chapter._id, index);
@@ -242,9 +253,11 @@ std::vector<PlayabilityFault> CheckChapterTable(const std::vector<ChapterDataCla
       report("the first chapter costs " + std::to_string(chapter._cost) +
              " coins; it must be free (0) so that a new player can start");
     }
-    if (chapter._cost < 0) report("the price is negative (" + std::to_string(chapter._cost) + " coins)");
+    if (chapter._cost < 0)
+      report("the price is negative (" + std::to_string(chapter._cost) + " coins)");
     if (index > 0 && chapter._cost < chapters[index - 1]._cost) {
-      report("the price (" + std::to_string(chapter._cost) + " coins) is lower than the chapter before it (" +
+      report("the price (" + std::to_string(chapter._cost) +
+             " coins) is lower than the chapter before it (" +
              std::to_string(chapters[index - 1]._cost) + " coins)");
     }
     if (chapter._completeBonus < 0) {

@@ -55,7 +55,8 @@ std::vector<PlayabilityFault> CheckPuzzlePlayability(const std::vector<PuzzleTeb
 bool IsPlayableRiddle(const PuzzleTebakanClass& puzzle, std::size_t chapterCount);
 // Why the game cannot play it, named as the lint names it ("chapter 2 stage 7 (element 53): ...");
 // empty for a playable riddle.
-std::string UnplayableReason(const PuzzleTebakanClass& puzzle, std::size_t index, std::size_t chapterCount);
+std::string UnplayableReason(const PuzzleTebakanClass& puzzle, std::size_t index,
+                             std::size_t chapterCount);
 
 // Faults of the chapter table: ids unique, the first chapter free, prices never negative and
 // never falling from one chapter to the next, bonuses never negative.

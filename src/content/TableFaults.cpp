@@ -219,7 +219,8 @@ std::optional<Locus> LocateFault(std::string_view text) {
       case '}': {
         const char expected = c == ']' ? '[' : '{';
         if (open.back() != expected) {
-          return fault(i, std::string("a closing '") + c + "' does not match the open '" + open.back() + "'");
+          return fault(i, std::string("a closing '") + c + "' does not match the open '" +
+                              open.back() + "'");
         }
         open.pop_back();
         ++i;

@@ -51,7 +51,8 @@ constexpr int kMaxIgnoredDepth = 256;
 // it holds no content either, so it is dropped rather than failing the whole table.
 std::string_view WithoutByteOrderMark(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   return text;
 }
 
@@ -98,7 +99,8 @@ simdjson::error_code CheckWellFormed(ondemand::value& value, int depth) {
     }
     case ondemand::json_type::number: {
       double number;
-      return value.get_double().get(number) == simdjson::SUCCESS ? simdjson::SUCCESS : simdjson::NUMBER_ERROR;
+      return value.get_double().get(number) == simdjson::SUCCESS ? simdjson::SUCCESS
+                                                                 : simdjson::NUMBER_ERROR;
     }
     case ondemand::json_type::string: {
       std::string_view text;
@@ -106,7 +108,8 @@ simdjson::error_code CheckWellFormed(ondemand::value& value, int depth) {
     }
     case ondemand::json_type::boolean: {
       bool flag;
-      return value.get_bool().get(flag) == simdjson::SUCCESS ? simdjson::SUCCESS : simdjson::T_ATOM_ERROR;
+      return value.get_bool().get(flag) == simdjson::SUCCESS ? simdjson::SUCCESS
+                                                             : simdjson::T_ATOM_ERROR;
     }
     case ondemand::json_type::null: {
       bool isNull = false;
@@ -188,7 +191,8 @@ class TableWalk {
             std::size_t readable = 0)
       : _table(table), _text(WithoutByteOrderMark(text)), _fields(fields) {
     const std::size_t skipped = static_cast<std::size_t>(_text.data() - text.data());
-    if (readable >= skipped + _text.size() + simdjson::SIMDJSON_PADDING) _readableInPlace = readable - skipped;
+    if (readable >= skipped + _text.size() + simdjson::SIMDJSON_PADDING)
+      _readableInPlace = readable - skipped;
     for (std::size_t index = 0; index < N; ++index) {
       _packed[index] = Pack(fields[index].key);
       // "key": plus a value of at least one character and a separator.
@@ -243,7 +247,8 @@ class TableWalk {
     std::size_t element = 0;
     std::size_t firstStart = 0;
     for (auto elementResult : array) {
-      if (auto error = elementResult.error()) Fail(element, LocationOf(document), "", Describe(error));
+      if (auto error = elementResult.error())
+        Fail(element, LocationOf(document), "", Describe(error));
       ondemand::value& value = elementResult.value_unsafe();
       const std::size_t start = LocationOf(value);
       if (element == 0) {
@@ -266,7 +271,8 @@ class TableWalk {
   // Sizes the table from the text its first elements took, so that a large table is not
   // moved again and again while it grows. A guess that falls short only costs some growth.
   template <typename Record>
-  void ReserveByEstimate(std::vector<Record>& records, std::size_t sampledBytes, std::size_t firstStart) {
+  void ReserveByEstimate(std::vector<Record>& records, std::size_t sampledBytes,
+                         std::size_t firstStart) {
     const std::size_t remaining = _text.size() - firstStart;
     const std::size_t bytesPerElement = std::max<std::size_t>(sampledBytes / kSampledElements, 1);
     const std::size_t estimate = remaining / bytesPerElement;
@@ -282,7 +288,8 @@ class TableWalk {
     if (auto error = value.get_object().get(object)) {
       ondemand::json_type type;
       if (error == simdjson::INCORRECT_TYPE && value.type().get(type) == simdjson::SUCCESS) {
-        Fail(element, start, "", "the element is " + std::string(KindName(type)) + ", not an object { ... }");
+        Fail(element, start, "",
+             "the element is " + std::string(KindName(type)) + ", not an object { ... }");
       }
       Fail(element, start, "", Describe(error));
     }
@@ -348,18 +355,22 @@ class TableWalk {
     }
   }
 
-  void ReadInteger(ondemand::value& value, ondemand::json_type type, Slot& slot, std::size_t index) {
+  void ReadInteger(ondemand::value& value, ondemand::json_type type, Slot& slot,
+                   std::size_t index) {
     if (type != ondemand::json_type::number) {
-      std::string problem = "expected an integer without quotes, found " + std::string(KindName(type));
+      std::string problem =
+          "expected an integer without quotes, found " + std::string(KindName(type));
       std::string_view shown;
-      if (type == ondemand::json_type::string && value.get_string().get(shown) == simdjson::SUCCESS) {
+      if (type == ondemand::json_type::string &&
+          value.get_string().get(shown) == simdjson::SUCCESS) {
         problem += " \"" + std::string(shown.substr(0, 40)) + "\"";
       }
       Fault(slot, index, std::move(problem));
       return;
     }
     int64_t number = 0;
-    if (value.get_int64().get(number) != simdjson::SUCCESS || number < std::numeric_limits<int32_t>::min() ||
+    if (value.get_int64().get(number) != simdjson::SUCCESS ||
+        number < std::numeric_limits<int32_t>::min() ||
         number > std::numeric_limits<int32_t>::max()) {
       Fault(slot, index, DescribeBadInteger(value.raw_json_token()));
       return;
@@ -391,7 +402,8 @@ class TableWalk {
     for (std::size_t step = 0; step < N; ++step) {
       const std::size_t index = (hint + step) % N;
       const PackedKey& key = _packed[index];
-      if ((low & key.lowMask) == key.low && (high & key.highMask) == key.high && raw[key.length] == '"') {
+      if ((low & key.lowMask) == key.low && (high & key.highMask) == key.high &&
+          raw[key.length] == '"') {
         hint = index + 1;
         return index;
       }
@@ -440,13 +452,15 @@ class TableWalk {
 
   [[noreturn]] void Fail(std::size_t element, std::size_t offset, std::string_view key,
                          std::string_view problem) const {
-    throw TableError(_table, element, LineAt(_text, offset), std::string(key), std::string(problem));
+    throw TableError(_table, element, LineAt(_text, offset), std::string(key),
+                     std::string(problem));
   }
 
   [[noreturn]] void FailNotArray() const {
     std::size_t first = 0;
     while (first < _text.size() && IsBlank(_text[first])) ++first;
-    Fail(TableError::kWholeText, first, "", "the text is not a JSON array (it must start with '[')");
+    Fail(TableError::kWholeText, first, "",
+         "the text is not a JSON array (it must start with '[')");
   }
 
   // The parser names no place for faults found before the walk; a plain scan finds it.
@@ -469,7 +483,7 @@ class TableWalk {
   std::string_view _text;
   const std::array<TableField, N>& _fields;
   std::size_t _readableInPlace{0};  // > 0: _text is padded where it stands
-  const char* _begin{nullptr};       // _text as the parser reads it: in place or the padded copy
+  const char* _begin{nullptr};      // _text as the parser reads it: in place or the padded copy
   std::vector<std::pair<std::size_t, std::string>> _faults;
   std::array<std::string_view, N> _nearMisses{};
   std::array<PackedKey, N> _packed{};
@@ -510,12 +524,13 @@ constexpr bool KeysFitPacked(const std::array<TableField, N>& fields) {
   return std::all_of(fields.begin(), fields.end(),
                      [](const TableField& field) { return field.key.size() <= kPackedKeyBytes; });
 }
-static_assert(KeysFitPacked(kQuizFields) && KeysFitPacked(kChapterFields) && KeysFitPacked(kPuzzleFields));
+static_assert(KeysFitPacked(kQuizFields) && KeysFitPacked(kChapterFields) &&
+              KeysFitPacked(kPuzzleFields));
 
 }  // namespace
 
-TableError::TableError(std::string_view table, std::size_t element, std::size_t line, std::string key,
-                       std::string problem)
+TableError::TableError(std::string_view table, std::size_t element, std::size_t line,
+                       std::string key, std::string problem)
     : std::runtime_error(ComposeMessage(table, element, line, key, problem)),
       element(element),
       line(line),
@@ -524,7 +539,8 @@ TableError::TableError(std::string_view table, std::size_t element, std::size_t 
 
 static_assert(TableText::kPadding >= simdjson::SIMDJSON_PADDING);
 
-TableText::TableText(std::unique_ptr<char[]> bytes, std::size_t size) : _bytes(std::move(bytes)), _size(size) {
+TableText::TableText(std::unique_ptr<char[]> bytes, std::size_t size)
+    : _bytes(std::move(bytes)), _size(size) {
   std::fill_n(_bytes.get() + _size, kPadding, '\0');
 }
 
@@ -564,7 +580,8 @@ std::vector<PuzzleTebakanClass> LoadPuzzleData(std::string_view json) {
 }
 
 std::vector<PuzzleTebakanClass> LoadPuzzleData(const TableText& json) {
-  return TableWalk("quiz table", json.View(), kQuizFields, json.Capacity()).Run<PuzzleTebakanClass>(MakeQuizRecord);
+  return TableWalk("quiz table", json.View(), kQuizFields, json.Capacity())
+      .Run<PuzzleTebakanClass>(MakeQuizRecord);
 }
 
 std::vector<ChapterDataClass> LoadChapterData(std::string_view json) {

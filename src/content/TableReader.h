@@ -25,8 +25,8 @@ struct TableError : std::runtime_error {
              std::string problem);
 
   std::size_t element;  // position of the element in the array, from 0, or kWholeText
-  std::size_t line;     // 1-based line where the element starts (for kWholeText: where the fault is)
-  std::string key;      // the key at fault; empty when the fault is not about one key
+  std::size_t line;  // 1-based line where the element starts (for kWholeText: where the fault is)
+  std::string key;   // the key at fault; empty when the fault is not about one key
   std::string problem;  // the fault alone, without its location
 };
 

@@ -6,7 +6,9 @@
 #include "platform/KeyRouter.h"
 #include "platform/Widgets.h"
 
-platform::Button* AndroidBackButtonHandler::ActionButton() { return _actionButton.Get<platform::Button>(); }
+platform::Button* AndroidBackButtonHandler::ActionButton() {
+  return _actionButton.Get<platform::Button>();
+}
 
 void AndroidBackButtonHandler::RegisterActionButton(platform::Button* btn) {
   _actionButton = platform::ObjectRef(btn != nullptr ? btn->gameObject() : nullptr);
@@ -19,7 +21,8 @@ bool AndroidBackButtonHandler::OnBackButtonPressed() {
 
 void AndroidBackButtonHandler::OnEnable() {
   if (auto* engine = platform::Engine::Current()) {
-    engine->Keys().Bind(platform::Key::Escape, platform::KeyRouter::ButtonFrom([] { return ActionButton(); }));
+    engine->Keys().Bind(platform::Key::Escape,
+                        platform::KeyRouter::ButtonFrom([] { return ActionButton(); }));
   }
 }
 

@@ -19,7 +19,9 @@ class EventManager {
   static inline platform::Event<> onAdmobVideoAdsFailed;
   static inline platform::Event<> onUpdateUICurrencyEvent;
 
-  static void ChangeGameSceneMethod(GAME_SCENE gameScene) { onChangeGameSceneEvent.Raise(gameScene); }
+  static void ChangeGameSceneMethod(GAME_SCENE gameScene) {
+    onChangeGameSceneEvent.Raise(gameScene);
+  }
   static void RewardCompleteMethod() { onRewardCompleteEvent.Raise(); }
   static void VideoAdsReadyToPlayMethod() { onVideoAdsReadyToPlayEvent.Raise(); }
   static void AdmobVideoAdsFailedMethod() { onAdmobVideoAdsFailed.Raise(); }

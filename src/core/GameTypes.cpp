@@ -13,10 +13,14 @@ std::string_view ToString(GAME_SCENE scene) {
 
 std::string_view ToString(GAME_MODE mode) {
   switch (mode) {
-    case GAME_MODE::CASUAL: return "CASUAL";
-    case GAME_MODE::RANDOM: return "RANDOM";
-    case GAME_MODE::DAILY: return "DAILY";
-    case GAME_MODE::LINKED: return "LINKED";
+    case GAME_MODE::CASUAL:
+      return "CASUAL";
+    case GAME_MODE::RANDOM:
+      return "RANDOM";
+    case GAME_MODE::DAILY:
+      return "DAILY";
+    case GAME_MODE::LINKED:
+      return "LINKED";
   }
   return "UNKNOWN";
 }

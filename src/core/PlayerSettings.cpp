@@ -27,10 +27,12 @@ void SetTextSize(TextSize size) { Store(kTextSizeKey, static_cast<int32_t>(size)
 
 MotionSetting GetMotion() {
   if (!platform::Settings().HasKey(kMotionKey)) {
-    return platform::SystemMotion() == platform::SystemMotionPreference::Reduce ? MotionSetting::Kurangi
-                                                                                : MotionSetting::Normal;
+    return platform::SystemMotion() == platform::SystemMotionPreference::Reduce
+               ? MotionSetting::Kurangi
+               : MotionSetting::Normal;
   }
-  return platform::Settings().GetInt(kMotionKey, 0) == 1 ? MotionSetting::Kurangi : MotionSetting::Normal;
+  return platform::Settings().GetInt(kMotionKey, 0) == 1 ? MotionSetting::Kurangi
+                                                         : MotionSetting::Normal;
 }
 
 void SetMotion(MotionSetting motion) { Store(kMotionKey, static_cast<int32_t>(motion)); }
@@ -47,6 +49,8 @@ void Apply() {
 
 std::string_view Name(TextSize size) { return size == TextSize::Besar ? "Besar" : "Normal"; }
 
-std::string_view Name(MotionSetting motion) { return motion == MotionSetting::Kurangi ? "Kurangi" : "Normal"; }
+std::string_view Name(MotionSetting motion) {
+  return motion == MotionSetting::Kurangi ? "Kurangi" : "Normal";
+}
 
 }  // namespace PlayerSettings

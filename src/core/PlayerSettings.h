@@ -32,6 +32,6 @@ void SetMotion(MotionSetting motion);
 // text size and motion.
 void Apply();
 
-std::string_view Name(TextSize size);          // "Normal", "Besar"
-std::string_view Name(MotionSetting motion);   // "Normal", "Kurangi"
+std::string_view Name(TextSize size);         // "Normal", "Besar"
+std::string_view Name(MotionSetting motion);  // "Normal", "Kurangi"
 }  // namespace PlayerSettings

@@ -149,7 +149,8 @@ std::string NumberedKey(std::string_view prefix, int32_t number) {
 }
 
 bool ChapterIdKnown(const Bounds& bounds, int32_t id) {
-  return std::find(bounds.chapterIds.begin(), bounds.chapterIds.end(), id) != bounds.chapterIds.end();
+  return std::find(bounds.chapterIds.begin(), bounds.chapterIds.end(), id) !=
+         bounds.chapterIds.end();
 }
 
 bool IndexInTable(int32_t index, std::size_t size) {
@@ -195,7 +196,9 @@ class Writer {
     _bytes.push_back(static_cast<uint8_t>(value));
   }
   void Signed(int32_t value) { Varint(ZigZag(value)); }
-  void Bytes(const std::vector<uint8_t>& bytes) { _bytes.insert(_bytes.end(), bytes.begin(), bytes.end()); }
+  void Bytes(const std::vector<uint8_t>& bytes) {
+    _bytes.insert(_bytes.end(), bytes.begin(), bytes.end());
+  }
   void Bits(const std::vector<bool>& bits);
   std::vector<uint8_t>& bytes() { return _bytes; }
 
@@ -293,7 +296,8 @@ std::vector<bool> Reader::Bits() {
     while (_ok && filled < n) {
       const uint32_t length = Varint();
       // Only the leading run of absent places may be empty.
-      if (!_ok || (length == 0 && !first) || length > n - filled) return Fail(), std::vector<bool>{};
+      if (!_ok || (length == 0 && !first) || length > n - filled)
+        return Fail(), std::vector<bool>{};
       for (uint32_t i = 0; i < length; ++i) bits[filled + i] = current;
       filled += length;
       current = !current;
@@ -367,8 +371,12 @@ std::vector<uint8_t> Body(const Progress& progress) {
   for (const auto& [key, value] : progress) {
     const KeyInfo info = Classify(key);
     switch (info.family) {
-      case Family::Scalar: scalars[info.a] = value; break;
-      case Family::ChapterUnlock: chapterUnlock[info.a] = value; break;
+      case Family::Scalar:
+        scalars[info.a] = value;
+        break;
+      case Family::ChapterUnlock:
+        chapterUnlock[info.a] = value;
+        break;
       case Family::ChapterComplete:
         if (value != 0) chapterComplete[info.a] = value;
         break;
@@ -391,7 +399,8 @@ std::vector<uint8_t> Body(const Progress& progress) {
       case Family::RecentCount:
         if (value != 0 && IndexInTable(info.a, kRecentSlots)) recentCounts[info.a] = value;
         break;
-      case Family::None: break;
+      case Family::None:
+        break;
     }
   }
   Writer out;
@@ -426,7 +435,8 @@ std::vector<uint8_t> Body(const Progress& progress) {
     out.Bits(present);
     int32_t previous = 0;
     for (const auto& [slot, value] : *slots) {
-      out.Signed(static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(previous)));
+      out.Signed(
+          static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(previous)));
       previous = value;
     }
   }
@@ -480,10 +490,12 @@ std::optional<Progress> ReadBody(Reader& in, int32_t version) {
     const std::vector<bool> complete = in.Bits();
     if (unlocked.empty() && complete.empty()) in.Fail();
     for (std::size_t stage = 0; stage < unlocked.size() && in.ok(); ++stage) {
-      if (unlocked[stage]) add(RiddleKey(Family::RiddleUnlocked, chapter, static_cast<int32_t>(stage)), 1);
+      if (unlocked[stage])
+        add(RiddleKey(Family::RiddleUnlocked, chapter, static_cast<int32_t>(stage)), 1);
     }
     for (std::size_t stage = 0; stage < complete.size() && in.ok(); ++stage) {
-      if (complete[stage]) add(RiddleKey(Family::RiddleComplete, chapter, static_cast<int32_t>(stage)), 1);
+      if (complete[stage])
+        add(RiddleKey(Family::RiddleComplete, chapter, static_cast<int32_t>(stage)), 1);
     }
   }
   for (std::string_view prefix : {kSolveCount, kShownCount}) {
@@ -498,8 +510,8 @@ std::optional<Progress> ReadBody(Reader& in, int32_t version) {
       int32_t previous = 0;
       for (std::size_t slot = 0; slot < present.size() && in.ok(); ++slot) {
         if (!present[slot]) continue;
-        const int32_t value =
-            static_cast<int32_t>(static_cast<uint32_t>(previous) + static_cast<uint32_t>(in.Signed()));
+        const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(previous) +
+                                                   static_cast<uint32_t>(in.Signed()));
         if (value == 0) in.Fail();
         add(NumberedKey(prefix, static_cast<int32_t>(slot)), value);
         previous = value;
@@ -576,7 +588,8 @@ Progress Collect(const Progress& entries, const Bounds& bounds) {
   for (const auto& [key, value] : entries) {
     const KeyInfo info = Classify(key);
     switch (info.family) {
-      case Family::None: break;
+      case Family::None:
+        break;
       case Family::Scalar: {
         const Scalar& scalar = kScalars[static_cast<std::size_t>(info.a)];
         if (scalar.range == Range::Position && !IndexInTable(value, count)) break;
@@ -584,7 +597,8 @@ Progress Collect(const Progress& entries, const Bounds& bounds) {
         if (scalar.range == Range::Count && value <= 0) break;
         int32_t kept = value;
         // The sound is on for anything but 0; text size and motion change only for exactly 1.
-        if (scalar.range == Range::Flag) kept = scalar.key == "Audio" ? (value != 0 ? 1 : 0) : (value == 1 ? 1 : 0);
+        if (scalar.range == Range::Flag)
+          kept = scalar.key == "Audio" ? (value != 0 ? 1 : 0) : (value == 1 ? 1 : 0);
         progress.emplace(key, kept);
         break;
       }
@@ -596,13 +610,15 @@ Progress Collect(const Progress& entries, const Bounds& bounds) {
         break;
       case Family::SolveCount:
       case Family::ShownCount:
-        if (value != 0 && IndexInTable(info.a, count) && Representable(info.a)) progress.emplace(key, value);
+        if (value != 0 && IndexInTable(info.a, count) && Representable(info.a))
+          progress.emplace(key, value);
         break;
       case Family::ChapterUnlock:
         if (ChapterIdKnown(bounds, info.a)) progress.emplace(key, value == 1 ? 1 : 0);
         break;
       case Family::ChapterComplete:
-        if (value != 0 && IndexInTable(info.a, bounds.chapterIds.size())) progress.emplace(key, value);
+        if (value != 0 && IndexInTable(info.a, bounds.chapterIds.size()))
+          progress.emplace(key, value);
         break;
       case Family::RecentDay:
       case Family::RecentCount:
@@ -619,11 +635,13 @@ std::optional<Refusal> Check(const Progress& progress, const Bounds& bounds) {
   for (const auto& [key, value] : progress) {
     const KeyInfo info = Classify(key);
     const auto outOfRange = [&key = key, value = value] {
-      return Refuse(Kind::OutOfRange, "Nilai di luar batas: " + key + " = " + std::to_string(value) + ".");
+      return Refuse(Kind::OutOfRange,
+                    "Nilai di luar batas: " + key + " = " + std::to_string(value) + ".");
     };
     const bool flag = value == 0 || value == 1;
     switch (info.family) {
-      case Family::None: return Refuse(Kind::UnknownKey, "Isi yang tidak dikenal: " + key + ".");
+      case Family::None:
+        return Refuse(Kind::UnknownKey, "Isi yang tidak dikenal: " + key + ".");
       case Family::Scalar: {
         const Scalar& scalar = kScalars[static_cast<std::size_t>(info.a)];
         if (scalar.range == Range::Flag && !flag) return outOfRange();
@@ -639,25 +657,29 @@ std::optional<Refusal> Check(const Progress& progress, const Bounds& bounds) {
       case Family::RiddleComplete:
         if (!flag) return outOfRange();
         if (bounds.riddles.count({info.a, info.b}) == 0 || !Representable(info.b)) {
-          return Refuse(Kind::NotInTable, "Tebakan LEVEL " + std::to_string(int64_t{info.a} + 1) + " nomor " +
-                                              std::to_string(info.b) + " tidak ada di game ini.");
+          return Refuse(Kind::NotInTable, "Tebakan LEVEL " + std::to_string(int64_t{info.a} + 1) +
+                                              " nomor " + std::to_string(info.b) +
+                                              " tidak ada di game ini.");
         }
         break;
       case Family::SolveCount:
       case Family::ShownCount:
         if (!IndexInTable(info.a, count) || !Representable(info.a)) {
-          return Refuse(Kind::NotInTable, "Tebakan nomor urut " + std::to_string(info.a) + " tidak ada di game ini.");
+          return Refuse(Kind::NotInTable,
+                        "Tebakan nomor urut " + std::to_string(info.a) + " tidak ada di game ini.");
         }
         break;
       case Family::ChapterUnlock:
         if (!flag) return outOfRange();
         if (!ChapterIdKnown(bounds, info.a)) {
-          return Refuse(Kind::NotInTable, "LEVEL dengan kode " + std::to_string(info.a) + " tidak ada di game ini.");
+          return Refuse(Kind::NotInTable,
+                        "LEVEL dengan kode " + std::to_string(info.a) + " tidak ada di game ini.");
         }
         break;
       case Family::ChapterComplete:
         if (!IndexInTable(info.a, bounds.chapterIds.size())) {
-          return Refuse(Kind::NotInTable, "LEVEL " + std::to_string(int64_t{info.a} + 1) + " tidak ada di game ini.");
+          return Refuse(Kind::NotInTable,
+                        "LEVEL " + std::to_string(int64_t{info.a} + 1) + " tidak ada di game ini.");
         }
         break;
       case Family::RecentDay:
@@ -681,7 +703,8 @@ std::string Frame(int32_t version, const std::vector<uint8_t>& body) {
   out.Varint(static_cast<uint32_t>(body.size()));
   out.Bytes(body);
   const uint32_t crc = Crc32(out.bytes().data(), out.bytes().size());
-  for (int shift = 24; shift >= 0; shift -= 8) out.bytes().push_back(static_cast<uint8_t>(crc >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.bytes().push_back(static_cast<uint8_t>(crc >> shift));
   return ToLetters(out.bytes());
 }
 }  // namespace detail
@@ -693,7 +716,8 @@ Decoded Decode(std::string_view code, const Bounds& bounds) {
     result.refusal = Refuse(kind, std::move(message));
     return result;
   };
-  if (code.size() > kMaxCodeLength) return refuse(Kind::TooLarge, "Kode terlalu panjang untuk kode progres.");
+  if (code.size() > kMaxCodeLength)
+    return refuse(Kind::TooLarge, "Kode terlalu panjang untuk kode progres.");
   std::vector<uint8_t> bytes;
   uint32_t buffer = 0;
   int bits = 0;
@@ -701,7 +725,9 @@ Decoded Decode(std::string_view code, const Bounds& bounds) {
   for (char c : code) {
     const int value = SymbolValue(c);
     if (value == -1) continue;
-    if (value == -2) return refuse(Kind::BadCharacter, "Kode memuat tanda " + Shown(c) + " yang tidak dipakai dalam kode.");
+    if (value == -2)
+      return refuse(Kind::BadCharacter,
+                    "Kode memuat tanda " + Shown(c) + " yang tidak dipakai dalam kode.");
     ++symbols;
     buffer = ((buffer << 5) | static_cast<uint32_t>(value)) & 0xFFFu;
     bits += 5;
@@ -717,20 +743,26 @@ Decoded Decode(std::string_view code, const Bounds& bounds) {
   Reader header(bytes.data(), bytes.size());
   const uint32_t version = header.Varint();
   const uint32_t length = header.Varint();
-  if (!header.ok()) return refuse(Kind::CutShort, "Kode terpotong: ada huruf yang hilang di ujungnya.");
+  if (!header.ok())
+    return refuse(Kind::CutShort, "Kode terpotong: ada huruf yang hilang di ujungnya.");
   const std::size_t used = header.Consumed();
   const uint64_t expected = uint64_t{used} + length + 4;
-  if (bytes.size() < expected) return refuse(Kind::CutShort, "Kode terpotong: ada huruf yang hilang di ujungnya.");
-  if (bytes.size() > expected || extraSymbol) return refuse(Kind::TooLong, "Kode kelebihan huruf: periksa ujungnya.");
+  if (bytes.size() < expected)
+    return refuse(Kind::CutShort, "Kode terpotong: ada huruf yang hilang di ujungnya.");
+  if (bytes.size() > expected || extraSymbol)
+    return refuse(Kind::TooLong, "Kode kelebihan huruf: periksa ujungnya.");
   const std::size_t signedSize = bytes.size() - 4;
   const uint32_t crc = Crc32(bytes.data(), signedSize);
-  const uint32_t written = (uint32_t{bytes[signedSize]} << 24) | (uint32_t{bytes[signedSize + 1]} << 16) |
+  const uint32_t written = (uint32_t{bytes[signedSize]} << 24) |
+                           (uint32_t{bytes[signedSize + 1]} << 16) |
                            (uint32_t{bytes[signedSize + 2]} << 8) | uint32_t{bytes[signedSize + 3]};
   if (crc != written || paddingSet) {
-    return refuse(Kind::Checksum, "Kode salah: ada huruf yang keliru. Periksa lagi huruf demi huruf.");
+    return refuse(Kind::Checksum,
+                  "Kode salah: ada huruf yang keliru. Periksa lagi huruf demi huruf.");
   }
   if (version > static_cast<uint32_t>(kVersion)) {
-    return refuse(Kind::NewerVersion, "Kode ini dibuat oleh versi Dorimba yang lebih baru. Perbarui game dulu.");
+    return refuse(Kind::NewerVersion,
+                  "Kode ini dibuat oleh versi Dorimba yang lebih baru. Perbarui game dulu.");
   }
   if (version == 0) return refuse(Kind::Damaged, DamagedCode());
   result.version = static_cast<int32_t>(version);
@@ -765,16 +797,20 @@ Decoded FromFile(std::string_view text, const Bounds& bounds) {
     result.refusal = Refuse(kind, std::move(message));
     return result;
   };
-  if (text.size() > kMaxFileBytes) return refuse(Kind::TooLarge, "Berkas terlalu besar untuk berkas progres.");
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return refuse(Kind::Empty, "Berkas kosong.");
+  if (text.size() > kMaxFileBytes)
+    return refuse(Kind::TooLarge, "Berkas terlalu besar untuk berkas progres.");
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    return refuse(Kind::Empty, "Berkas kosong.");
   // Each object's keys must be unique: a second "save_point" would otherwise win unseen.
   std::vector<std::set<std::string>> open;
   bool duplicate = false;
-  const auto watch = [&open, &duplicate](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+  const auto watch = [&open, &duplicate](int, nlohmann::json::parse_event_t event,
+                                         nlohmann::json& parsed) {
     using Event = nlohmann::json::parse_event_t;
     if (event == Event::object_start) open.emplace_back();
     if (event == Event::object_end && !open.empty()) open.pop_back();
-    if (event == Event::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second) {
+    if (event == Event::key && !open.empty() &&
+        !open.back().insert(parsed.get<std::string>()).second) {
       duplicate = true;
     }
     return true;
@@ -792,11 +828,14 @@ Decoded FromFile(std::string_view text, const Bounds& bounds) {
     return refuse(Kind::WrongType, "Berkas rusak: \"version\" harus berupa bilangan bulat.");
   }
   if (version->get<int64_t>() > kVersion) {
-    return refuse(Kind::NewerVersion, "Berkas ini dibuat oleh versi Dorimba yang lebih baru. Perbarui game dulu.");
+    return refuse(Kind::NewerVersion,
+                  "Berkas ini dibuat oleh versi Dorimba yang lebih baru. Perbarui game dulu.");
   }
-  if (version->get<int64_t>() < 1) return refuse(Kind::Damaged, "Berkas rusak: versinya tidak dikenal.");
+  if (version->get<int64_t>() < 1)
+    return refuse(Kind::Damaged, "Berkas rusak: versinya tidak dikenal.");
   for (const auto& [name, value] : file.items()) {
-    if (name != "format" && name != "version" && name != "made" && name != "progress" && name != "checksum") {
+    if (name != "format" && name != "version" && name != "made" && name != "progress" &&
+        name != "checksum") {
       return refuse(Kind::UnknownKey, "Berkas memuat isi yang tidak dikenal: " + name + ".");
     }
   }
@@ -821,14 +860,16 @@ Decoded FromFile(std::string_view text, const Bounds& bounds) {
     const auto number = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{INT64_MAX}
                             ? std::optional<int64_t>{}
                             : std::optional<int64_t>{value.get<int64_t>()};
-    if (!number || *number < std::numeric_limits<int32_t>::min() || *number > std::numeric_limits<int32_t>::max()) {
+    if (!number || *number < std::numeric_limits<int32_t>::min() ||
+        *number > std::numeric_limits<int32_t>::max()) {
       return refuse(Kind::OutOfRange, "Nilai di luar batas bilangan 32 bit: " + key + ".");
     }
     entries.emplace_back(key, *number);
   }
   std::sort(entries.begin(), entries.end());
   if (checksum->get<std::string>() != Hex(FileChecksum(entries))) {
-    return refuse(Kind::Checksum, "Berkas rusak: isinya berubah sejak dibuat (checksum tidak cocok).");
+    return refuse(Kind::Checksum,
+                  "Berkas rusak: isinya berubah sejak dibuat (checksum tidak cocok).");
   }
   Progress progress;
   for (const auto& [key, value] : entries) progress.emplace(key, static_cast<int32_t>(value));
@@ -852,7 +893,8 @@ std::string FileName(std::string_view madeOn) {
 std::string GroupThousands(int64_t value) {
   const bool negative = value < 0;
   // Through unsigned, so the most negative value has a magnitude too.
-  std::string digits = std::to_string(negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
+  std::string digits =
+      std::to_string(negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value));
   for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
     digits.insert(static_cast<std::size_t>(at), ".");
   }
@@ -882,7 +924,8 @@ std::string Summary(const Progress& progress, const Bounds& bounds) {
     if (j > i) levels += "\xE2\x80\x93" + std::to_string(open[j]);
     i = j + 1;
   }
-  std::string text = "Koin " + GroupThousands(coins) + " \xC2\xB7 " + std::to_string(stars) + " bintang \xC2\xB7 ";
+  std::string text =
+      "Koin " + GroupThousands(coins) + " \xC2\xB7 " + std::to_string(stars) + " bintang \xC2\xB7 ";
   text += levels.empty() ? "belum ada LEVEL" : "LEVEL " + levels;
   return text;
 }

@@ -21,9 +21,9 @@ using Progress = std::map<std::string, int32_t, std::less<>>;
 
 // What the tables of this game allow; a code is not trusted beyond them.
 struct Bounds {
-  int32_t puzzleCount{0};                               // riddles in the quiz table
-  std::set<std::pair<int32_t, int32_t>> riddles;        // (chapter index, stage id) in the table
-  std::vector<int32_t> chapterIds;                      // chapter `_id`s, by chapter index
+  int32_t puzzleCount{0};                         // riddles in the quiz table
+  std::set<std::pair<int32_t, int32_t>> riddles;  // (chapter index, stage id) in the table
+  std::vector<int32_t> chapterIds;                // chapter `_id`s, by chapter index
 };
 
 // The format version this game writes. Every earlier version is still read.

@@ -42,7 +42,8 @@ ProgressCode::Bounds CurrentBounds() {
   return bounds;
 }
 
-ProgressCode::Progress Current(const platform::SettingsStore& store, const ProgressCode::Bounds& bounds) {
+ProgressCode::Progress Current(const platform::SettingsStore& store,
+                               const ProgressCode::Bounds& bounds) {
   return ProgressCode::Collect(ProgressKeys(store), bounds);
 }
 
@@ -57,8 +58,8 @@ bool Replace(platform::SettingsStore& store, const ProgressCode::Progress& incom
   for (const auto& [key, value] : incoming) store.SetInt(key, value);
   const bool committed = store.Flush();
   platform::Log::Debug("progress: " + std::to_string(incoming.size()) + " values imported, " +
-                      std::to_string(before.size()) + " kept as the backup" +
-                      (committed ? "" : " (not yet on disk: the commit failed)"));
+                       std::to_string(before.size()) + " kept as the backup" +
+                       (committed ? "" : " (not yet on disk: the commit failed)"));
   return committed;
 }
 
@@ -67,7 +68,8 @@ bool HasBackup(const platform::SettingsStore& store) { return store.GetInt(kBack
 ProgressCode::Progress Backup(const platform::SettingsStore& store) {
   ProgressCode::Progress backup;
   store.ForEach([&backup](std::string_view key, int32_t value) {
-    if (key.starts_with(kBackupPrefix)) backup.emplace(std::string(key.substr(kBackupPrefix.size())), value);
+    if (key.starts_with(kBackupPrefix))
+      backup.emplace(std::string(key.substr(kBackupPrefix.size())), value);
   });
   return backup;
 }
@@ -80,8 +82,9 @@ bool RestoreBackup(platform::SettingsStore& store) {
   for (const std::string& key : BackupKeys(store)) store.DeleteKey(key);
   store.DeleteKey(kBackupMarker);
   const bool committed = store.Flush();
-  platform::Log::Debug("progress: the backup of " + std::to_string(backup.size()) + " values is back" +
-                      (committed ? "" : " (not yet on disk: the commit failed)"));
+  platform::Log::Debug("progress: the backup of " + std::to_string(backup.size()) +
+                       " values is back" +
+                       (committed ? "" : " (not yet on disk: the commit failed)"));
   return committed;
 }
 

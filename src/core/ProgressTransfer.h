@@ -24,7 +24,8 @@ inline constexpr std::string_view kBackupMarker = "transfer_backup";
 ProgressCode::Bounds CurrentBounds();
 
 // The progress the store holds, as it would be exported.
-ProgressCode::Progress Current(const platform::SettingsStore& store, const ProgressCode::Bounds& bounds);
+ProgressCode::Progress Current(const platform::SettingsStore& store,
+                               const ProgressCode::Bounds& bounds);
 
 // Keeps every progress key of the store as the backup (replacing an older backup), removes
 // them, writes `incoming` and commits it all at once. False when the commit failed (a full or

@@ -17,7 +17,8 @@ namespace {
 // allowed to corrupt memory.
 bool ValidPuzzleIndex(int32_t index, const char* operation) {
   auto* content = GameContentManager::Instance;
-  if (content != nullptr && index >= 0 && static_cast<std::size_t>(index) < content->_items.size()) {
+  if (content != nullptr && index >= 0 &&
+      static_cast<std::size_t>(index) < content->_items.size()) {
     return true;
   }
   platform::Log::Error(std::string(operation) + ": no riddle at index " + std::to_string(index));
@@ -76,7 +77,9 @@ std::string SaveDataManager::ChapterCompleteKey(int32_t chapterIndex) {
 void SaveDataManager::LoadHint() {
   GameController::_hint = Settings().GetInt(kHintKey, kStartingHints);
 }
-void SaveDataManager::LoadPoint() { GameController::_point = Settings().GetInt(kPointKey, kEconomy.startingCoins); }
+void SaveDataManager::LoadPoint() {
+  GameController::_point = Settings().GetInt(kPointKey, kEconomy.startingCoins);
+}
 void SaveDataManager::SaveHint() { Settings().SetInt(kHintKey, GameController::_hint); }
 void SaveDataManager::SavePoint() { Settings().SetInt(kPointKey, GameController::_point); }
 
@@ -134,7 +137,8 @@ void SaveDataManager::LoadPuzzlePlayer() {
   auto* content = GameContentManager::Instance;
   if (content == nullptr) return;
   for (std::size_t i = 0; i < content->_items.size(); ++i) {
-    content->_items[i]._puzzlePlayed = Settings().GetInt(PuzzlePlayedKey(static_cast<int32_t>(i)), 0);
+    content->_items[i]._puzzlePlayed =
+        Settings().GetInt(PuzzlePlayedKey(static_cast<int32_t>(i)), 0);
   }
 }
 

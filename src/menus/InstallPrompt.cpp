@@ -4,18 +4,19 @@
 #include <string>
 
 #include "platform/GameObject.h"
-#include "platform/InstallOffer.h"
 #include "platform/Inspector.h"
+#include "platform/InstallOffer.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 
 InstallPrompt::InstallPrompt() {
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
-    state["install"] = {{"offer", std::string(platform::ToString(platform::Installation().Current()))},
-                        {"shown", _shown},
-                        {"hint", _hintShown},
-                        {"done", platform::Settings().GetInt(kDoneKey, 0)}};
+    state["install"] = {
+        {"offer", std::string(platform::ToString(platform::Installation().Current()))},
+        {"shown", _shown},
+        {"hint", _hintShown},
+        {"done", platform::Settings().GetInt(kDoneKey, 0)}};
   });
 }
 
@@ -29,12 +30,15 @@ void InstallPrompt::Follow() {
   using State = platform::InstallOffer::State;
   const State state = platform::Installation().Current();
   // The answer is kept whether it came from our button or from the browser's own menu.
-  const int32_t answer = state == State::Accepted ? kInstalled : state == State::Dismissed ? kDeclined : 0;
+  const int32_t answer = state == State::Accepted    ? kInstalled
+                         : state == State::Dismissed ? kDeclined
+                                                     : 0;
   if (answer != 0 && platform::Settings().GetInt(kDoneKey, 0) == 0) {
     platform::Settings().SetInt(kDoneKey, answer);
     platform::Settings().Flush();
     platform::Log::Debug(std::string("install prompt: ") +
-                         (answer == kInstalled ? "installed" : "turned down") + ", not offered again");
+                         (answer == kInstalled ? "installed" : "turned down") +
+                         ", not offered again");
   }
   const bool show = state == State::Available && platform::Settings().GetInt(kDoneKey, 0) == 0;
   // Once: stored when it first shows, it stays for this visit of the title until it is read.
@@ -48,7 +52,8 @@ void InstallPrompt::Follow() {
       hint = true;
     }
   }
-  if (show == _shown && hint == _hintShown && _button != nullptr && _button->ActiveSelf() == show) return;
+  if (show == _shown && hint == _hintShown && _button != nullptr && _button->ActiveSelf() == show)
+    return;
   _shown = show;
   _hintShown = hint;
   if (_button != nullptr) _button->SetActive(show);

@@ -54,9 +54,19 @@ void LevelClass::OnButtonClick() {
 }
 
 std::string LevelClass::ToRoman(int32_t number) {
-  static constexpr std::array<std::pair<int32_t, std::string_view>, 13> kSymbols{{
-      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-      {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
+  static constexpr std::array<std::pair<int32_t, std::string_view>, 13> kSymbols{{{1000, "M"},
+                                                                                  {900, "CM"},
+                                                                                  {500, "D"},
+                                                                                  {400, "CD"},
+                                                                                  {100, "C"},
+                                                                                  {90, "XC"},
+                                                                                  {50, "L"},
+                                                                                  {40, "XL"},
+                                                                                  {10, "X"},
+                                                                                  {9, "IX"},
+                                                                                  {5, "V"},
+                                                                                  {4, "IV"},
+                                                                                  {1, "I"}}};
   std::string roman;
   if (number <= 0) return roman;
   // A loop rather than the recursion the rule suggests: a large number would need millions

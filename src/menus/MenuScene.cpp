@@ -18,21 +18,21 @@
 #include "menus/PurchasePrompt.h"
 #include "menus/ScreenPanels.h"
 #include "menus/SetCameraBounds.h"
-#include "platform/Canvas.h"
 #include "menus/SettingsPopup.h"
 #include "menus/SoundToggle.h"
+#include "menus/StageButton.h"
 #include "menus/StatsPopup.h"
 #include "menus/TransferPopup.h"
-#include "menus/StageButton.h"
 #include "menus/UIChapterSelect.h"
 #include "menus/UIGameManager.h"
 #include "menus/Utillity.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/ObjectRef.h"
-#include "platform/Screen.h"
 #include "platform/SceneKit.h"
+#include "platform/Screen.h"
 #include "platform/Sound.h"
 #include "platform/Tween.h"
 #include "platform/Version.h"
@@ -80,8 +80,8 @@ using TextStyle = platform::kit::TextStyle;
 
 // A button object named after the operation it calls, with its picture and an optional caption
 // or icon.
-Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent, std::string picture,
-                   float x, float y, float width, float height) {
+Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent,
+                   std::string picture, float x, float y, float width, float height) {
   auto* object = MakeObject(engine, action, parent, x, y, width, height);
   AddImage(object, std::move(picture), kWhite, height / 4.0f);
   auto* button = object->AddComponent<Button>();
@@ -102,8 +102,8 @@ void AddIcon(Engine& engine, Button* button, std::string picture) {
 }
 
 // A rounded dark pill with an icon and a counter label named after its field.
-Label* MakeCounter(Engine& engine, const std::string& name, const std::string& fieldName, GameObject* parent,
-                   std::string icon, float x, float y) {
+Label* MakeCounter(Engine& engine, const std::string& name, const std::string& fieldName,
+                   GameObject* parent, std::string icon, float x, float y) {
   auto* pill = MakeObject(engine, name, parent, x, y, 190.0f, 72.0f);
   AddImage(pill, "", kPill, 36.0f);
   MakeImage(engine, name + "Icon", pill, std::move(icon), -58.0f, 0.0f, 56.0f, 56.0f);
@@ -121,7 +121,8 @@ platform::Prefab ChapterButtonTemplate(UIGameManager* menu) {
     AddImage(object, "Art/chapter_button", kWhite, 28.0f);
     auto* level = object->AddComponent<LevelClass>();
     // The lock's shade lies under the words, which turn light on it (LevelClass::SetUp).
-    auto* lock = MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
+    auto* lock =
+        MakeObject(engine, name + "/_lock", object, 0.0f, 0.0f, kChapterWidth, kChapterHeight);
     AddImage(lock, "", kLockShade, 28.0f);
     MakeImage(engine, name + "/lockIcon", lock, "Art/icon_lock", -92.0f, -52.0f, 54.0f, 54.0f);
     level->_label = MakeLabel(engine, name + "/_label", object, "LEVEL", 0.0f, 40.0f, 280.0f, 60.0f,
@@ -164,14 +165,14 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   MakeLabel(engine, "purchasePrompt/title", panel, "Level terkunci", 0.0f, 220.0f, 520.0f, 70.0f,
             {48.0f, kInk, true});
   MakeImage(engine, "purchasePrompt/lockIcon", panel, "Art/icon_lock", 0.0f, 128.0f, 84.0f, 84.0f);
-  prompt->_offerText =
-      MakeLabel(engine, "purchasePrompt/offer", panel, "", 0.0f, 10.0f, 520.0f, 120.0f, {36.0f, kInk});
+  prompt->_offerText = MakeLabel(engine, "purchasePrompt/offer", panel, "", 0.0f, 10.0f, 520.0f,
+                                 120.0f, {36.0f, kInk});
   prompt->_shortfallText =
       MakeLabel(engine, "purchasePrompt/shortfall", panel, PurchasePrompt::kShortfallText, 0.0f,
                 -90.0f, 520.0f, 84.0f, {28.0f, kWarning, true});
 
-  auto* buy =
-      MakeButton(engine, "PurchaseChapter", panel, "Art/button_primary", -132.0f, -210.0f, 230.0f, 100.0f);
+  auto* buy = MakeButton(engine, "PurchaseChapter", panel, "Art/button_primary", -132.0f, -210.0f,
+                         230.0f, 100.0f);
   AddCaption(engine, buy, "Beli", 42.0f);
   buy->onClick.Add(menu, [menu, prompt] {
     menu->PurchaseChapter();
@@ -186,8 +187,8 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
   prompt->_buyButton = buy;
   prompt->_buyImage = buy->gameObject()->GetComponent<Image>();
 
-  auto* cancel = MakeButton(engine, "CancelPuchaseChapter", panel, "Art/button_secondary", 132.0f, -210.0f,
-                            230.0f, 100.0f);
+  auto* cancel = MakeButton(engine, "CancelPuchaseChapter", panel, "Art/button_secondary", 132.0f,
+                            -210.0f, 230.0f, 100.0f);
   AddCaption(engine, cancel, "Batal", 42.0f);
   cancel->onClick.Add(menu, [menu, prompt] {
     menu->CancelPuchaseChapter();
@@ -204,7 +205,8 @@ PurchasePrompt* BuildPurchasePrompt(Engine& engine, GameObject* title, UIGameMan
 void BuildInstallPrompt(Engine& engine, GameObject* title, GameObject* subtitle) {
   auto* holder = MakeObject(engine, "title/install", title, 0.0f, 352.0f);
   auto* prompt = holder->AddComponent<InstallPrompt>();
-  auto* button = MakeButton(engine, "InstallApp", holder, "Art/button_secondary", 0.0f, 0.0f, 460.0f, 72.0f);
+  auto* button =
+      MakeButton(engine, "InstallApp", holder, "Art/button_secondary", 0.0f, 0.0f, 460.0f, 72.0f);
   AddCaption(engine, button, InstallPrompt::kCaption, 32.0f);
   button->onClick.Add(prompt, [prompt] { prompt->InstallApp(); });
   button->gameObject()->SetActive(false);
@@ -212,27 +214,32 @@ void BuildInstallPrompt(Engine& engine, GameObject* title, GameObject* subtitle)
   prompt->_subtitle = subtitle;
 
   // Safari's way, told once: the Share icon as the browser draws it, then the menu entry.
-  auto* hint = MakeButton(engine, "CloseInstallHint", holder, "Art/popup_panel", 0.0f, -14.0f, 600.0f, 86.0f);
-  MakeImage(engine, "CloseInstallHint/share", hint->gameObject(), "Art/icon_share", -246.0f, 0.0f, 56.0f, 56.0f);
-  MakeLabel(engine, "CloseInstallHint/how", hint->gameObject(), InstallPrompt::kHintHow, 38.0f, 18.0f, 470.0f, 34.0f,
-            {26.0f, kBrown, false});
-  MakeLabel(engine, "CloseInstallHint/caption", hint->gameObject(), InstallPrompt::kHintCaption, 38.0f, -18.0f,
-            470.0f, 38.0f, {30.0f, kBrown, true});
+  auto* hint = MakeButton(engine, "CloseInstallHint", holder, "Art/popup_panel", 0.0f, -14.0f,
+                          600.0f, 86.0f);
+  MakeImage(engine, "CloseInstallHint/share", hint->gameObject(), "Art/icon_share", -246.0f, 0.0f,
+            56.0f, 56.0f);
+  MakeLabel(engine, "CloseInstallHint/how", hint->gameObject(), InstallPrompt::kHintHow, 38.0f,
+            18.0f, 470.0f, 34.0f, {26.0f, kBrown, false});
+  MakeLabel(engine, "CloseInstallHint/caption", hint->gameObject(), InstallPrompt::kHintCaption,
+            38.0f, -18.0f, 470.0f, 38.0f, {30.0f, kBrown, true});
   hint->onClick.Add(prompt, [prompt] { prompt->CloseInstallHint(); });
   hint->gameObject()->SetActive(false);
   prompt->_hint = hint->gameObject();
 }
 
 // One row of the settings popup: its name over a pair of choices.
-SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const std::string& name, std::string title,
-                                     float y, std::string firstAction, std::string firstCaption,
-                                     std::string secondAction, std::string secondCaption) {
+SettingsPopup::Choice BuildChoiceRow(Engine& engine, GameObject* panel, const std::string& name,
+                                     std::string title, float y, std::string firstAction,
+                                     std::string firstCaption, std::string secondAction,
+                                     std::string secondCaption) {
   MakeLabel(engine, "settings/" + name + "/title", panel, std::move(title), 0.0f, y, 520.0f, 56.0f,
             {36.0f, kInk, true});
   SettingsPopup::Choice choice;
-  choice.first = MakeButton(engine, firstAction, panel, "Art/button_primary", -132.0f, y - 78.0f, 240.0f, 88.0f);
+  choice.first = MakeButton(engine, firstAction, panel, "Art/button_primary", -132.0f, y - 78.0f,
+                            240.0f, 88.0f);
   AddCaption(engine, choice.first, std::move(firstCaption), 38.0f);
-  choice.second = MakeButton(engine, secondAction, panel, "Art/button_primary", 132.0f, y - 78.0f, 240.0f, 88.0f);
+  choice.second = MakeButton(engine, secondAction, panel, "Art/button_primary", 132.0f, y - 78.0f,
+                             240.0f, 88.0f);
   AddCaption(engine, choice.second, std::move(secondCaption), 38.0f);
   return choice;
 }
@@ -245,13 +252,15 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   auto* popup = root->AddComponent<SettingsPopup>();
   auto* panel = MakeObject(engine, "settings/panel", root, 0.0f, 0.0f, 620.0f, 1040.0f);
   AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
-  MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f, {52.0f, kInk, true});
+  MakeLabel(engine, "settings/title", panel, "Pengaturan", 0.0f, 336.0f, 520.0f, 80.0f,
+            {52.0f, kInk, true});
 
-  popup->_sound = BuildChoiceRow(engine, panel, "sound", "Suara", 238.0f, "SoundOn", "Nyala", "SoundOff", "Mati");
-  popup->_textSize = BuildChoiceRow(engine, panel, "textSize", "Ukuran teks", 58.0f, "TextSizeNormal", "Normal",
-                                    "TextSizeBesar", "Besar");
-  popup->_motion = BuildChoiceRow(engine, panel, "motion", "Gerakan", -122.0f, "MotionNormal", "Normal",
-                                  "MotionKurangi", "Kurangi");
+  popup->_sound = BuildChoiceRow(engine, panel, "sound", "Suara", 238.0f, "SoundOn", "Nyala",
+                                 "SoundOff", "Mati");
+  popup->_textSize = BuildChoiceRow(engine, panel, "textSize", "Ukuran teks", 58.0f,
+                                    "TextSizeNormal", "Normal", "TextSizeBesar", "Besar");
+  popup->_motion = BuildChoiceRow(engine, panel, "motion", "Gerakan", -122.0f, "MotionNormal",
+                                  "Normal", "MotionKurangi", "Kurangi");
   popup->_sound.first->onClick.Add(popup, [popup] { popup->ChooseSound(true); });
   popup->_sound.second->onClick.Add(popup, [popup] { popup->ChooseSound(false); });
   popup->_textSize.first->onClick.Add(popup, [popup] { popup->ChooseTextSize(false); });
@@ -259,7 +268,8 @@ SettingsPopup* BuildSettingsPopup(Engine& engine, GameObject* title) {
   popup->_motion.first->onClick.Add(popup, [popup] { popup->ChooseMotion(false); });
   popup->_motion.second->onClick.Add(popup, [popup] { popup->ChooseMotion(true); });
 
-  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -466.0f, 280.0f, 96.0f);
+  auto* close = MakeButton(engine, "CloseSettings", panel, "Art/button_secondary", 0.0f, -466.0f,
+                           280.0f, 96.0f);
   AddCaption(engine, close, "Tutup", 42.0f);
   close->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
@@ -280,26 +290,30 @@ StatsPopup* BuildStatsPopup(Engine& engine, GameObject* title) {
   auto* popup = root->AddComponent<StatsPopup>();
   auto* panel = MakeObject(engine, "stats/panel", root, 0.0f, 20.0f, 660.0f, 1000.0f);
   AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
-  MakeLabel(engine, "stats/title", panel, "Statistik", 0.0f, 430.0f, 520.0f, 76.0f, {52.0f, kInk, true});
-  static constexpr const char* kRows[] = {"Tebakan terjawab", "Acak / Tahap / Harian", "Langsung benar",
-                                          "Bantuan terpakai",  "Hari bermain",          "Beruntun"};
+  MakeLabel(engine, "stats/title", panel, "Statistik", 0.0f, 430.0f, 520.0f, 76.0f,
+            {52.0f, kInk, true});
+  static constexpr const char* kRows[] = {"Tebakan terjawab", "Acak / Tahap / Harian",
+                                          "Langsung benar",   "Bantuan terpakai",
+                                          "Hari bermain",     "Beruntun"};
   float y = 352.0f;
   for (const char* row : kRows) {
     const std::string name = std::string("stats/row") + std::to_string(popup->_values.size());
-    MakeLabel(engine, name + "/name", panel, row, -150.0f, y, 300.0f, 50.0f, {28.0f, kInk, false, TextAlign::Left});
-    popup->_values.push_back(
-        MakeLabel(engine, name + "/value", panel, "0", 150.0f, y, 280.0f, 50.0f, {30.0f, kDeepTeal, true, TextAlign::Right}));
+    MakeLabel(engine, name + "/name", panel, row, -150.0f, y, 300.0f, 50.0f,
+              {28.0f, kInk, false, TextAlign::Left});
+    popup->_values.push_back(MakeLabel(engine, name + "/value", panel, "0", 150.0f, y, 280.0f,
+                                       50.0f, {30.0f, kDeepTeal, true, TextAlign::Right}));
     y -= 56.0f;
   }
-  MakeLabel(engine, "stats/starsTitle", panel, "Bintang per LEVEL", 0.0f, 6.0f, 560.0f, 46.0f, {30.0f, kInk, true});
-  popup->_starsRow = MakeObject(engine, "stats/stars", panel, 0.0f, -62.0f, 620.0f, 90.0f);
-  MakeLabel(engine, "stats/chartTitle", panel, "Terjawab 14 hari terakhir", 0.0f, -140.0f, 560.0f, 46.0f,
+  MakeLabel(engine, "stats/starsTitle", panel, "Bintang per LEVEL", 0.0f, 6.0f, 560.0f, 46.0f,
             {30.0f, kInk, true});
+  popup->_starsRow = MakeObject(engine, "stats/stars", panel, 0.0f, -62.0f, 620.0f, 90.0f);
+  MakeLabel(engine, "stats/chartTitle", panel, "Terjawab 14 hari terakhir", 0.0f, -140.0f, 560.0f,
+            46.0f, {30.0f, kInk, true});
   // The bars stand on one base line; each is as tall as its day's solves against the best day.
   popup->_chartBaseY = -356.0f;
   constexpr float kBarStep = 42.0f;
-  MakeImage(engine, "stats/chart/base", panel, "", 0.0f, popup->_chartBaseY - 2.0f, kBarStep * kRecentDays, 3.0f,
-            {0.45f, 0.22f, 0.06f, 0.6f});
+  MakeImage(engine, "stats/chart/base", panel, "", 0.0f, popup->_chartBaseY - 2.0f,
+            kBarStep * kRecentDays, 3.0f, {0.45f, 0.22f, 0.06f, 0.6f});
   for (int32_t day = 0; day < kRecentDays; ++day) {
     const float x = (static_cast<float>(day) - (kRecentDays - 1) / 2.0f) * kBarStep;
     const std::string name = "stats/chart/" + std::to_string(day);
@@ -309,11 +323,14 @@ StatsPopup* BuildStatsPopup(Engine& engine, GameObject* title) {
                   today ? kSunset : Color{0.14f, 0.69f, 0.56f, 1.0f}, 6.0f)
             ->gameObject();
     popup->_barCounts[static_cast<std::size_t>(day)] =
-        MakeLabel(engine, name + "/count", panel, "", x, popup->_chartBaseY, kBarStep, 30.0f, {24.0f, kInk, true});
+        MakeLabel(engine, name + "/count", panel, "", x, popup->_chartBaseY, kBarStep, 30.0f,
+                  {24.0f, kInk, true});
     popup->_barDays[static_cast<std::size_t>(day)] =
-        MakeLabel(engine, name + "/day", panel, "", x, popup->_chartBaseY - 26.0f, kBarStep, 30.0f, {24.0f, kBrown});
+        MakeLabel(engine, name + "/day", panel, "", x, popup->_chartBaseY - 26.0f, kBarStep, 30.0f,
+                  {24.0f, kBrown});
   }
-  auto* close = MakeButton(engine, "CloseStats", panel, "Art/button_secondary", 0.0f, -432.0f, 280.0f, 84.0f);
+  auto* close =
+      MakeButton(engine, "CloseStats", panel, "Art/button_secondary", 0.0f, -432.0f, 280.0f, 84.0f);
   AddCaption(engine, close, "Tutup", 42.0f);
   close->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
@@ -326,14 +343,17 @@ StatsPopup* BuildStatsPopup(Engine& engine, GameObject* title) {
 
 // "Main Acak", "Tebakan Harian" and "Statistik" share the row above the links.
 DailyButton* BuildDailyButton(Engine& engine, GameObject* title) {
-  auto* button = MakeButton(engine, "PlayDaily", title, "Art/button_secondary", 106.0f, -335.0f, 280.0f, 120.0f);
+  auto* button = MakeButton(engine, "PlayDaily", title, "Art/button_secondary", 106.0f, -335.0f,
+                            280.0f, 120.0f);
   auto* daily = button->gameObject()->AddComponent<DailyButton>();
   daily->_button = button;
   GameObject* object = button->gameObject();
   MakeLabel(engine, "PlayDaily/caption", object, DailyButton::kCaption, 0.0f, 24.0f, 256.0f, 34.0f,
             {26.0f, kWhite, true});
-  daily->_caption = MakeLabel(engine, "PlayDaily/number", object, "", 0.0f, -6.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
-  daily->_status = MakeLabel(engine, "PlayDaily/status", object, "", 0.0f, -34.0f, 256.0f, 30.0f, {24.0f, kWhite, true});
+  daily->_caption = MakeLabel(engine, "PlayDaily/number", object, "", 0.0f, -6.0f, 256.0f, 30.0f,
+                              {24.0f, kWhite, true});
+  daily->_status = MakeLabel(engine, "PlayDaily/status", object, "", 0.0f, -34.0f, 256.0f, 30.0f,
+                             {24.0f, kWhite, true});
   button->onClick.Add(daily, [daily] { daily->PlayToday(); });
   return daily;
 }
@@ -350,7 +370,8 @@ constexpr bool kTop = true;
 constexpr bool kBottom = false;
 
 // Anchors the objects of `ids` at the canvas's top or bottom edge (see platform/Canvas.h).
-void AnchorEach(Engine& engine, std::initializer_list<std::string_view> ids, bool top, float shareOfExtra) {
+void AnchorEach(Engine& engine, std::initializer_list<std::string_view> ids, bool top,
+                float shareOfExtra) {
   for (std::string_view id : ids) {
     GameObject* object = engine.FindById(id);
     if (object == nullptr) {
@@ -370,33 +391,38 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   title->blocksInputBelow = true;  // the puzzle screen underneath stays active but out of reach
   AddImage(title, "Art/bg_title");
 
-  auto* back = MakeButton(engine, "BackToGame", title, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
+  auto* back =
+      MakeButton(engine, "BackToGame", title, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(menu, [menu] { menu->BackToGame(); });
-  auto* sound = MakeButton(engine, "ToggleSound", title, "Art/button_round", -186.0f, 570.0f, 84.0f, 84.0f);
+  auto* sound =
+      MakeButton(engine, "ToggleSound", title, "Art/button_round", -186.0f, 570.0f, 84.0f, 84.0f);
   AddIcon(engine, sound, "Art/icon_sound_on");
   auto* toggle = sound->gameObject()->AddComponent<SoundToggle>();
   toggle->_icon = sound->gameObject()->Children().back()->GetComponent<platform::Image>();
   sound->onClick.Add(toggle, [toggle] { toggle->Toggle(); });
-  auto* gear = MakeButton(engine, "OpenSettings", title, "Art/button_round", -90.0f, 570.0f, 84.0f, 84.0f);
+  auto* gear =
+      MakeButton(engine, "OpenSettings", title, "Art/button_round", -90.0f, 570.0f, 84.0f, 84.0f);
   AddIcon(engine, gear, "Art/icon_settings");
-  menu->_thintMenu = MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
+  menu->_thintMenu =
+      MakeCounter(engine, "title/hints", "_thintMenu", title, "Art/icon_hint", 52.0f, 570.0f);
   menu->_tpointMenu =
       MakeCounter(engine, "title/coins", "_tpointMenu", title, "Art/icon_coin", 254.0f, 570.0f);
 
-  MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f, {120.0f, kSunset, true});
+  MakeLabel(engine, "title/name", title, "Dorimba", 0.0f, 440.0f, 680.0f, 150.0f,
+            {120.0f, kSunset, true});
   auto* subtitle = MakeLabel(engine, "title/subtitle", title, "Tebak-tebakan seru!", 0.0f, 352.0f,
                              640.0f, 64.0f, {42.0f, kBrown, true});
   BuildInstallPrompt(engine, title, subtitle->gameObject());
   // Small, for a player reporting a problem: between the random-play button and the link row.
-  MakeLabel(engine, "title/version", title, std::string("Versi ") + platform::VersionNumber(), 0.0f, -410.0f,
-            300.0f, 34.0f, {24.0f, kBrown, false});
+  MakeLabel(engine, "title/version", title, std::string("Versi ") + platform::VersionNumber(), 0.0f,
+            -410.0f, 300.0f, 34.0f, {24.0f, kBrown, false});
 
   menu->_chapterGrid = MakeObject(engine, "title/chapters", title, 0.0f, 20.0f);
   menu->_chapterButtonTemplate = ChapterButtonTemplate(menu);
 
-  auto* random =
-      MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", -192.0f, -335.0f, 300.0f, 120.0f);
+  auto* random = MakeButton(engine, "ButtonRandomMode", title, "Art/button_primary", -192.0f,
+                            -335.0f, 300.0f, 120.0f);
   AddCaption(engine, random, "Main Acak", 50.0f);
   random->onClick.Add(menu, [menu] {
     // A stage, daily or linked riddle may still be on the puzzle screen; random mode starts
@@ -407,7 +433,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   });
 
   BuildDailyButton(engine, title);
-  auto* statsButton = MakeButton(engine, "OpenStats", title, "Art/button_round", 298.0f, -335.0f, 90.0f, 90.0f);
+  auto* statsButton =
+      MakeButton(engine, "OpenStats", title, "Art/button_round", 298.0f, -335.0f, 90.0f, 90.0f);
   AddIcon(engine, statsButton, "Art/icon_stats");
 
   // Room for the feedback, rate and games-service buttons of the other screens, above the
@@ -430,7 +457,8 @@ BuiltPanel BuildTitle(Engine& engine, GameObject* menus, UIGameManager* menu) {
   });
   // On a taller screen the top row stays at the top, the name a little under it, and the
   // random-mode button and the links row over the banner; the chapters keep the middle.
-  AnchorEach(engine, {"BackToGame", "ToggleSound", "OpenSettings", "title/hints", "title/coins"}, kTop, 0.0f);
+  AnchorEach(engine, {"BackToGame", "ToggleSound", "OpenSettings", "title/hints", "title/coins"},
+             kTop, 0.0f);
   AnchorEach(engine, {"title/name", "title/subtitle", "title/install"}, kTop, 0.12f);
   AnchorEach(engine, {"ButtonRandomMode", "PlayDaily", "OpenStats", "title/links"}, kBottom, 0.12f);
   platform::FillHeight(title);
@@ -446,8 +474,8 @@ platform::Prefab StageButtonTemplate() {
     stage->_buttonImage = AddImage(object, "Art/stage_button", kWhite, 20.0f);
     auto* frame = MakeObject(engine, name + "/frame", object, 0.0f, kStagePictureCentreY);
     frame->localScale = {kStagePictureFrameScale, kStagePictureFrameScale, 1.0f};
-    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f, kStagePictureSide,
-                                     kStagePictureSide, kWhite, 60.0f);
+    stage->_contentImage = MakeImage(engine, name + "/picture", frame, "", 0.0f, 0.0f,
+                                     kStagePictureSide, kStagePictureSide, kWhite, 60.0f);
     auto* badge = MakeImage(engine, name + "/badge", object, "", 0.0f, -54.0f, 58.0f, 30.0f,
                             {1.0f, 1.0f, 1.0f, 0.92f}, 15.0f);
     stage->_stageLabel = MakeLabel(engine, name + "/number", badge->gameObject(), "1", 0.0f, 0.0f,
@@ -469,27 +497,29 @@ BuiltPanel BuildStageMenu(Engine& engine, GameObject* menus, UIChapterSelect** s
   *selection = select;
 
   MakeImage(engine, "stages/header", panel, "Art/header_bar", 0.0f, 570.0f, kCanvasWidth, 140.0f);
-  select->_headerLabel =
-      MakeLabel(engine, "stages/title", panel, "LEVEL 1", 0.0f, 570.0f, 420.0f, 90.0f, {60.0f, kWhite, true});
-  auto* back = MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
+  select->_headerLabel = MakeLabel(engine, "stages/title", panel, "LEVEL 1", 0.0f, 570.0f, 420.0f,
+                                   90.0f, {60.0f, kWhite, true});
+  auto* back =
+      MakeButton(engine, "BackButton", panel, "Art/button_round", -296.0f, 570.0f, 96.0f, 96.0f);
   AddIcon(engine, back, "Art/icon_back");
   back->onClick.Add(select, [select] { select->BackButton(); });
   // The unsolved stages' pictures are dimmed, which read as locked: every stage is open.
-  MakeLabel(engine, "stages/subtitle", panel, "Semua stage terbuka. Pilih saja!", 0.0f, 462.0f, 620.0f, 56.0f,
-            {32.0f, kDeepTeal, true});
+  MakeLabel(engine, "stages/subtitle", panel, "Semua stage terbuka. Pilih saja!", 0.0f, 462.0f,
+            620.0f, 56.0f, {32.0f, kDeepTeal, true});
 
   select->_stageGrid = MakeObject(engine, "stages/grid", panel, 0.0f, 10.0f);
   select->_stageButtonTemplate = StageButtonTemplate();
 
-  auto* previous =
-      MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f, -445.0f, 96.0f, 96.0f);
+  auto* previous = MakeButton(engine, "stages/previous", panel, "Art/button_round", -200.0f,
+                              -445.0f, 96.0f, 96.0f);
   previous->action = "PreviousPage";
   AddCaption(engine, previous, "<", 52.0f);
   previous->onClick.Add(select, [select] { select->PreviousPage(); });
   select->_previousPageButton = previous;
-  select->_pageLabel =
-      MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -445.0f, 200.0f, 70.0f, {40.0f, kDeepTeal, true});
-  auto* next = MakeButton(engine, "stages/next", panel, "Art/button_round", 200.0f, -445.0f, 96.0f, 96.0f);
+  select->_pageLabel = MakeLabel(engine, "stages/page", panel, "1/1", 0.0f, -445.0f, 200.0f, 70.0f,
+                                 {40.0f, kDeepTeal, true});
+  auto* next =
+      MakeButton(engine, "stages/next", panel, "Art/button_round", 200.0f, -445.0f, 96.0f, 96.0f);
   next->action = "NextPage";
   AddCaption(engine, next, ">", 52.0f);
   next->onClick.Add(select, [select] { select->NextPage(); });
@@ -566,7 +596,8 @@ void BuildMenus(Engine& engine, GameSceneHandles& handles) {
   auto* menus = MakeObject(engine, "Menus", canvas, 0.0f, 0.0f);
   auto* menu = menus->AddComponent<UIGameManager>();
   menu->_UIInGame = handles.puzzleScreen;
-  if (handles.puzzleScreen == nullptr) platform::Log::Error("menus: no puzzle screen handed on; stages open nothing");
+  if (handles.puzzleScreen == nullptr)
+    platform::Log::Error("menus: no puzzle screen handed on; stages open nothing");
   menus->AddComponent<AndroidBackButtonHandler>();
   auto* panels = menus->AddComponent<ScreenPanels>();
 

@@ -1,7 +1,7 @@
 #include "menus/PurchasePrompt.h"
 
-#include "core/GameController.h"
 #include "core/AndroidBackButtonHandler.h"
+#include "core/GameController.h"
 #include "menus/UIGameManager.h"
 #include "platform/Engine.h"
 #include "platform/FocusNavigator.h"
@@ -40,7 +40,8 @@ void PurchasePrompt::Refresh() {
   const int32_t cost = UIGameManager::Instance != nullptr ? UIGameManager::Instance->_cost : 0;
   const int32_t coins = GameController::_point;
   const bool affordable = coins >= cost;
-  if (_offerText != nullptr) _offerText->SetText(OfferText(GameController::_chapterSelect, cost, coins));
+  if (_offerText != nullptr)
+    _offerText->SetText(OfferText(GameController::_chapterSelect, cost, coins));
   if (_shortfallText != nullptr) _shortfallText->gameObject()->SetActive(!affordable);
   if (_buyButton != nullptr) _buyButton->interactable = affordable;
   if (_buyImage != nullptr) _buyImage->color = affordable ? kAvailable : kUnavailable;

@@ -16,7 +16,8 @@ class Label;
 // few coins "Beli" is greyed out and a line says so; the purchase itself would do nothing.
 class PurchasePrompt : public platform::Component {
  public:
-  static constexpr const char* kShortfallText = "Koinmu belum cukup. Jawab tebakan untuk dapat koin!";
+  static constexpr const char* kShortfallText =
+      "Koinmu belum cukup. Jawab tebakan untuk dapat koin!";
 
   platform::Label* _offerText{nullptr};
   platform::Label* _shortfallText{nullptr};

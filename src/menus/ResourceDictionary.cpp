@@ -26,7 +26,8 @@ const ResourceDictionary::Entry* ResourceDictionary::Find(const std::string& pat
   return found == cache.end() ? nullptr : &found->second;
 }
 
-const ResourceDictionary::Entry& ResourceDictionary::Record(const std::string& path, std::type_index kind,
+const ResourceDictionary::Entry& ResourceDictionary::Record(const std::string& path,
+                                                            std::type_index kind,
                                                             std::shared_ptr<const void> object) {
   if (!object) platform::Log::Debug("resource '" + path + "' not found; remembered as missing");
   return resourceCache().insert_or_assign(path, Entry{kind, std::move(object)}).first->second;

@@ -1,8 +1,8 @@
 #include "menus/ScreenPanels.h"
 
+#include "core/AndroidBackButtonHandler.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
-#include "core/AndroidBackButtonHandler.h"
 #include "menus/PurchasePrompt.h"
 #include "menus/SettingsPopup.h"
 #include "menus/StatsPopup.h"
@@ -45,7 +45,9 @@ void ScreenPanels::OnDisable() {
 // After the first frame's start steps (the saved chapter flags are restored by then).
 void ScreenPanels::Start() { Show(PanelFor(GameController::_curScene)); }
 
-void ScreenPanels::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) { Show(PanelFor(gameScene)); }
+void ScreenPanels::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) {
+  Show(PanelFor(gameScene));
+}
 
 void ScreenPanels::Show(MenuPanel panel) {
   _current = panel;

@@ -1,7 +1,7 @@
 #include "menus/SettingsPopup.h"
 
-#include "core/PlayerSettings.h"
 #include "core/AndroidBackButtonHandler.h"
+#include "core/PlayerSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
@@ -14,7 +14,8 @@ void Light(const SettingsPopup::Choice& choice, bool firstChosen) {
   for (platform::Button* button : {choice.first, choice.second}) {
     if (button == nullptr) continue;
     const bool chosen = (button == choice.first) == firstChosen;
-    if (auto* image = button->gameObject()->GetComponent<platform::Image>()) image->color = chosen ? kChosen : kNotChosen;
+    if (auto* image = button->gameObject()->GetComponent<platform::Image>())
+      image->color = chosen ? kChosen : kNotChosen;
   }
 }
 }  // namespace

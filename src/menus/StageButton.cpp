@@ -10,7 +10,8 @@
 
 std::string StageButton::PicturePath(std::string imageName) {
   constexpr std::string_view kExtension = ".png";
-  for (auto at = imageName.find(kExtension); at != std::string::npos; at = imageName.find(kExtension, at)) {
+  for (auto at = imageName.find(kExtension); at != std::string::npos;
+       at = imageName.find(kExtension, at)) {
     imageName.erase(at, kExtension.size());
   }
   return std::string(kPictureFolder) + imageName;
@@ -39,7 +40,8 @@ void StageButton::SetContent(int32_t chapter, int32_t stage, int32_t stageId, in
 
   const bool completed = _isUnlocked >= 1 && _isComplete == 1;
   if (_starImage != nullptr) _starImage->gameObject()->SetActive(completed);
-  if (_buttonImage != nullptr) _buttonImage->color = completed ? kCompletedButtonColor : kPlainButtonColor;
+  if (_buttonImage != nullptr)
+    _buttonImage->color = completed ? kCompletedButtonColor : kPlainButtonColor;
   if (_contentImage != nullptr) {
     _contentImage->color = completed ? kCompletedPictureTint : kUncompletedPictureTint;
   }

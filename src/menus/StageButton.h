@@ -17,8 +17,8 @@ class Label;
 // chooses the stage.
 class StageButton : public platform::Component {
  public:
-  static constexpr platform::Color kCompletedButtonColor{251.0f / 255.0f, 190.0f / 255.0f, 4.0f / 255.0f,
-                                                         1.0f};
+  static constexpr platform::Color kCompletedButtonColor{251.0f / 255.0f, 190.0f / 255.0f,
+                                                         4.0f / 255.0f, 1.0f};
   static constexpr platform::Color kPlainButtonColor{1.0f, 1.0f, 1.0f, 1.0f};
   static constexpr platform::Color kCompletedPictureTint{1.0f, 1.0f, 1.0f, 1.0f};
   static constexpr platform::Color kUncompletedPictureTint{0.5f, 0.5f, 0.5f, 1.0f};
@@ -39,8 +39,8 @@ class StageButton : public platform::Component {
 
   // Fills the button for one stage. Every button filled this way can be pressed: `isUnlocked`
   // is ignored. The picture is "GambarAnjing/" + `imageName` without any ".png".
-  void SetContent(int32_t chapter, int32_t stage, int32_t stageId, int32_t isComplete, int32_t isUnlocked,
-                  const std::string& imageName);
+  void SetContent(int32_t chapter, int32_t stage, int32_t stageId, int32_t isComplete,
+                  int32_t isUnlocked, const std::string& imageName);
   // Chooses the stage: stage, puzzle and the ordinary mode go into the game state, then the
   // puzzle screen is announced. Nothing happens while the button is not unlocked.
   void ButtonPressed();

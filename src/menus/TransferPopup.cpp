@@ -3,8 +3,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "core/AndroidBackButtonHandler.h"
 #include "core/ProgressTransfer.h"
@@ -67,7 +67,9 @@ std::string Grouped(const std::string& code) {
 }
 
 // A path rather than a code: a code has no slash, backslash or dot.
-bool LooksLikePath(const std::string& text) { return text.find_first_of("/\\.") != std::string::npos; }
+bool LooksLikePath(const std::string& text) {
+  return text.find_first_of("/\\.") != std::string::npos;
+}
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -75,7 +77,8 @@ std::string Trimmed(const std::string& text) {
   const auto last = text.find_last_not_of(" \t\r\n");
   std::string trimmed = text.substr(first, last - first + 1);
   // A path dragged from a file manager may come quoted.
-  if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') && trimmed.back() == trimmed.front()) {
+  if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') &&
+      trimmed.back() == trimmed.front()) {
     trimmed = trimmed.substr(1, trimmed.size() - 2);
   }
   return trimmed;
@@ -83,9 +86,12 @@ std::string Trimmed(const std::string& text) {
 
 const char* DurabilityName(platform::TransferChannel::Durability durability) {
   switch (durability) {
-    case platform::TransferChannel::Durability::Lasting: return "lasting";
-    case platform::TransferChannel::Durability::Unknown: return "unknown";
-    case platform::TransferChannel::Durability::MayBeCleared: return "mayBeCleared";
+    case platform::TransferChannel::Durability::Lasting:
+      return "lasting";
+    case platform::TransferChannel::Durability::Unknown:
+      return "unknown";
+    case platform::TransferChannel::Durability::MayBeCleared:
+      return "mayBeCleared";
   }
   return "unknown";
 }
@@ -98,9 +104,10 @@ class StorageWarning : public platform::Component {
 
  private:
   void Follow() {
-    const bool refused =
-        platform::Transfer().StorageDurability() == platform::TransferChannel::Durability::MayBeCleared;
-    if (auto* label = gameObject()->GetComponent<platform::Label>()) label->SetText(refused ? kMayBeCleared : "");
+    const bool refused = platform::Transfer().StorageDurability() ==
+                         platform::TransferChannel::Durability::MayBeCleared;
+    if (auto* label = gameObject()->GetComponent<platform::Label>())
+      label->SetText(refused ? kMayBeCleared : "");
   }
 };
 
@@ -116,7 +123,8 @@ TransferPopup::TransferPopup() {
         // The code is what the export shows, so it is there while the popup is.
         {"code", open ? _code : std::string()},
         {"preview", _pending ? ProgressCode::Summary(*_pending, bounds) : std::string()},
-        {"current", ProgressCode::Summary(ProgressTransfer::Current(platform::Settings(), bounds), bounds)},
+        {"current",
+         ProgressCode::Summary(ProgressTransfer::Current(platform::Settings(), bounds), bounds)},
         {"notice", Notice()},
         {"backup", ProgressTransfer::HasBackup(platform::Settings())},
         {"pickFile", platform::Transfer().CanPickFile()},
@@ -137,8 +145,7 @@ const std::string& TransferPopup::Notice() const {
 
 void TransferPopup::Open() {
   // A file dropped while the popup was closed was not meant for it.
-  while (platform::Transfer().TakeReceivedFile()) {
-  }
+  while (platform::Transfer().TakeReceivedFile()) {}
   _pending.reset();
   if (_input != nullptr) _input->SetText("");
   Show("");
@@ -164,9 +171,12 @@ void TransferPopup::Refresh() {
   _code = bounds.puzzleCount > 0 ? ProgressCode::Encode(current) : std::string();
   if (_codeLabel != nullptr) _codeLabel->SetText(_code.empty() ? kNoTable : Grouped(_code));
   if (_preview != nullptr) _preview->SetActive(_pending.has_value());
-  if (_currentLabel != nullptr) _currentLabel->SetText("Sekarang: " + ProgressCode::Summary(current, bounds));
-  if (_undoButton != nullptr) _undoButton->gameObject()->SetActive(ProgressTransfer::HasBackup(platform::Settings()));
-  if (_pickButton != nullptr) _pickButton->gameObject()->SetActive(platform::Transfer().CanPickFile());
+  if (_currentLabel != nullptr)
+    _currentLabel->SetText("Sekarang: " + ProgressCode::Summary(current, bounds));
+  if (_undoButton != nullptr)
+    _undoButton->gameObject()->SetActive(ProgressTransfer::HasBackup(platform::Settings()));
+  if (_pickButton != nullptr)
+    _pickButton->gameObject()->SetActive(platform::Transfer().CanPickFile());
 }
 
 void TransferPopup::Show(std::string notice) {
@@ -194,16 +204,19 @@ void TransferPopup::ExportFile() {
     return;
   }
   const std::string today = Today();
-  const std::string file = ProgressCode::ToFile(ProgressTransfer::Current(platform::Settings(), bounds), today);
+  const std::string file =
+      ProgressCode::ToFile(ProgressTransfer::Current(platform::Settings(), bounds), today);
   // On the desktop a folder typed into the field is where the player wants the file.
   std::filesystem::path folder;
   const std::string entry = _input != nullptr ? Trimmed(_input->Text()) : std::string();
   std::error_code error;
-  if (!platform::Transfer().CanPickFile() && !entry.empty() && std::filesystem::is_directory(entry, error)) {
+  if (!platform::Transfer().CanPickFile() && !entry.empty() &&
+      std::filesystem::is_directory(entry, error)) {
     folder = entry;
   }
   std::string problem;
-  const auto where = platform::Transfer().OfferFile(ProgressCode::FileName(today), file, folder, problem);
+  const auto where =
+      platform::Transfer().OfferFile(ProgressCode::FileName(today), file, folder, problem);
   if (!where) {
     Show(problem);
     return;
@@ -213,7 +226,8 @@ void TransferPopup::ExportFile() {
   if (platform::Transfer().CanPickFile()) {
     Show("Berkas diunduh: " + *where);
   } else {
-    Show("Berkas disimpan: " + *where + (folder.empty() ? ". Untuk folder lain, ketik foldernya di kolom bawah." : ""));
+    Show("Berkas disimpan: " + *where +
+         (folder.empty() ? ". Untuk folder lain, ketik foldernya di kolom bawah." : ""));
   }
 }
 
@@ -256,7 +270,8 @@ void TransferPopup::Offer(const ProgressCode::Decoded& decoded, const std::strin
   _pending = decoded.progress;
   platform::Audio::Play("sfxPopUp");
   if (_incomingLabel != nullptr) {
-    _incomingLabel->SetText(from + ProgressCode::Summary(*_pending, ProgressTransfer::CurrentBounds()));
+    _incomingLabel->SetText(from +
+                            ProgressCode::Summary(*_pending, ProgressTransfer::CurrentBounds()));
   }
   Show("");
   Refresh();
@@ -287,8 +302,10 @@ void TransferPopup::Undo() {
   _pending.reset();
   AfterChange();
   platform::Audio::Play("sfxConfirm");
-  Show(committed ? "Progres sebelum impor sudah kembali."
-                 : "Progres sebelum impor sudah kembali, tetapi belum bisa disimpan. Game akan mencoba lagi.");
+  Show(
+      committed
+          ? "Progres sebelum impor sudah kembali."
+          : "Progres sebelum impor sudah kembali, tetapi belum bisa disimpan. Game akan mencoba lagi.");
 }
 
 // The running game takes the store's new values: counters, chapters, the riddle order.
@@ -309,19 +326,21 @@ void TransferPopup::Update() {
     Refresh();
     return;
   }
-  Offer(ProgressCode::FromFile(*file->contents, ProgressTransfer::CurrentBounds()), "Dari berkas: ");
+  Offer(ProgressCode::FromFile(*file->contents, ProgressTransfer::CurrentBounds()),
+        "Dari berkas: ");
 }
 
 namespace {
 
-Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent, const char* picture, float x,
-                   float y, float width, float height, std::string caption, float fontSize) {
+Button* MakeButton(Engine& engine, const std::string& action, GameObject* parent,
+                   const char* picture, float x, float y, float width, float height,
+                   std::string caption, float fontSize) {
   auto* object = MakeObject(engine, action, parent, x, y, width, height);
   platform::kit::AddImage(object, picture, kWhite, height / 4.0f);
   auto* button = object->AddComponent<Button>();
   button->action = action;
-  MakeLabel(engine, action + "/caption", object, std::move(caption), 0.0f, 0.0f, width - 24.0f, height - 16.0f,
-            {fontSize, kWhite, true});
+  MakeLabel(engine, action + "/caption", object, std::move(caption), 0.0f, 0.0f, width - 24.0f,
+            height - 16.0f, {fontSize, kWhite, true});
   return button;
 }
 
@@ -337,27 +356,31 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   auto* popup = root->AddComponent<TransferPopup>();
   auto* panel = MakeObject(engine, "transfer/panel", root, 0.0f, -10.0f, 660.0f, 1140.0f);
   platform::kit::AddImage(panel, "Art/popup_panel", kWhite, 36.0f);
-  MakeLabel(engine, "transfer/title", panel, "Pindahkan progres", 0.0f, 495.0f, 600.0f, 60.0f, {46.0f, kInk, true});
+  MakeLabel(engine, "transfer/title", panel, "Pindahkan progres", 0.0f, 495.0f, 600.0f, 60.0f,
+            {46.0f, kInk, true});
 
-  MakeLabel(engine, "transfer/codeTitle", panel, "Kode progresmu", 0.0f, 440.0f, 600.0f, 40.0f, {30.0f, kInk, true});
+  MakeLabel(engine, "transfer/codeTitle", panel, "Kode progresmu", 0.0f, 440.0f, 600.0f, 40.0f,
+            {30.0f, kInk, true});
   auto* codeBox = MakeObject(engine, "transfer/codeBox", panel, 0.0f, 338.0f, 610.0f, 150.0f);
   platform::kit::AddImage(codeBox, "", kCodeBox, 16.0f);
-  popup->_codeLabel = MakeLabel(engine, "transfer/code", codeBox, "", 0.0f, 0.0f, 590.0f, 140.0f, {26.0f, kInk, true});
+  popup->_codeLabel = MakeLabel(engine, "transfer/code", codeBox, "", 0.0f, 0.0f, 590.0f, 140.0f,
+                                {26.0f, kInk, true});
   popup->_codeLabel->followsTextSize = false;  // the box holds a long code only at its own size
-  auto* copy = MakeButton(engine, "CopyProgressCode", panel, "Art/button_primary", -150.0f, 218.0f, 280.0f, 80.0f,
-                          "Salin kode", 34.0f);
+  auto* copy = MakeButton(engine, "CopyProgressCode", panel, "Art/button_primary", -150.0f, 218.0f,
+                          280.0f, 80.0f, "Salin kode", 34.0f);
   copy->onClick.Add(popup, [popup] { popup->CopyCode(); });
-  auto* save = MakeButton(engine, "ExportProgressFile", panel, "Art/button_primary", 150.0f, 218.0f, 280.0f, 80.0f,
-                          "Simpan berkas", 34.0f);
+  auto* save = MakeButton(engine, "ExportProgressFile", panel, "Art/button_primary", 150.0f, 218.0f,
+                          280.0f, 80.0f, "Simpan berkas", 34.0f);
   save->onClick.Add(popup, [popup] { popup->ExportFile(); });
 
-  MakeLabel(engine, "transfer/importTitle", panel, "Dari perangkat lain", 0.0f, 138.0f, 600.0f, 44.0f,
-            {30.0f, kInk, true});
+  MakeLabel(engine, "transfer/importTitle", panel, "Dari perangkat lain", 0.0f, 138.0f, 600.0f,
+            44.0f, {30.0f, kInk, true});
   auto* fieldObject = MakeObject(engine, "transfer/input", panel, 0.0f, 48.0f, 610.0f, 120.0f);
   platform::kit::AddImage(fieldObject, "", kWhite, 12.0f);
   auto* field = fieldObject->AddComponent<platform::InputField>();
-  field->placeholder = platform::Transfer().CanPickFile() ? "Tempel atau ketik kode di sini"
-                                                          : "Tempel kode, ketik jalur berkas, atau seret berkasnya ke sini";
+  field->placeholder = platform::Transfer().CanPickFile()
+                           ? "Tempel atau ketik kode di sini"
+                           : "Tempel kode, ketik jalur berkas, atau seret berkasnya ke sini";
   field->multiline = true;
   field->fontSize = 26.0f;
   field->maxLength = ProgressCode::kMaxCodeLength;
@@ -365,35 +388,37 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   popup->_input = field;
   // Beside the file picker where there is one, else alone in the middle.
   const float checkX = platform::Transfer().CanPickFile() ? -150.0f : 0.0f;
-  auto* check = MakeButton(engine, "CheckProgressImport", panel, "Art/button_primary", checkX, -60.0f, 280.0f,
-                           80.0f, "Periksa", 34.0f);
+  auto* check = MakeButton(engine, "CheckProgressImport", panel, "Art/button_primary", checkX,
+                           -60.0f, 280.0f, 80.0f, "Periksa", 34.0f);
   check->onClick.Add(popup, [popup] { popup->CheckInput(popup->_input->Text()); });
-  popup->_pickButton = MakeButton(engine, "PickProgressFile", panel, "Art/button_primary", 150.0f, -60.0f, 280.0f,
-                                  80.0f, "Pilih berkas", 34.0f);
+  popup->_pickButton = MakeButton(engine, "PickProgressFile", panel, "Art/button_primary", 150.0f,
+                                  -60.0f, 280.0f, 80.0f, "Pilih berkas", 34.0f);
   popup->_pickButton->onClick.Add(popup, [popup] { popup->PickFile(); });
 
-  popup->_noticeLabel =
-      MakeLabel(engine, "transfer/notice", panel, "", 0.0f, -140.0f, 610.0f, 72.0f, {24.0f, kWarning, true});
+  popup->_noticeLabel = MakeLabel(engine, "transfer/notice", panel, "", 0.0f, -140.0f, 610.0f,
+                                  72.0f, {24.0f, kWarning, true});
 
   // Over the notice's place: while an import waits, the preview says it all.
   popup->_preview = MakeObject(engine, "transfer/preview", panel, 0.0f, -200.0f, 610.0f, 200.0f);
-  popup->_currentLabel = MakeLabel(engine, "transfer/current", popup->_preview, "", 0.0f, 62.0f, 610.0f, 62.0f,
-                                   {24.0f, kInk, false});
-  popup->_incomingLabel = MakeLabel(engine, "transfer/incoming", popup->_preview, "", 0.0f, 0.0f, 610.0f, 62.0f,
-                                    {24.0f, kInk, true});
-  popup->_replaceButton = MakeButton(engine, "ReplaceProgress", popup->_preview, "Art/button_primary", -150.0f,
-                                     -78.0f, 280.0f, 80.0f, "Ganti", 36.0f);
+  popup->_currentLabel = MakeLabel(engine, "transfer/current", popup->_preview, "", 0.0f, 62.0f,
+                                   610.0f, 62.0f, {24.0f, kInk, false});
+  popup->_incomingLabel = MakeLabel(engine, "transfer/incoming", popup->_preview, "", 0.0f, 0.0f,
+                                    610.0f, 62.0f, {24.0f, kInk, true});
+  popup->_replaceButton =
+      MakeButton(engine, "ReplaceProgress", popup->_preview, "Art/button_primary", -150.0f, -78.0f,
+                 280.0f, 80.0f, "Ganti", 36.0f);
   popup->_replaceButton->onClick.Add(popup, [popup] { popup->Replace(); });
-  popup->_cancelButton = MakeButton(engine, "CancelProgressImport", popup->_preview, "Art/button_secondary", 150.0f,
-                                    -78.0f, 280.0f, 80.0f, "Batal", 36.0f);
+  popup->_cancelButton =
+      MakeButton(engine, "CancelProgressImport", popup->_preview, "Art/button_secondary", 150.0f,
+                 -78.0f, 280.0f, 80.0f, "Batal", 36.0f);
   popup->_cancelButton->onClick.Add(popup, [popup] { popup->CancelImport(); });
   popup->_preview->SetActive(false);
 
-  popup->_undoButton = MakeButton(engine, "UndoProgressImport", panel, "Art/button_secondary", 0.0f, -385.0f, 420.0f,
-                                  80.0f, "Kembalikan", 36.0f);
+  popup->_undoButton = MakeButton(engine, "UndoProgressImport", panel, "Art/button_secondary", 0.0f,
+                                  -385.0f, 420.0f, 80.0f, "Kembalikan", 36.0f);
   popup->_undoButton->onClick.Add(popup, [popup] { popup->Undo(); });
-  popup->_closeButton = MakeButton(engine, "CloseTransfer", panel, "Art/button_secondary", 0.0f, -500.0f, 280.0f,
-                                   90.0f, "Tutup", 40.0f);
+  popup->_closeButton = MakeButton(engine, "CloseTransfer", panel, "Art/button_secondary", 0.0f,
+                                   -500.0f, 280.0f, 90.0f, "Tutup", 40.0f);
   popup->_closeButton->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxCancel");
     popup->Close();
@@ -401,15 +426,15 @@ TransferPopup* BuildTransferPopup(Engine& engine, GameObject* title, GameObject*
   root->SetActive(false);
 
   // In the settings popup: the way in, and the browser's warning under it.
-  auto* open = MakeButton(engine, "OpenTransfer", settingsPanel, "Art/button_primary", 0.0f, y, 420.0f, 84.0f,
-                          "Pindahkan progres", 36.0f);
+  auto* open = MakeButton(engine, "OpenTransfer", settingsPanel, "Art/button_primary", 0.0f, y,
+                          420.0f, 84.0f, "Pindahkan progres", 36.0f);
   popup->_returnButton = settings->_closeButton;
   open->onClick.Add(popup, [popup] {
     platform::Audio::Play("sfxPopUp");
     popup->Open();
   });
-  auto* warning = MakeLabel(engine, "settings/storageWarning", settingsPanel, "", 0.0f, y - 78.0f, 580.0f, 72.0f,
-                            {24.0f, kWarning, true});
+  auto* warning = MakeLabel(engine, "settings/storageWarning", settingsPanel, "", 0.0f, y - 78.0f,
+                            580.0f, 72.0f, {24.0f, kWarning, true});
   warning->gameObject()->AddComponent<StorageWarning>();
   return popup;
 }

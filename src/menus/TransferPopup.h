@@ -73,4 +73,5 @@ class TransferPopup : public platform::Component {
 // "Pindahkan progres" under the settings popup's rows (at `y` on its panel), the popup it opens
 // over `title`, and the note that the browser may clear the progress.
 TransferPopup* BuildTransferPopup(platform::Engine& engine, platform::GameObject* title,
-                                  platform::GameObject* settingsPanel, SettingsPopup* settings, float y);
+                                  platform::GameObject* settingsPanel, SettingsPopup* settings,
+                                  float y);

@@ -94,7 +94,8 @@ void UIChapterSelect::FillStages() {
     const int32_t index = stages[static_cast<std::size_t>(k)];
     const PuzzleTebakanClass& riddle = content->_items[static_cast<std::size_t>(index)];
     StageButton& button = *_stageButtons[static_cast<std::size_t>(k)];
-    button.SetContent(chapter, riddle._id, index, riddle._complete, riddle._unlocked, PictureNameFor(k));
+    button.SetContent(chapter, riddle._id, index, riddle._complete, riddle._unlocked,
+                      PictureNameFor(k));
   }
 
   int32_t page = _filledChapter == chapter ? _page : 0;
@@ -108,7 +109,8 @@ void UIChapterSelect::FillStages() {
     }
   }
   _filledChapter = chapter;
-  if (_stageCount == 0) platform::Log::Debug("chapter " + std::to_string(chapter) + " holds no riddle");
+  if (_stageCount == 0)
+    platform::Log::Debug("chapter " + std::to_string(chapter) + " holds no riddle");
   ShowPage(page);
 }
 
@@ -138,10 +140,12 @@ void UIChapterSelect::ShowPage(int32_t page) {
     object->SetActive(paged);
     button->interactable = pressable;
     if (auto* image = object->GetComponent<platform::Image>()) {
-      image->color = pressable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f} : platform::Color{0.6f, 0.6f, 0.6f, 0.7f};
+      image->color = pressable ? platform::Color{1.0f, 1.0f, 1.0f, 1.0f}
+                               : platform::Color{0.6f, 0.6f, 0.6f, 0.7f};
     }
     for (const auto& child : object->Children()) {
-      if (auto* label = child->GetComponent<platform::Label>()) label->color.a = pressable ? 1.0f : 0.45f;
+      if (auto* label = child->GetComponent<platform::Label>())
+        label->color.a = pressable ? 1.0f : 0.45f;
     }
   };
   setPager(_previousPageButton, _page > 0);
@@ -163,15 +167,16 @@ void UIChapterSelect::PreviousPage() {
 }
 
 int32_t UIChapterSelect::VisibleStageCount() const {
-  return static_cast<int32_t>(
-      std::count_if(_stageButtons.begin(), _stageButtons.end(),
-                    [](const StageButton* button) { return button->gameObject()->ActiveInHierarchy(); }));
+  return static_cast<int32_t>(std::count_if(
+      _stageButtons.begin(), _stageButtons.end(),
+      [](const StageButton* button) { return button->gameObject()->ActiveInHierarchy(); }));
 }
 
 void UIChapterSelect::PlayStage(StageButton& stage) {
   if (stage._isUnlocked < 1) return;
   if (!IsChapterUnlocked(GameController::_chapterSelect)) {
-    platform::Log::Error("stage press in chapter " + std::to_string(GameController::_chapterSelect) +
+    platform::Log::Error("stage press in chapter " +
+                         std::to_string(GameController::_chapterSelect) +
                          ", which is not unlocked; ignored");
     return;
   }

@@ -41,7 +41,8 @@ void ShowProgress(LevelClass& button, const GameContentManager& content) {
     ++total;
     if (riddle._complete == 1) ++solved;
   }
-  button._progressLabel->SetText(std::to_string(solved) + "/" + std::to_string(total) + " terjawab");
+  button._progressLabel->SetText(std::to_string(solved) + "/" + std::to_string(total) +
+                                 " terjawab");
   button._progressLabel->gameObject()->SetActive(button._unlocked == 1);
 }
 
@@ -59,8 +60,9 @@ UIGameManager::~UIGameManager() {
 void UIGameManager::Awake() {
   if (_UIInGame != nullptr) _UIInGame->SetActive(true);
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
-    state["menu"] = {{"pendingCost", _cost},
-                     {"purchasePromptOpen", _purchasePrompt != nullptr && _purchasePrompt->IsOpen()}};
+    state["menu"] = {
+        {"pendingCost", _cost},
+        {"purchasePromptOpen", _purchasePrompt != nullptr && _purchasePrompt->IsOpen()}};
   });
 }
 
@@ -164,6 +166,7 @@ void UIGameManager::LayOutChapters(std::size_t count) {
     const std::size_t column = i % kColumns;
     const bool aloneInRow = row == rows - 1 && count % kColumns == 1;
     const float x = aloneInRow ? 0.0f : (static_cast<float>(column) - 0.5f) * kColumnSpacing;
-    _levelList[i]->gameObject()->localPosition = {x, top - static_cast<float>(row) * kRowSpacing, 0.0f};
+    _levelList[i]->gameObject()->localPosition = {x, top - static_cast<float>(row) * kRowSpacing,
+                                                  0.0f};
   }
 }

@@ -17,7 +17,7 @@ struct Pose {
   float rotation{0.0f};  // degrees, counter-clockwise
   float offsetX{0.0f};   // canvas units, y up
   float offsetY{0.0f};
-  float alpha{1.0f};     // multiplies the object's opacity
+  float alpha{1.0f};                   // multiplies the object's opacity
   Color tint{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the object's colours
 
   bool IsIdentity() const;

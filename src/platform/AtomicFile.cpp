@@ -45,8 +45,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   }
   if (::close(descriptor) != 0) return fail("close");
   if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("rename");
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); directory >= 0) {
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      directory >= 0) {
     ::fsync(directory);
     ::close(directory);
   }

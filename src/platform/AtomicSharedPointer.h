@@ -45,8 +45,7 @@ class AtomicSharedPointer {
   class Guard {
    public:
     explicit Guard(std::atomic_flag& lock) : _held(lock) {
-      while (_held.test_and_set(std::memory_order_acquire)) {
-      }
+      while (_held.test_and_set(std::memory_order_acquire)) {}
     }
     ~Guard() { _held.clear(std::memory_order_release); }
     Guard(const Guard&) = delete;

@@ -168,8 +168,8 @@ bool BundleCache::Store(const std::string& url, uint32_t version, const std::str
   // commit: it is played from memory this time and downloaded again at the next start.
   if (const std::optional<std::uintmax_t> free = FreeBytes();
       free && *free < bytes.size() + kStoreReserveBytes) {
-    Log::Error("bundle cache: only " + std::to_string(*free / 1024) + " KiB free beside " + _folder.string() +
-               "; the download (" + std::to_string(bytes.size() / 1024) +
+    Log::Error("bundle cache: only " + std::to_string(*free / 1024) + " KiB free beside " +
+               _folder.string() + "; the download (" + std::to_string(bytes.size() / 1024) +
                " KiB) is played from memory and not stored, to keep room for the saved progress");
     return false;
   }

@@ -67,7 +67,9 @@ class BundleCache {
   // commit, and a bundle is only worth a second download, not the player's progress.
   static constexpr std::uintmax_t kStoreReserveBytes{4u * 1024 * 1024};
   // Test hook: what the disk reports as free, in place of the real figure.
-  void SetFreeSpaceForTesting(std::function<std::uintmax_t()> freeBytes) { _freeBytesForTesting = std::move(freeBytes); }
+  void SetFreeSpaceForTesting(std::function<std::uintmax_t()> freeBytes) {
+    _freeBytesForTesting = std::move(freeBytes);
+  }
 
   // File name of the stored copy of (url, version) inside the folder.
   static std::string StoredFileName(std::string_view url, uint32_t version);

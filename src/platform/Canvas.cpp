@@ -53,9 +53,10 @@ void Follow(const void* owner, std::function<void(float height)> relayout) {
 
 void Unfollow(const void* owner) {
   auto& followers = State().followers;
-  followers.erase(std::remove_if(followers.begin(), followers.end(),
-                                 [owner](const Follower& follower) { return follower.owner == owner; }),
-                  followers.end());
+  followers.erase(
+      std::remove_if(followers.begin(), followers.end(),
+                     [owner](const Follower& follower) { return follower.owner == owner; }),
+      followers.end());
 }
 
 }  // namespace platform::canvas
@@ -119,6 +120,8 @@ CanvasAnchor* AnchorTop(GameObject* object, float shareOfExtra) {
 CanvasAnchor* AnchorBottom(GameObject* object, float shareOfExtra) {
   return Anchor(object, CanvasAnchor::Edge::Bottom, shareOfExtra);
 }
-CanvasAnchor* FillHeight(GameObject* object) { return Anchor(object, CanvasAnchor::Edge::Fill, 0.0f); }
+CanvasAnchor* FillHeight(GameObject* object) {
+  return Anchor(object, CanvasAnchor::Edge::Fill, 0.0f);
+}
 
 }  // namespace platform

@@ -102,8 +102,8 @@ ConfigSetting::ConfigSetting(const char* key, SettingType type, const char* defa
   Registry().push_back(this);
 }
 
-ConfigSetting::ConfigSetting(const char* key, const char* defaultValue, const char* meaning, double minimum,
-                             double maximum)
+ConfigSetting::ConfigSetting(const char* key, const char* defaultValue, const char* meaning,
+                             double minimum, double maximum)
     : ConfigSetting(key, SettingType::Number, defaultValue, meaning) {
   _ranged = true;
   _minimum = minimum;
@@ -148,9 +148,10 @@ double ConfigSetting::Number() const {
   static std::set<std::pair<std::string, double>> reported;
   if (configured && reported.emplace(_key, number).second) {
     char text[160];
-    std::snprintf(text, sizeof text, "configuration: \"%s\" is %g, %s its %s of %g; %g is used", _key, number,
-                  number < _minimum ? "below" : "above", number < _minimum ? "least" : "most",
-                  number < _minimum ? _minimum : _maximum, kept);
+    std::snprintf(text, sizeof text, "configuration: \"%s\" is %g, %s its %s of %g; %g is used",
+                  _key, number, number < _minimum ? "below" : "above",
+                  number < _minimum ? "least" : "most", number < _minimum ? _minimum : _maximum,
+                  kept);
     Log::Error(text);
   }
   return kept;
@@ -166,10 +167,11 @@ namespace Config {
 bool LoadText(std::string_view json, std::string* error) {
   nlohmann::json parsed;
   try {
-    parsed = nlohmann::json::parse(json, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-      if (depth > kMaximumDepth) throw TooDeep{};
-      return true;
-    });
+    parsed =
+        nlohmann::json::parse(json, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+          if (depth > kMaximumDepth) throw TooDeep{};
+          return true;
+        });
   } catch (const TooDeep&) {
     if (error) *error = "values nested more than " + std::to_string(kMaximumDepth) + " levels deep";
     return false;
@@ -183,11 +185,13 @@ bool LoadText(std::string_view json, std::string* error) {
   }
   for (auto& [key, value] : parsed.items()) {
     if (key.starts_with("//")) continue;  // comment entries
-    if (const ConfigSetting* setting = Declared(key); setting != nullptr && !HasType(value, setting->Type())) {
+    if (const ConfigSetting* setting = Declared(key);
+        setting != nullptr && !HasType(value, setting->Type())) {
       std::string shown = value.dump();
       if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-      Log::Error("configuration: \"" + key + "\" must be " + TypeWords(setting->Type()) + ", not " + shown +
-                 "; " + (Lookup(key) != nullptr ? "the value set before" : "the default") + " is kept");
+      Log::Error("configuration: \"" + key + "\" must be " + TypeWords(setting->Type()) + ", not " +
+                 shown + "; " + (Lookup(key) != nullptr ? "the value set before" : "the default") +
+                 " is kept");
       continue;
     }
     Values()[key] = std::move(value);
@@ -209,7 +213,8 @@ std::vector<std::string> ReportUnknownKeys() {
       }
     }
     Log::Error("configuration: no setting is called \"" + key + "\"" +
-               (closest != nullptr ? "; did you mean \"" + std::string(closest->Key()) + "\"?" : std::string()) +
+               (closest != nullptr ? "; did you mean \"" + std::string(closest->Key()) + "\"?"
+                                   : std::string()) +
                " (`dorimba --list-settings` lists them)");
     unknown.push_back(key);
   }
@@ -251,10 +256,9 @@ void Clear() { Values().clear(); }
 
 std::vector<const ConfigSetting*> Declarations() {
   auto list = Registry();
-  std::sort(list.begin(), list.end(),
-            [](const ConfigSetting* a, const ConfigSetting* b) {
-              return std::string_view(a->Key()) < std::string_view(b->Key());
-            });
+  std::sort(list.begin(), list.end(), [](const ConfigSetting* a, const ConfigSetting* b) {
+    return std::string_view(a->Key()) < std::string_view(b->Key());
+  });
   return list;
 }
 

@@ -19,7 +19,8 @@ class ConfigSetting {
   ConfigSetting(const char* key, SettingType type, const char* defaultValue, const char* meaning);
   // A number kept within [minimum, maximum]: a configured value outside is moved to the nearer
   // end, with one log line. Every time setting has one, so that no mistake means "no limit".
-  ConfigSetting(const char* key, const char* defaultValue, const char* meaning, double minimum, double maximum);
+  ConfigSetting(const char* key, const char* defaultValue, const char* meaning, double minimum,
+                double maximum);
   ConfigSetting(const ConfigSetting&) = delete;
   ConfigSetting& operator=(const ConfigSetting&) = delete;
 

@@ -101,10 +101,14 @@ bool WriteIdentifier(const std::filesystem::path& folder, const std::string& ide
 
 std::string_view DeviceTypeName(DeviceType type) {
   switch (type) {
-    case DeviceType::Handheld: return "Handheld";
-    case DeviceType::Console: return "Console";
-    case DeviceType::Desktop: return "Desktop";
-    case DeviceType::Unknown: break;
+    case DeviceType::Handheld:
+      return "Handheld";
+    case DeviceType::Console:
+      return "Console";
+    case DeviceType::Desktop:
+      return "Desktop";
+    case DeviceType::Unknown:
+      break;
   }
   return "Unknown";
 }

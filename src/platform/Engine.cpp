@@ -63,7 +63,8 @@ void Engine::SetPresentation(const Presentation& presentation) {
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
-  auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), _nextInstanceId++));
+  auto object =
+      std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), _nextInstanceId++));
   GameObject* raw = object.get();
   AssignId(*raw);
   if (parent != nullptr) {
@@ -377,7 +378,8 @@ void Engine::ResumeRoutine(RunningRoutine& routine, bool endOfFramePhase) {
   }
   routine.waitedFrame = _frame;
   routine.waitedInEndOfFrame = endOfFramePhase;
-  if (promise.wait.kind == RoutineWait::Kind::Seconds || promise.wait.kind == RoutineWait::Kind::SecondsOrUntil) {
+  if (promise.wait.kind == RoutineWait::Kind::Seconds ||
+      promise.wait.kind == RoutineWait::Kind::SecondsOrUntil) {
     routine.resumeAt = _time + promise.wait.seconds;
   }
 }
@@ -395,8 +397,12 @@ void Engine::RunRoutines(bool endOfFramePhase) {
     } else if (routine.waitedFrame < _frame) {
       switch (wait.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::NextFrame: ready = true; break;
-        case RoutineWait::Kind::Seconds: ready = _time + 1e-9 >= routine.resumeAt; break;
+        case RoutineWait::Kind::NextFrame:
+          ready = true;
+          break;
+        case RoutineWait::Kind::Seconds:
+          ready = _time + 1e-9 >= routine.resumeAt;
+          break;
         case RoutineWait::Kind::Until:
         case RoutineWait::Kind::SecondsOrUntil:
           if (wait.kind == RoutineWait::Kind::SecondsOrUntil && _time + 1e-9 >= routine.resumeAt) {
@@ -410,7 +416,8 @@ void Engine::RunRoutines(bool endOfFramePhase) {
             routine.stopped = true;
           }
           break;
-        case RoutineWait::Kind::EndOfFrame: break;
+        case RoutineWait::Kind::EndOfFrame:
+          break;
       }
     }
     if (ready) ResumeRoutine(routine, endOfFramePhase);
@@ -459,7 +466,8 @@ void Engine::StopAllRoutines(const Component* owner) {
 }
 
 double Engine::SecondsUntilDue() const {
-  if (_startsPending || _pendingScene || !_destroyQueue.empty() || _tweens->ActiveCount() > 0) return 0.0;
+  if (_startsPending || _pendingScene || !_destroyQueue.empty() || _tweens->ActiveCount() > 0)
+    return 0.0;
   double due = std::numeric_limits<double>::infinity();
   for (const auto& routine : _routines) {
     if (routine->stopped || !routine->handle) continue;

@@ -88,7 +88,9 @@ class FlatStringMap {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   static uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-  std::string_view KeyOf(const Slot& slot) const { return {_arena.data() + slot.offset, slot.length}; }
+  std::string_view KeyOf(const Slot& slot) const {
+    return {_arena.data() + slot.offset, slot.length};
+  }
 
   std::size_t Locate(std::string_view key, uint64_t hash) const {
     if (_slots.empty()) return kNone;

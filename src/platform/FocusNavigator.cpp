@@ -32,12 +32,14 @@ bool ReadsBefore(const Spot& a, const Spot& b) {
 }  // namespace
 
 bool FocusNavigator::CanFocus(const GameObject* object) const {
-  if (object == nullptr || !object->ActiveInHierarchy() || object->IsMarkedForDestroy()) return false;
+  if (object == nullptr || !object->ActiveInHierarchy() || object->IsMarkedForDestroy())
+    return false;
   if (object->width <= 0.0f || object->height <= 0.0f) return false;
   const auto* button = object->GetComponent<Button>();
   const auto* field = object->GetComponent<InputField>();
-  const bool usable = (button != nullptr && button->Enabled() && button->interactable && button->focusable) ||
-                      (field != nullptr && field->Enabled() && field->interactable);
+  const bool usable =
+      (button != nullptr && button->Enabled() && button->interactable && button->focusable) ||
+      (field != nullptr && field->Enabled() && field->interactable);
   return usable && _engine.CoveringBlocker(*object) == nullptr;
 }
 
@@ -59,7 +61,9 @@ GameObject* FocusNavigator::Focused() const {
   return CanFocus(object) ? object : nullptr;
 }
 
-void FocusNavigator::Focus(const GameObject* object) { _focus = CanFocus(object) ? ObjectRef(object) : ObjectRef{}; }
+void FocusNavigator::Focus(const GameObject* object) {
+  _focus = CanFocus(object) ? ObjectRef(object) : ObjectRef{};
+}
 
 void FocusNavigator::FocusOver(const GameObject* object) {
   if (!CanFocus(object)) return;
@@ -100,7 +104,8 @@ void FocusNavigator::Refresh() {
     _focus = ObjectRef(back);
     return;
   }
-  if (current != nullptr && current->ActiveInHierarchy() && _engine.CoveringBlocker(*current) != nullptr) {
+  if (current != nullptr && current->ActiveInHierarchy() &&
+      _engine.CoveringBlocker(*current) != nullptr) {
     // A popup opened over the focus: its safe choice takes it (else its first button).
     _returns.push_back(_focus);
     _focus = ObjectRef(FirstChoice());
@@ -131,7 +136,8 @@ void FocusNavigator::Step(int direction) {
     next = direction > 0 ? 0 : buttons.size() - 1;
   } else {
     const auto index = static_cast<std::size_t>(at - buttons.begin());
-    next = direction > 0 ? (index + 1) % buttons.size() : (index + buttons.size() - 1) % buttons.size();
+    next = direction > 0 ? (index + 1) % buttons.size()
+                         : (index + buttons.size() - 1) % buttons.size();
   }
   _focus = ObjectRef(buttons[next]);
 }

@@ -55,16 +55,15 @@ RoutineHandle Component::StartRoutine(Routine routine, std::string tag) {
   return _gameObject->_engine.StartRoutine(this, std::move(routine), std::move(tag));
 }
 
-void Component::StopRoutines(std::string_view tag) {
-  _gameObject->_engine.StopRoutines(this, tag);
-}
+void Component::StopRoutines(std::string_view tag) { _gameObject->_engine.StopRoutines(this, tag); }
 
 void Component::StopAllRoutines() { _gameObject->_engine.StopAllRoutines(this); }
 
 Rect CanvasRect(const GameObject& object) {
   // Positions are relative to the parent's centre, y up, in the parent's scaled units.
   std::vector<const GameObject*> chain;
-  for (const GameObject* node = &object; node != nullptr; node = node->Parent()) chain.push_back(node);
+  for (const GameObject* node = &object; node != nullptr; node = node->Parent())
+    chain.push_back(node);
   float x = 0.0f;
   float y = 0.0f;
   float scaleX = 1.0f;
@@ -77,7 +76,8 @@ Rect CanvasRect(const GameObject& object) {
   }
   const float width = std::abs(object.width * scaleX);
   const float height = std::abs(object.height * scaleY);
-  return {canvas::kWidth * 0.5f + x - width * 0.5f, canvas::Height() * 0.5f - y - height * 0.5f, width, height};
+  return {canvas::kWidth * 0.5f + x - width * 0.5f, canvas::Height() * 0.5f - y - height * 0.5f,
+          width, height};
 }
 
 }  // namespace platform

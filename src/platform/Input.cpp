@@ -16,9 +16,9 @@ InputState& State() {
   return state;
 }
 // In the order of the Key members from Backspace on.
-constexpr std::array<std::string_view, 12> kSpecialNames{"Backspace", "Escape", "Return", "Space",
-                                                         "Tab",       "Shift+Tab", "Left", "Right",
-                                                         "Up",        "Down",   "F11",    "Unknown"};
+constexpr std::array<std::string_view, 12> kSpecialNames{
+    "Backspace", "Escape", "Return", "Space", "Tab", "Shift+Tab",
+    "Left",      "Right",  "Up",     "Down",  "F11", "Unknown"};
 }  // namespace
 
 bool GetKeyDown(Key key) {

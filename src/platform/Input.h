@@ -7,8 +7,44 @@
 namespace platform {
 
 enum class Key {
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Backspace, Escape, Return, Space, Tab, ShiftTab, Left, Right, Up, Down, F11, Unknown
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Backspace,
+  Escape,
+  Return,
+  Space,
+  Tab,
+  ShiftTab,
+  Left,
+  Right,
+  Up,
+  Down,
+  F11,
+  Unknown
 };
 
 // Key presses of the current frame. Backends queue what arrives between two frames; the

@@ -21,13 +21,20 @@ std::unique_ptr<InstallOffer>& Slot() {
 
 std::string_view ToString(InstallOffer::State state) {
   switch (state) {
-    case InstallOffer::State::Unavailable: return "unavailable";
-    case InstallOffer::State::Available: return "available";
-    case InstallOffer::State::Asking: return "asking";
-    case InstallOffer::State::Accepted: return "accepted";
-    case InstallOffer::State::Dismissed: return "dismissed";
-    case InstallOffer::State::Standalone: return "standalone";
-    case InstallOffer::State::ManualOnly: return "manual";
+    case InstallOffer::State::Unavailable:
+      return "unavailable";
+    case InstallOffer::State::Available:
+      return "available";
+    case InstallOffer::State::Asking:
+      return "asking";
+    case InstallOffer::State::Accepted:
+      return "accepted";
+    case InstallOffer::State::Dismissed:
+      return "dismissed";
+    case InstallOffer::State::Standalone:
+      return "standalone";
+    case InstallOffer::State::ManualOnly:
+      return "manual";
   }
   return "unavailable";
 }

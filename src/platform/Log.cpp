@@ -35,8 +35,8 @@ struct LogState {
 // make the game append to whatever it points at, so links are never followed and only a plain
 // file is written. Null with `problem` set otherwise.
 std::FILE* OpenForAppending(const std::filesystem::path& file, std::string& problem) {
-  const int descriptor =
-      ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  const int descriptor = ::open(
+      file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
   if (descriptor < 0) {
     problem = std::strerror(errno);
     return nullptr;
@@ -78,7 +78,8 @@ void Write(const char* level, std::string_view message) {
   if (message.size() > kLineBytes) {
     std::size_t end = kLineBytes;
     while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0u) == 0x80u) --end;
-    cut = std::string(message.substr(0, end)) + "... (" + std::to_string(message.size() - end) + " bytes more)";
+    cut = std::string(message.substr(0, end)) + "... (" + std::to_string(message.size() - end) +
+          " bytes more)";
     message = cut;
   }
   if (!state.quiet) {
@@ -90,7 +91,8 @@ void Write(const char* level, std::string_view message) {
     std::tm parts{};
     localtime_r(&now, &parts);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
-    const long lineBytes = static_cast<long>(std::strlen(stamp) + std::strlen(level) + message.size() + 5);
+    const long lineBytes =
+        static_cast<long>(std::strlen(stamp) + std::strlen(level) + message.size() + 5);
     if (state.fileBytes > 0 && state.fileBytes + lineBytes > kFileBytes) Rotate(state);
     if (state.file == nullptr) return;
     std::fprintf(state.file, "%s [%s] %.*s\n", stamp, level, static_cast<int>(message.size()),

@@ -14,7 +14,8 @@ GameObject* ObjectRef::Get() const {
   const Engine* engine = Engine::Current();
   if (_instance == 0 || engine == nullptr) return nullptr;
   GameObject* object = engine->FindById(_id);
-  if (object == nullptr || object->InstanceId() != _instance || object->IsMarkedForDestroy()) return nullptr;
+  if (object == nullptr || object->InstanceId() != _instance || object->IsMarkedForDestroy())
+    return nullptr;
   return object;
 }
 

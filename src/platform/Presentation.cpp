@@ -12,7 +12,9 @@ std::function<SystemMotionPreference()>& SystemQuery() {
 }
 }  // namespace
 
-void InstallSystemMotionQuery(std::function<SystemMotionPreference()> query) { SystemQuery() = std::move(query); }
+void InstallSystemMotionQuery(std::function<SystemMotionPreference()> query) {
+  SystemQuery() = std::move(query);
+}
 
 SystemMotionPreference SystemMotion() {
   const auto& query = SystemQuery();

@@ -75,7 +75,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 std::optional<std::string> LoadText(std::string_view path) {
   auto file = Find(path, {".json", ".txt", ""});
   if (!file) {
-    Log::Error("built-in resource '" + std::string(path) + "' is missing from " + Folder().string());
+    Log::Error("built-in resource '" + std::string(path) + "' is missing from " +
+               Folder().string());
     return std::nullopt;
   }
   auto text = ReadFile(*file);

@@ -87,7 +87,8 @@ template <class Condition>
 detail::WaitAwaiter WaitUntil(Condition&& condition) {
   static_assert(std::is_trivially_destructible_v<std::decay_t<Condition>>,
                 "WaitUntil: capture by reference; an owning capture is destroyed twice by g++ 12");
-  return {{RoutineWait::Kind::Until, 0.0f, std::function<bool()>(std::forward<Condition>(condition))}};
+  return {
+      {RoutineWait::Kind::Until, 0.0f, std::function<bool()>(std::forward<Condition>(condition))}};
 }
 
 // Resumes in the first frame in which `seconds` of game time have passed or `condition` holds,
@@ -95,8 +96,9 @@ detail::WaitAwaiter WaitUntil(Condition&& condition) {
 // WaitUntil). For waits that poll something at intervals but should act as soon as it is there.
 template <class Condition>
 detail::WaitAwaiter WaitForSecondsOrUntil(float seconds, Condition&& condition) {
-  static_assert(std::is_trivially_destructible_v<std::decay_t<Condition>>,
-                "WaitForSecondsOrUntil: capture by reference; an owning capture is destroyed twice by g++ 12");
+  static_assert(
+      std::is_trivially_destructible_v<std::decay_t<Condition>>,
+      "WaitForSecondsOrUntil: capture by reference; an owning capture is destroyed twice by g++ 12");
   return {{RoutineWait::Kind::SecondsOrUntil, seconds,
            std::function<bool()>(std::forward<Condition>(condition))}};
 }

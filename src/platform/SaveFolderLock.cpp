@@ -55,10 +55,11 @@ SaveFolderLockResult LockSaveFolder(const std::filesystem::path& folder, std::st
     if (detail != nullptr) *detail = "cannot open " + file.string() + ": " + problem;
     struct stat info {};
     const bool present = ::lstat(file.c_str(), &info) == 0;
-    if (!present && FolderCannotBeWritten(folder, openError)) return SaveFolderLockResult::kUnavailable;
+    if (!present && FolderCannotBeWritten(folder, openError))
+      return SaveFolderLockResult::kUnavailable;
     if (detail != nullptr) {
-      *detail = "the save folder " + folder.string() + " cannot be locked (" + file.string() + ": " + problem +
-                "); remove that entry, or give this game another --save-dir";
+      *detail = "the save folder " + folder.string() + " cannot be locked (" + file.string() +
+                ": " + problem + "); remove that entry, or give this game another --save-dir";
     }
     return SaveFolderLockResult::kRefused;
   }
@@ -80,8 +81,8 @@ SaveFolderLockResult LockSaveFolder(const std::filesystem::path& folder, std::st
     }
     // Without the lock nothing keeps a second game out, so this start is refused like one.
     if (detail != nullptr) {
-      *detail = "the save folder " + folder.string() + " cannot be locked (" + file.string() + ": " +
-                std::strerror(failure) + "); give this game another --save-dir";
+      *detail = "the save folder " + folder.string() + " cannot be locked (" + file.string() +
+                ": " + std::strerror(failure) + "); give this game another --save-dir";
     }
     ::close(descriptor);
     return SaveFolderLockResult::kRefused;

@@ -19,8 +19,8 @@ inline constexpr float kCanvasWidth = canvas::kWidth;
 inline constexpr float kCanvasHeight = canvas::kBaseHeight;
 
 // A new object under `parent` at (x, y) with the given size, in canvas units.
-inline GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x, float y,
-                              float width = 0.0f, float height = 0.0f) {
+inline GameObject* MakeObject(Engine& engine, std::string name, GameObject* parent, float x,
+                              float y, float width = 0.0f, float height = 0.0f) {
   auto* object = engine.CreateObject(std::move(name), parent);
   object->localPosition = {x, y, 0.0f};
   object->width = width;
@@ -29,8 +29,8 @@ inline GameObject* MakeObject(Engine& engine, std::string name, GameObject* pare
 }
 
 // Puts a picture (or, with an empty name, a plain tinted rectangle) on `object`.
-inline Image* AddImage(GameObject* object, std::string picture, Color color = {1.0f, 1.0f, 1.0f, 1.0f},
-                       float cornerRadius = 0.0f) {
+inline Image* AddImage(GameObject* object, std::string picture,
+                       Color color = {1.0f, 1.0f, 1.0f, 1.0f}, float cornerRadius = 0.0f) {
   auto* image = object->AddComponent<Image>();
   image->picture = std::move(picture);
   image->color = color;
@@ -47,9 +47,10 @@ struct TextStyle {
 };
 
 // A new object under `parent` that shows `text` in its box.
-inline Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text, float x, float y,
-                        float width, float height, const TextStyle& style) {
-  auto* label = MakeObject(engine, std::move(name), parent, x, y, width, height)->AddComponent<Label>();
+inline Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, std::string text,
+                        float x, float y, float width, float height, const TextStyle& style) {
+  auto* label =
+      MakeObject(engine, std::move(name), parent, x, y, width, height)->AddComponent<Label>();
   label->SetText(std::move(text));
   label->fontSize = style.fontSize;
   label->color = style.color;
@@ -59,11 +60,11 @@ inline Label* MakeLabel(Engine& engine, std::string name, GameObject* parent, st
 }
 
 // A new object that shows a picture.
-inline Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture, float x,
-                        float y, float width, float height, Color color = {1.0f, 1.0f, 1.0f, 1.0f},
-                        float cornerRadius = 0.0f) {
-  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height), std::move(picture), color,
-                  cornerRadius);
+inline Image* MakeImage(Engine& engine, std::string name, GameObject* parent, std::string picture,
+                        float x, float y, float width, float height,
+                        Color color = {1.0f, 1.0f, 1.0f, 1.0f}, float cornerRadius = 0.0f) {
+  return AddImage(MakeObject(engine, std::move(name), parent, x, y, width, height),
+                  std::move(picture), color, cornerRadius);
 }
 
 }  // namespace platform::kit

@@ -84,7 +84,8 @@ std::string FileUri(const std::filesystem::path& file, std::string_view paramete
 }
 
 // A name beside `file` for a backup of it, stamped with the time: "<file>.corrupt-YYYYmmdd-HHMMSS".
-std::optional<std::filesystem::path> FreeAsideName(const std::filesystem::path& file, std::string& problem) {
+std::optional<std::filesystem::path> FreeAsideName(const std::filesystem::path& file,
+                                                   std::string& problem) {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
@@ -226,7 +227,8 @@ int SettingsStore::Database::CheckSchema(bool& tablePresent, std::string& proble
   return code != SQLITE_OK ? code : (problem.empty() ? SQLITE_OK : SQLITE_CORRUPT);
 }
 
-int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem, std::string& skipped) {
+int SettingsStore::Database::LoadRows(ValueMap& values, std::string& problem,
+                                      std::string& skipped) {
   gRowLoads.fetch_add(1, std::memory_order_relaxed);
   values.reserve(EstimateRows());
   sqlite3_stmt* statement = nullptr;
@@ -317,7 +319,8 @@ SettingsStore::Database::Result SettingsStore::Database::Connect(const std::file
   if (loadRows && tablePresent) {
     std::string skipped;
     code = database->LoadRows(result.values, problem, skipped);
-    if (code != SQLITE_OK) return Failure(code, salvage.empty() ? problem : salvage + "; " + problem);
+    if (code != SQLITE_OK)
+      return Failure(code, salvage.empty() ? problem : salvage + "; " + problem);
     if (!skipped.empty()) salvage += (salvage.empty() ? "" : "; ") + skipped;
   }
   if (!salvage.empty()) {
@@ -383,7 +386,8 @@ SettingsStore::Database::Result ReadPrivateCopy(const std::filesystem::path& fil
   // No room for a copy: the file alone is better than nothing.
   result = Database::Connect(file, Database::Access::kImmutable, true);
   if (result.outcome == Database::Outcome::kReady) {
-    Log::Error("settings: " + Describe(file) + " read without its write-ahead log; the latest progress may be missing");
+    Log::Error("settings: " + Describe(file) +
+               " read without its write-ahead log; the latest progress may be missing");
   }
   return result;
 }
@@ -421,7 +425,8 @@ std::vector<fs::path> Backups(const fs::path& file) {
   std::vector<std::pair<std::pair<std::string, long>, fs::path>> found;
   std::error_code error;
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     const std::string rest = name.substr(prefix.size());
@@ -439,7 +444,8 @@ std::vector<fs::path> Backups(const fs::path& file) {
     }
     found.push_back({{stamp, number}, entry->path()});
   }
-  std::sort(found.begin(), found.end(), [](const auto& left, const auto& right) { return left.first > right.first; });
+  std::sort(found.begin(), found.end(),
+            [](const auto& left, const auto& right) { return left.first > right.first; });
   std::vector<fs::path> backups;
   for (auto& item : found) backups.push_back(std::move(item.second));
   return backups;
@@ -447,7 +453,8 @@ std::vector<fs::path> Backups(const fs::path& file) {
 
 void PruneBackups(const fs::path& file) {
   const std::vector<fs::path> backups = Backups(file);
-  for (std::size_t index = kKeptBackups; index < backups.size(); ++index) RemoveWithSideFiles(backups[index]);
+  for (std::size_t index = kKeptBackups; index < backups.size(); ++index)
+    RemoveWithSideFiles(backups[index]);
 }
 
 // Writes every value into a new file in one transaction, synced to the disk before it returns.
@@ -455,9 +462,9 @@ bool WriteFreshFile(const fs::path& file, FlatStringMap& values, std::string& pr
   RemoveWithSideFiles(file);
   sqlite3* handle = nullptr;
   const std::string uri = FileUri(file, "mode=rwc");
-  int code = sqlite3_open_v2(uri.c_str(), &handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+  int code = sqlite3_open_v2(
+      uri.c_str(), &handle,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   const auto run = [&](const char* sql) {
     if (code == SQLITE_OK) code = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
   };
@@ -468,7 +475,8 @@ bool WriteFreshFile(const fs::path& file, FlatStringMap& values, std::string& pr
   run("BEGIN");
   sqlite3_stmt* insert = nullptr;
   if (code == SQLITE_OK) {
-    code = sqlite3_prepare_v2(handle, "INSERT INTO settings(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
+    code = sqlite3_prepare_v2(handle, "INSERT INTO settings(key, value) VALUES(?1, ?2)", -1,
+                              &insert, nullptr);
   }
   std::vector<std::pair<std::string_view, int32_t>> rows;
   rows.reserve(values.size());
@@ -515,7 +523,8 @@ std::optional<fs::path> PutFreshInPlace(const fs::path& file, std::string& probl
     }
     const fs::path log = file.string() + "-wal";
     std::error_code absent;
-    if (!error && fs::exists(fs::symlink_status(log, absent))) fs::copy_file(log, aside.string() + "-wal", error);
+    if (!error && fs::exists(fs::symlink_status(log, absent)))
+      fs::copy_file(log, aside.string() + "-wal", error);
     if (error) {
       problem = "cannot keep the old file as " + Describe(aside) + ": " + error.message();
       RemoveWithSideFiles(aside);
@@ -543,7 +552,8 @@ std::optional<fs::path> PutFreshInPlace(const fs::path& file, std::string& probl
 
 // Replaces `file` with a fresh one holding exactly `values`, written under a temporary name
 // and synced first, so a kill or a full disk at any step leaves the old file or the new one.
-std::optional<fs::path> ReplaceWithFresh(const fs::path& file, FlatStringMap& values, std::string& problem) {
+std::optional<fs::path> ReplaceWithFresh(const fs::path& file, FlatStringMap& values,
+                                         std::string& problem) {
   const fs::path partial = PartialName(file);
   if (!WriteFreshFile(partial, values, problem)) return std::nullopt;
   std::error_code error;
@@ -566,7 +576,8 @@ void RecoverBeforeOpening(const fs::path& file) {
   if (fs::exists(fs::symlink_status(FreshName(file), error))) {
     std::string problem;
     if (PutFreshInPlace(file, problem)) {
-      Log::Error("settings: finished replacing " + Describe(file) + " with the fresh file left by an interrupted run");
+      Log::Error("settings: finished replacing " + Describe(file) +
+                 " with the fresh file left by an interrupted run");
     } else {
       Log::Error("settings: cannot finish replacing " + Describe(file) + " (" + problem + ")");
     }
@@ -582,18 +593,20 @@ void RecoverBeforeOpening(const fs::path& file) {
     std::string problem;
     const fs::path partial = PartialName(file);
     if (!WriteFreshFile(partial, read.values, problem)) {
-      Log::Error("settings: cannot restore " + Describe(file) + " from " + Describe(backup) + " (" + problem + ")");
+      Log::Error("settings: cannot restore " + Describe(file) + " from " + Describe(backup) + " (" +
+                 problem + ")");
       return;
     }
     fs::rename(partial, file, error);
     SyncFolderOf(file);
     if (error) {
       RemoveWithSideFiles(partial);
-      Log::Error("settings: cannot restore " + Describe(file) + " from " + Describe(backup) + " (" + error.message() + ")");
+      Log::Error("settings: cannot restore " + Describe(file) + " from " + Describe(backup) + " (" +
+                 error.message() + ")");
       return;
     }
-    Log::Error("settings: no " + Describe(file) + " was found; restored " + std::to_string(read.values.size()) +
-               " values from the backup " + Describe(backup));
+    Log::Error("settings: no " + Describe(file) + " was found; restored " +
+               std::to_string(read.values.size()) + " values from the backup " + Describe(backup));
     return;
   }
 }
@@ -633,10 +646,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     }
     if (readOnly.outcome == Outcome::kReady || readOnly.outcome == Outcome::kSalvaged) {
       store->_values = std::move(readOnly.values);
-      Log::Error("settings: cannot write " + Describe(file) + " (" + result.detail + "); " +
-                 std::to_string(store->_values.size()) +
-                 " saved values kept in memory, saving retries" +
-                 (readOnly.outcome == Outcome::kSalvaged ? " (" + readOnly.detail + ")" : std::string()));
+      Log::Error(
+          "settings: cannot write " + Describe(file) + " (" + result.detail + "); " +
+          std::to_string(store->_values.size()) + " saved values kept in memory, saving retries" +
+          (readOnly.outcome == Outcome::kSalvaged ? " (" + readOnly.detail + ")" : std::string()));
       return store;
     }
     if (readOnly.outcome == Outcome::kCorrupt) result = std::move(readOnly);
@@ -646,18 +659,21 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     // Every row that reads is kept in a fresh file; the old file stays beside it as a backup.
     std::string problem;
     store->_values = std::move(result.values);
-    const std::optional<std::filesystem::path> aside = ReplaceWithFresh(file, store->_values, problem);
+    const std::optional<std::filesystem::path> aside =
+        ReplaceWithFresh(file, store->_values, problem);
     if (!aside) {
       // The old file stays where it is, untouched, until a fresh one can be written.
       store->_needsFreshFile = true;
       store->_values.ForEach([&store](std::string_view key, int32_t) { store->MarkPending(key); });
-      Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail + ") and " +
-                 "no fresh file can be written (" + problem + "); " + std::to_string(store->_values.size()) +
+      Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" +
+                 result.detail + ") and " + "no fresh file can be written (" + problem + "); " +
+                 std::to_string(store->_values.size()) +
                  " values kept in memory, the old file is left as it is and saving retries");
       return store;
     }
-    Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail + "); kept " +
-               std::to_string(store->_values.size()) + " values, the old file is kept as " + Describe(*aside));
+    Log::Error("settings: " + Describe(file) + " holds rows that cannot be read (" + result.detail +
+               "); kept " + std::to_string(store->_values.size()) +
+               " values, the old file is kept as " + Describe(*aside));
     store->ConnectToFreshFile();
     return store;
   }
@@ -705,9 +721,7 @@ int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const 
   return found != nullptr ? *found : defaultValue;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const {
-  return _values.Contains(key);
-}
+bool SettingsStore::HasKey(std::string_view key) const { return _values.Contains(key); }
 
 void SettingsStore::MarkPending(std::string_view key) {
   if (_pending.find(key) == _pending.end()) _pending.emplace(key);
@@ -735,7 +749,8 @@ void SettingsStore::DeleteKey(std::string_view key) {
 }
 
 bool SettingsStore::HasPendingWrites() const { return !_pending.empty(); }
-void SettingsStore::ForEach(const std::function<void(std::string_view key, int32_t value)>& visit) const {
+void SettingsStore::ForEach(
+    const std::function<void(std::string_view key, int32_t value)>& visit) const {
   _values.ForEach([&visit](std::string_view key, int32_t value) { visit(key, value); });
 }
 std::size_t SettingsStore::Size() const { return _values.size(); }
@@ -748,7 +763,8 @@ bool SettingsStore::IsBusy(int code) {
 }
 
 void SettingsStore::BackOff(std::chrono::steady_clock::time_point now) {
-  _busyBackoff = _busyBackoff.count() == 0 ? kFirstBusyBackoff : std::min(_busyBackoff * 2, kLongestBusyBackoff);
+  _busyBackoff = _busyBackoff.count() == 0 ? kFirstBusyBackoff
+                                           : std::min(_busyBackoff * 2, kLongestBusyBackoff);
   _retryAt = now + _busyBackoff;
 }
 
@@ -827,7 +843,8 @@ int SettingsStore::ReplaceDamagedFile(std::string& problem) {
   // From here on every value is written, by this commit or, if it fails, by a later one.
   _values.ForEach([this](std::string_view key, int32_t) { MarkPending(key); });
   std::string replaceProblem;
-  const std::optional<std::filesystem::path> aside = ReplaceWithFresh(_path, _values, replaceProblem);
+  const std::optional<std::filesystem::path> aside =
+      ReplaceWithFresh(_path, _values, replaceProblem);
   if (!aside) {
     _needsFreshFile = true;
     problem = "no fresh file can be written: " + replaceProblem;
@@ -849,7 +866,9 @@ void SettingsStore::ConnectToFreshFile() {
   sqlite3_busy_timeout(_database->handle, 0);
 }
 
-std::size_t SettingsStore::RowLoadsForTesting() { return gRowLoads.load(std::memory_order_relaxed); }
+std::size_t SettingsStore::RowLoadsForTesting() {
+  return gRowLoads.load(std::memory_order_relaxed);
+}
 
 bool SettingsStore::Flush() {
   if (_pending.empty()) return true;
@@ -887,8 +906,8 @@ bool SettingsStore::Commit() {
         if (++_failedReconnects > kImmediateReconnects) BackOff(now);
         return ReportFailure(SQLITE_FULL, problem);
       }
-      Log::Error("settings: saved " + std::to_string(_values.size()) + " values into a fresh " + Describe(_path) +
-                 "; the old file is kept as " + Describe(*aside));
+      Log::Error("settings: saved " + std::to_string(_values.size()) + " values into a fresh " +
+                 Describe(_path) + "; the old file is kept as " + Describe(*aside));
       _failedReconnects = 0;
       _busyBackoff = {};
       ConnectToFreshFile();
@@ -923,7 +942,8 @@ bool SettingsStore::Commit() {
     // deleted since then wins.
     std::vector<std::string> gone;
     _values.ForEach([&](std::string_view key, int32_t) {
-      if (_pending.find(key) == _pending.end() && !result.values.Contains(key)) gone.emplace_back(key);
+      if (_pending.find(key) == _pending.end() && !result.values.Contains(key))
+        gone.emplace_back(key);
     });
     for (const std::string& key : gone) _values.Erase(key);
     result.values.ForEach([this](std::string_view key, int32_t value) {
@@ -933,7 +953,8 @@ bool SettingsStore::Commit() {
   }
   std::string problem;
   int code = WritePending(problem);
-  if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB) code = ReplaceDamagedFile(problem);
+  if ((code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB)
+    code = ReplaceDamagedFile(problem);
   if (code != SQLITE_OK) {
     if (IsBusy(code)) BackOff(now);
     return ReportFailure(code, problem);
@@ -948,7 +969,9 @@ bool SettingsStore::Commit() {
   return true;
 }
 
-void SettingsStore::SetCommitListener(std::function<void()> listener) { _commitListener = std::move(listener); }
+void SettingsStore::SetCommitListener(std::function<void()> listener) {
+  _commitListener = std::move(listener);
+}
 
 namespace {
 

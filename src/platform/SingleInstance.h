@@ -14,7 +14,8 @@ namespace platform {
 template <class T>
 bool ClaimInstance(T*& slot, T* self, std::string_view what) {
   if (slot != nullptr && slot != self) {
-    Log::Error(std::string(what) + ": a second one was made while the first lives; the first stays in use");
+    Log::Error(std::string(what) +
+               ": a second one was made while the first lives; the first stays in use");
     return false;
   }
   slot = self;

@@ -10,7 +10,9 @@ std::unique_ptr<TextFieldEditor>& Installed() {
 }
 }  // namespace
 
-void InstallTextFieldEditor(std::unique_ptr<TextFieldEditor> editor) { Installed() = std::move(editor); }
+void InstallTextFieldEditor(std::unique_ptr<TextFieldEditor> editor) {
+  Installed() = std::move(editor);
+}
 
 TextFieldEditor* CurrentTextFieldEditor() { return Installed().get(); }
 

@@ -21,14 +21,15 @@ class TextFieldEditor {
     std::string placeholder;
     std::size_t maxLength{0};  // characters (code points); 0 = no limit
     bool multiline{false};
-    Rect pixels;               // where the field is drawn, output pixels from the top left
-    float fontPixels{28.0f};   // its text's size there
+    Rect pixels;              // where the field is drawn, output pixels from the top left
+    float fontPixels{28.0f};  // its text's size there
   };
   // What the player did since the last poll.
   struct Report {
     bool changed{false};
     std::string text;
-    bool ended{false};  // the editor closed (Return in one line, the keyboard put away, a tap elsewhere)
+    bool ended{
+        false};  // the editor closed (Return in one line, the keyboard put away, a tap elsewhere)
   };
 
   virtual ~TextFieldEditor() = default;

@@ -33,8 +33,8 @@ std::unique_ptr<TransferChannel>& Slot() {
 bool PlainFileName(std::string_view name) {
   if (name.empty() || name.front() == '.' || name.size() > 128) return false;
   for (char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
     if (!plain) return false;
   }
   return true;
@@ -42,7 +42,8 @@ bool PlainFileName(std::string_view name) {
 
 }  // namespace
 
-TransferChannel::ReceivedFile ReadFileForTransfer(const std::filesystem::path& path, std::size_t maxBytes) {
+TransferChannel::ReceivedFile ReadFileForTransfer(const std::filesystem::path& path,
+                                                  std::size_t maxBytes) {
   TransferChannel::ReceivedFile file;
   file.name = path.filename().string();
   std::error_code error;
@@ -79,9 +80,10 @@ bool DesktopTransferChannel::CopyText(std::string_view text) {
   return !state.clipboard || state.clipboard(text);
 }
 
-std::optional<std::string> DesktopTransferChannel::OfferFile(std::string_view name, std::string_view contents,
-                                                            const std::filesystem::path& chosen,
-                                                            std::string& problem) {
+std::optional<std::string> DesktopTransferChannel::OfferFile(std::string_view name,
+                                                             std::string_view contents,
+                                                             const std::filesystem::path& chosen,
+                                                             std::string& problem) {
   const std::filesystem::path folder = chosen.empty() ? ExportFolder() : chosen;
   if (folder.empty()) {
     problem = "Tidak ada folder untuk menyimpan berkas.";
@@ -122,7 +124,9 @@ void SetTransfer(std::unique_ptr<TransferChannel> channel) {
   Slot() = channel != nullptr ? std::move(channel) : std::make_unique<DesktopTransferChannel>();
 }
 
-void SetClipboardWriter(std::function<bool(std::string_view)> writer) { Desktop().clipboard = std::move(writer); }
+void SetClipboardWriter(std::function<bool(std::string_view)> writer) {
+  Desktop().clipboard = std::move(writer);
+}
 
 const std::string& LastCopiedText() { return Desktop().lastCopied; }
 

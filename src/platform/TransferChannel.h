@@ -38,7 +38,8 @@ class TransferChannel {
   // the default). Returns where it went (a path, or the download's name); nothing, with `problem`
   // set, when it could not be written.
   virtual std::optional<std::string> OfferFile(std::string_view name, std::string_view contents,
-                                               const std::filesystem::path& folder, std::string& problem) = 0;
+                                               const std::filesystem::path& folder,
+                                               std::string& problem) = 0;
   // Whether the player can be shown a file picker (the page); the desktop takes a path or a drop.
   virtual bool CanPickFile() const = 0;
   virtual void PickFile() = 0;
@@ -51,7 +52,8 @@ class TransferChannel {
 };
 
 // Reads the file at `path` for import, refusing one larger than `maxBytes` before reading it.
-TransferChannel::ReceivedFile ReadFileForTransfer(const std::filesystem::path& path, std::size_t maxBytes);
+TransferChannel::ReceivedFile ReadFileForTransfer(const std::filesystem::path& path,
+                                                  std::size_t maxBytes);
 
 // The desktop's channel: the clipboard through a writer the window installs (headless runs only
 // record the text), files written into a folder, dropped files queued by the window.
@@ -59,7 +61,8 @@ class DesktopTransferChannel final : public TransferChannel {
  public:
   bool CopyText(std::string_view text) override;
   std::optional<std::string> OfferFile(std::string_view name, std::string_view contents,
-                                       const std::filesystem::path& chosen, std::string& problem) override;
+                                       const std::filesystem::path& chosen,
+                                       std::string& problem) override;
   bool CanPickFile() const override { return false; }
   void PickFile() override {}
   std::optional<ReceivedFile> TakeReceivedFile() override;

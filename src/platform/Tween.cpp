@@ -86,8 +86,9 @@ void TweenManager::KillAll(bool complete) {
 }
 
 std::size_t TweenManager::ActiveCount(const GameObject* target) const {
-  return static_cast<std::size_t>(std::count_if(
-      _tweens.begin(), _tweens.end(), [target](const Tween& tween) { return tween.target == target; }));
+  return static_cast<std::size_t>(
+      std::count_if(_tweens.begin(), _tweens.end(),
+                    [target](const Tween& tween) { return tween.target == target; }));
 }
 
 void TweenManager::Forget(const GameObject* target) {

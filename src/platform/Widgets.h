@@ -113,7 +113,9 @@ class InputField : public Component {
  public:
   const std::string& Text() const { return _text; }
   // Sets the text without ending the edit (the way typing does), cut to maxLength characters.
-  void SetText(std::string text) { _text = maxLength > 0 ? LimitCharacters(std::move(text), maxLength) : std::move(text); }
+  void SetText(std::string text) {
+    _text = maxLength > 0 ? LimitCharacters(std::move(text), maxLength) : std::move(text);
+  }
   // Whether the text has as many characters as the field takes.
   bool AtLimit() const { return maxLength > 0 && CharacterCount(_text) >= maxLength; }
   // Ends the edit: the end-of-editing listeners receive the text.

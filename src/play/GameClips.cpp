@@ -122,8 +122,8 @@ Pose TambahBantuan(float seconds) {
 }  // namespace
 
 void Register() {
-  using platform::AnimationClips::Register;
   using platform::Clip;
+  using platform::AnimationClips::Register;
   Register(std::string(kDorimbaIdle), Clip{Breathing, {}, 0.0f});
   Register(std::string(kDorimbaBenar), Clip{Benar, {}, 0.0f});
   Register(std::string(kDorimbaSalah), Clip{Salah, Salah(kSalahShakeEnd), 0.0f});

@@ -57,9 +57,9 @@ bool IsSkin(std::string_view skin);
 
 // What the rig reads from the mascot's animator.
 struct RigInput {
-  std::string_view skin;   // unknown or empty = the first costume
-  std::string_view state;  // GameClips::kDorimbaIdle, kDorimbaBenar, kDorimbaSalah; other = idle
-  float stateTime{0.0f};   // seconds since the state started
+  std::string_view skin;     // unknown or empty = the first costume
+  std::string_view state;    // GameClips::kDorimbaIdle, kDorimbaBenar, kDorimbaSalah; other = idle
+  float stateTime{0.0f};     // seconds since the state started
   std::string_view trigger;  // the last trigger fired (kIdleActionTrigger starts an idle action)
   float triggerTime{1e9f};   // seconds since it fired
   int aksiLucu{0};           // which idle action: 0 = wave, 1 = spin

@@ -36,7 +36,8 @@ struct Spot {
 // between them.
 Spot SpotIn(const platform::GameObject& object, const platform::GameObject* root) {
   std::vector<const platform::GameObject*> chain;
-  for (const platform::GameObject* node = &object; node != nullptr && node != root; node = node->Parent()) {
+  for (const platform::GameObject* node = &object; node != nullptr && node != root;
+       node = node->Parent()) {
     chain.push_back(node);
   }
   Spot spot;
@@ -74,20 +75,23 @@ Spot BoundsIn(const platform::GameObject& object, const platform::GameObject* ro
 PuzzleGuide::StepText PuzzleGuide::TextOf(int32_t step) {
   switch (step) {
     case 0:
-      return {"Ketik jawabannya", "Tekan huruf di papan ketik untuk mengisi kotak. Huruf emas sudah diberikan."};
+      return {"Ketik jawabannya",
+              "Tekan huruf di papan ketik untuk mengisi kotak. Huruf emas sudah diberikan."};
     case 1:
       return {"Butuh bantuan?", "\"Beli huruf\" membuka satu huruf seharga " +
-                                    std::to_string(kEconomy.letterCostHints) + " bantuan. Jawaban benar menambah " +
+                                    std::to_string(kEconomy.letterCostHints) +
+                                    " bantuan. Jawaban benar menambah " +
                                     std::to_string(kEconomy.correctAnswerHints) + " bantuan."};
     default:
-      return {"Kumpulkan koin", "Jawaban benar memberi koin untuk membuka LEVEL baru. Tekan \"LEVEL\" di kiri atas."};
+      return {"Kumpulkan koin",
+              "Jawaban benar memberi koin untuk membuka LEVEL baru. Tekan \"LEVEL\" di kiri atas."};
   }
 }
 
 bool PuzzleGuide::IsDue() {
   const auto& store = platform::Settings();
-  return store.GetInt(UI_GAME::kPuzzleTutorialPlayedKey, 0) == 0 && !store.HasKey(UI_GAME::kPuzzleFinishedKey) &&
-         !store.HasKey(UI_GAME::kPuzzlePlayedKey);
+  return store.GetInt(UI_GAME::kPuzzleTutorialPlayedKey, 0) == 0 &&
+         !store.HasKey(UI_GAME::kPuzzleFinishedKey) && !store.HasKey(UI_GAME::kPuzzlePlayedKey);
 }
 
 void PuzzleGuide::Awake() {

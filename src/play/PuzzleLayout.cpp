@@ -47,7 +47,8 @@ AnswerLayout LayOutAnswer(std::string_view answer) {
     // Computed in double so that the positions come out as the decimal values the row is
     // measured in (-359.775, not -359.77499).
     const double y = -static_cast<double>(kRowStep) * static_cast<double>(row);
-    double x = (static_cast<double>(text.size()) - 1.0) * -static_cast<double>(kBoxStep) * 0.5 + 0.225;
+    double x =
+        (static_cast<double>(text.size()) - 1.0) * -static_cast<double>(kBoxStep) * 0.5 + 0.225;
     // The final space of a row string takes no step.
     for (std::size_t column = 0; column + 1 < text.size(); ++column) {
       if (text[column] != ' ') {
@@ -77,7 +78,8 @@ RowsPlacement PlaceRows(const AnswerLayout& layout, const RowsArea& area) {
   const float width = (right - left + kLetterBoxWidth) * layout.scale;
   const float height = (top - bottom + kLetterBoxHeight) * layout.scale;
   const float box = kLetterBoxWidth * layout.scale;
-  placement.scale = std::min({area.fillWidth / width, area.maxBoxWidth / box, area.height / height});
+  placement.scale =
+      std::min({area.fillWidth / width, area.maxBoxWidth / box, area.height / height});
   placement.offsetX = -(left + right) * 0.5f * layout.scale * placement.scale;
   placement.offsetY = -(top + bottom) * 0.5f * layout.scale * placement.scale;
   return placement;

@@ -30,7 +30,9 @@ void PuzzleNotice::HideNow() {
 
 bool PuzzleNotice::Showing() const { return gameObject()->ActiveSelf(); }
 
-const std::string& PuzzleNotice::Text() const { return _label != nullptr ? _label->Text() : kNoText; }
+const std::string& PuzzleNotice::Text() const {
+  return _label != nullptr ? _label->Text() : kNoText;
+}
 
 void PuzzleNotice::Update() {
   _life -= platform::Time::deltaTime();

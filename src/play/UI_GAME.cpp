@@ -97,10 +97,12 @@ void UI_GAME::Update() {
   // hidden button registered: the back key follows. A button another screen registered and
   // still shows is left to it.
   const platform::Button* registered = AndroidBackButtonHandler::ActionButton();
-  const bool ours = registered == _backKeyScreenButton ||
-                    std::any_of(_backKeyButtons.begin(), _backKeyButtons.end(),
-                                [registered](const BackKeyButton& entry) { return entry.button == registered; });
-  if (registered == nullptr || ours || !registered->gameObject()->ActiveInHierarchy()) RefreshBackKey();
+  const bool ours =
+      registered == _backKeyScreenButton ||
+      std::any_of(_backKeyButtons.begin(), _backKeyButtons.end(),
+                  [registered](const BackKeyButton& entry) { return entry.button == registered; });
+  if (registered == nullptr || ours || !registered->gameObject()->ActiveInHierarchy())
+    RefreshBackKey();
 }
 
 void UI_GAME::RefreshBackKey() {
@@ -108,7 +110,8 @@ void UI_GAME::RefreshBackKey() {
   // buttons; the exit dialog underneath them would open unseen. (The screen value alone does
   // not tell: a stage press announces the puzzle screen without recording it.)
   const auto* engine = platform::Engine::Current();
-  if (engine == nullptr || !gameObject()->ActiveInHierarchy() || engine->CoveringBlocker(*gameObject()) != nullptr) {
+  if (engine == nullptr || !gameObject()->ActiveInHierarchy() ||
+      engine->CoveringBlocker(*gameObject()) != nullptr) {
     return;
   }
   platform::Button* front = _backKeyScreenButton;
@@ -118,7 +121,8 @@ void UI_GAME::RefreshBackKey() {
       break;
     }
   }
-  if (AndroidBackButtonHandler::ActionButton() != front) AndroidBackButtonHandler::RegisterActionButton(front);
+  if (AndroidBackButtonHandler::ActionButton() != front)
+    AndroidBackButtonHandler::RegisterActionButton(front);
 }
 
 void UI_GAME::OpenPopup(platform::GameObject* popup) {

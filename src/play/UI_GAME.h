@@ -352,7 +352,8 @@ class UI_GAME : public platform::Component {
   // A gain flying from the rows to `counter` (which pops on arrival), or a cost leaving it.
   void FlyGain(const std::string& text, platform::Label* counter, platform::Animator* pop);
   void FlyCost(const std::string& text, platform::Label* counter);
-  platform::GameObject* MakeFlight(const std::string& name, const std::string& text, platform::Color color);
+  platform::GameObject* MakeFlight(const std::string& name, const std::string& text,
+                                   platform::Color color);
 
   std::string _armedText;
   platform::Rect _armedRect;

@@ -46,7 +46,8 @@ void UI_GAME::ButtonLanjutaja() {
 void UI_GAME::ButtonSkip() {
   // A daily or linked riddle has no skip button; should a skip still come, it leaves for random
   // play without passing over a riddle of the random order or the stages.
-  if (GameController::_curGameMode == GAME_MODE::DAILY || GameController::_curGameMode == GAME_MODE::LINKED) {
+  if (GameController::_curGameMode == GAME_MODE::DAILY ||
+      GameController::_curGameMode == GAME_MODE::LINKED) {
     ResetGame();
     return;
   }
@@ -132,7 +133,7 @@ void UI_GAME::BackToStageSelection() {
   // The chapter menu records a tapped chapter before it checks the lock, so the selection may
   // name a chapter that was never bought: its stages are not shown, the chapter menu is.
   ChangeScene(IsChapterUnlocked(GameController::_chapterSelect) ? GAME_SCENE::SCENE_STAGE_MENU
-                                                                 : GAME_SCENE::SCENE_TITLE);
+                                                                : GAME_SCENE::SCENE_TITLE);
 }
 
 void UI_GAME::ButtonBackToStageMenu() {
@@ -161,7 +162,8 @@ void UI_GAME::EventManager_onChangeGameSceneEvent(GAME_SCENE gameScene) {
       // chapter is the one in play again, whatever chapter was tapped in the chapter menu.
       if (GameController::_curScene == GAME_SCENE::SCENE_INGAME &&
           GameController::_curGameMode == GAME_MODE::CASUAL) {
-        if (const PuzzleTebakanClass* stage = ShownPuzzle()) GameController::_chapterSelect = stage->_chapterId;
+        if (const PuzzleTebakanClass* stage = ShownPuzzle())
+          GameController::_chapterSelect = stage->_chapterId;
       }
       SetVisible(_buttons, true);
       SetVisible(_contentHeaders, true);

@@ -26,7 +26,8 @@ constexpr int32_t kCorrectAnswerHints = kEconomy.correctAnswerHints;
 
 std::string UpperPrefix(const std::string& text, int32_t length) {
   std::string prefix = text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-  for (char& letter : prefix) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (char& letter : prefix)
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   return prefix;
 }
 }  // namespace
@@ -60,7 +61,8 @@ void UI_GAME::AddText(const std::string& text) {
 
 void UI_GAME::CheckTextForward() {
   const int32_t letters = LetterCount();
-  if (_cursor < 0 || _cursor >= letters || _indexKeys[static_cast<std::size_t>(_cursor)] == 0) return;
+  if (_cursor < 0 || _cursor >= letters || _indexKeys[static_cast<std::size_t>(_cursor)] == 0)
+    return;
   do {
     const auto index = static_cast<std::size_t>(_cursor);
     const std::string letter(1, _answer[index]);
@@ -89,7 +91,8 @@ void UI_GAME::DeleteText() {
 
 void UI_GAME::CheckTextBackward() {
   const int32_t letters = LetterCount();
-  if (_cursor < 0 || _cursor >= letters || _indexKeys[static_cast<std::size_t>(_cursor)] == 0) return;
+  if (_cursor < 0 || _cursor >= letters || _indexKeys[static_cast<std::size_t>(_cursor)] == 0)
+    return;
   while (_indexKeys[static_cast<std::size_t>(_cursor)] == 1) {
     const auto index = static_cast<std::size_t>(_cursor);
     const std::string letter(1, _answer[index]);
@@ -184,7 +187,8 @@ void UI_GAME::CorrectPath() {
   }
   // The riddle actually solved: in random mode the stage selection names another riddle.
   if (!apart && save != nullptr && solved != nullptr) save->SavePuzzlePlayer(_shownPuzzle);
-  if (bonusDue && chapter >= 0 && static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
+  if (bonusDue && chapter >= 0 &&
+      static_cast<std::size_t>(chapter) < content->_chapterItems.size() &&
       content->_chapterItems[static_cast<std::size_t>(chapter)]._complete == 0) {
     bonus = content->_chapterItems[static_cast<std::size_t>(chapter)]._completeBonus;
     GameController::AddPoint(bonus);
@@ -196,7 +200,8 @@ void UI_GAME::CorrectPath() {
     AdvanceSequencePosition();
     GameController::_StageSelect = WrappingAdd(GameController::_StageSelect, 1);
     const int32_t selected = GameController::_puzzleSelectId;
-    if (content != nullptr && selected >= 0 && static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
+    if (content != nullptr && selected >= 0 &&
+        static_cast<std::size_t>(selected) + 1 < content->_items.size()) {
       GameController::_puzzleSelectId += 1;
     }
   }
@@ -219,7 +224,8 @@ void UI_GAME::CorrectPath() {
 }
 
 std::string UI_GAME::StageTipText() {
-  return "Main LEVEL: tiap stage baru memberi " + std::to_string(kEconomy.firstStageSolveCoins) + " koin!";
+  return "Main LEVEL: tiap stage baru memberi " + std::to_string(kEconomy.firstStageSolveCoins) +
+         " koin!";
 }
 
 bool UI_GAME::StageTipDue() const {
@@ -303,7 +309,8 @@ void UI_GAME::MoveOnInChapter() {
   if (const int32_t next = NextStageIndex(); next >= 0) {
     GameController::_StageSelect = content->_items[static_cast<std::size_t>(next)]._id;
     GameController::_puzzleSelectId = next;
-    if (GameController::Instance != nullptr) GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
+    if (GameController::Instance != nullptr)
+      GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
     StartStage();
   } else {
     // The chapter is done. A fresh random riddle waits behind the stage selection, so a player
@@ -321,7 +328,9 @@ void UI_GAME::UpdateAksiLucu() {
   _animRnd -= platform::Time::deltaTime();
   if (_animRnd > 0.0f) return;
   _animRnd = static_cast<float>(platform::Random::Range(20, 120));
-  auto* idle = _dorimbaSpine != nullptr ? _dorimbaSpine->gameObject()->GetComponent<platform::Animator>() : nullptr;
+  auto* idle = _dorimbaSpine != nullptr
+                   ? _dorimbaSpine->gameObject()->GetComponent<platform::Animator>()
+                   : nullptr;
   if (idle == nullptr) return;
   idle->SetInteger(GameClips::kIdleActionParameter, platform::Random::Range(0, 2));
   idle->SetTrigger(GameClips::kIdleActionTrigger);

@@ -25,7 +25,8 @@ constexpr int32_t kRewardEventHints = kEconomy.rewardEventHints;
 
 bool UI_GAME::IsRewardedVideoReady() {
   auto* facade = AdMobController::Instance;
-  return facade != nullptr && facade->_adsController && facade->_adsController->IsRewardedVideoReady();
+  return facade != nullptr && facade->_adsController &&
+         facade->_adsController->IsRewardedVideoReady();
 }
 
 void UI_GAME::UpdateHintText() {
@@ -77,7 +78,8 @@ void UI_GAME::FillTextWithKeys() {
   const int32_t letters = LetterCount();
   for (int32_t k = 0; k < letters; ++k) {
     const auto index = static_cast<std::size_t>(k);
-    if (_indexKeys[index] == 1) _inputHintBoxList[index]->SetText(std::string(1, _answer[index]), true);
+    if (_indexKeys[index] == 1)
+      _inputHintBoxList[index]->SetText(std::string(1, _answer[index]), true);
   }
 }
 
@@ -134,9 +136,10 @@ void UI_GAME::ShowRewardedAd() {
   }
   platform::Audio::Play("sfxConfirm");
   // The ad service may answer after the screen is gone.
-  AdMobController::Instance->ShowRewardedAds([screen = platform::ObjectRef(gameObject())](bool result) {
-    if (auto* live = screen.Get<UI_GAME>()) live->VideoAdsComplete(result);
-  });
+  AdMobController::Instance->ShowRewardedAds(
+      [screen = platform::ObjectRef(gameObject())](bool result) {
+        if (auto* live = screen.Get<UI_GAME>()) live->VideoAdsComplete(result);
+      });
 }
 
 void UI_GAME::ShowCoinRewardedAd() {
@@ -147,9 +150,10 @@ void UI_GAME::ShowCoinRewardedAd() {
     return;
   }
   platform::Audio::Play("sfxConfirm");
-  AdMobController::Instance->ShowRewardedAds([screen = platform::ObjectRef(gameObject())](bool result) {
-    if (auto* live = screen.Get<UI_GAME>()) live->VideoAdsCoinComplete(result);
-  });
+  AdMobController::Instance->ShowRewardedAds(
+      [screen = platform::ObjectRef(gameObject())](bool result) {
+        if (auto* live = screen.Get<UI_GAME>()) live->VideoAdsCoinComplete(result);
+      });
 }
 
 void UI_GAME::VideoAdsComplete(bool result) {

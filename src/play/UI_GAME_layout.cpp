@@ -13,14 +13,14 @@
 #include "platform/SettingsStore.h"
 #include "platform/Tween.h"
 #include "platform/Widgets.h"
+#include "play/DailyPlay.h"
 #include "play/GameClips.h"
 #include "play/InputTextClass.h"
 #include "play/KOSTUM_TIPE.h"
 #include "play/PuzzleGuide.h"
-#include "play/PuzzleNotice.h"
 #include "play/PuzzleLayout.h"
+#include "play/PuzzleNotice.h"
 #include "play/PuzzleOrder.h"
-#include "play/DailyPlay.h"
 
 namespace {
 constexpr const char* kNoPuzzleText = "Belum ada tebakan yang bisa dimainkan. Coba lagi nanti, ya!";
@@ -33,7 +33,8 @@ int32_t PuzzleCount() {
 }
 
 std::string ToUpper(std::string text) {
-  for (char& letter : text) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (char& letter : text)
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   return text;
 }
 
@@ -141,7 +142,8 @@ void UI_GAME::FitQuestion() {
   const float top = box->height / 2.0f - kQuestionPadding;
   float bottom = -box->height / 2.0f + (sender ? kQuestionSenderRoom : kQuestionPadding);
   // Clear of "Tanya teman" on the box's lower edge, a finger's height tall.
-  if (_askFriendButton != nullptr && _askFriendButton->ActiveSelf() && _askFriendButton->Parent() == box) {
+  if (_askFriendButton != nullptr && _askFriendButton->ActiveSelf() &&
+      _askFriendButton->Parent() == box) {
     bottom = std::max(bottom, _askFriendButton->localPosition.y + _askFriendButton->height / 2.0f);
   }
   label->height = top - bottom;
@@ -233,20 +235,25 @@ void UI_GAME::LoadPuzzle() {
     _buttonSkip->SetActive(GameController::_curGameMode == GAME_MODE::RANDOM ||
                            GameController::_curGameMode == GAME_MODE::CASUAL);
   }
-  const PuzzleTebakanClass& puzzle = GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
+  const PuzzleTebakanClass& puzzle =
+      GameContentManager::Instance->_items[static_cast<std::size_t>(shown)];
   if (_tstage != nullptr) {
     // Chapters are counted from 0 and stages from 1 in the game state; the label shows the
     // numbers printed on the chapter and stage buttons.
     switch (GameController::_curGameMode) {
-      case GAME_MODE::RANDOM: _tstage->SetText("RANDOM MODE"); break;
-      case GAME_MODE::DAILY: _tstage->SetText("HARIAN #" + std::to_string(_dailyNumber)); break;
+      case GAME_MODE::RANDOM:
+        _tstage->SetText("RANDOM MODE");
+        break;
+      case GAME_MODE::DAILY:
+        _tstage->SetText("HARIAN #" + std::to_string(_dailyNumber));
+        break;
       case GAME_MODE::LINKED:
         _tstage->SetText("TEBAKAN " + std::to_string(WrappingAdd(puzzle._chapterId, 1)) + "-" +
                          std::to_string(puzzle._id));
         break;
       default:
-        _tstage->SetText("STAGE " + std::to_string(WrappingAdd(GameController::_chapterSelect, 1)) + "-" +
-                         std::to_string(GameController::_StageSelect));
+        _tstage->SetText("STAGE " + std::to_string(WrappingAdd(GameController::_chapterSelect, 1)) +
+                         "-" + std::to_string(GameController::_StageSelect));
         break;
     }
   }
@@ -259,12 +266,14 @@ void UI_GAME::LoadPuzzle() {
   _answer = ToUpper(puzzle._answer);
   if (_tPertanyaan != nullptr) _tPertanyaan->SetText(puzzle._question);
   if (_tKeterangan != nullptr) _tKeterangan->SetText(puzzle._keterangan);
-  if (_tPengirim != nullptr) _tPengirim->SetText(puzzle._pengirim == "ADMIN" ? "" : puzzle._pengirim);
+  if (_tPengirim != nullptr)
+    _tPengirim->SetText(puzzle._pengirim == "ADMIN" ? "" : puzzle._pengirim);
   FitQuestion();
   GenerateInputBox();
 
   if (LetterCount() == 0) {
-    platform::Log::Error("puzzle screen: riddle " + std::to_string(shown) + " has no letters to type");
+    platform::Log::Error("puzzle screen: riddle " + std::to_string(shown) +
+                         " has no letters to type");
     ShowUnplayable(kNoLetterText);
     return;
   }

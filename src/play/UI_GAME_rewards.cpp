@@ -1,8 +1,8 @@
 #include <string>
 
 #include "core/GameController.h"
-#include "platform/Canvas.h"
 #include "platform/Animator.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SceneKit.h"
@@ -34,10 +34,12 @@ void UI_GAME::ShowRewardNotice(const std::string& text) {
   if (_rewardNotice != nullptr) _rewardNotice->Show(text, kRewardNoticeSeconds);
 }
 
-platform::GameObject* UI_GAME::MakeFlight(const std::string& name, const std::string& text, platform::Color color) {
+platform::GameObject* UI_GAME::MakeFlight(const std::string& name, const std::string& text,
+                                          platform::Color color) {
   auto* engine = platform::Engine::Current();
   if (engine == nullptr || _flights == nullptr) return nullptr;
-  auto* label = platform::kit::MakeLabel(*engine, name, _flights, text, 0.0f, 0.0f, 140.0f, 64.0f, {44.0f, color, true});
+  auto* label = platform::kit::MakeLabel(*engine, name, _flights, text, 0.0f, 0.0f, 140.0f, 64.0f,
+                                         {44.0f, color, true});
   return label->gameObject();
 }
 

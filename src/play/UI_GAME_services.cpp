@@ -21,7 +21,8 @@ void UI_GAME::CheckAchievements() {
   controller->CheckAchievement();
   if (local == nullptr) return;
   for (const auto& achievement : local->Achievements()) {
-    if (local->IsUnlocked(achievement.id) && std::find(before.begin(), before.end(), achievement.id) == before.end()) {
+    if (local->IsUnlocked(achievement.id) &&
+        std::find(before.begin(), before.end(), achievement.id) == before.end()) {
       ShowRewardNotice("Pencapaian baru: " + achievement.title + "!");
     }
   }

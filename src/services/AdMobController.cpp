@@ -62,7 +62,8 @@ void AdMobController::AdsControllerOnFullScreenAdClosed() {
 void AdMobController::Awake() {
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
     state["rewardedReady"] = isRewardedAdsReady();
-    state["interstitialLoaded"] = _adsController != nullptr && _adsController->_interstitial != nullptr;
+    state["interstitialLoaded"] =
+        _adsController != nullptr && _adsController->_interstitial != nullptr;
   });
 }
 

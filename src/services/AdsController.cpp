@@ -57,8 +57,10 @@ void AdsController::Init() {
     if (IsTestDeviceId(testDevice)) {
       _service->SetRequestConfiguration(mobileads::RequestConfiguration{{testDevice}});
     } else {
-      platform::Log::Error("ads: setting ads.testDeviceId is not 32 upper-case hexadecimal "
-                           "digits ('" + testDevice + "'); no test device configured");
+      platform::Log::Error(
+          "ads: setting ads.testDeviceId is not 32 upper-case hexadecimal "
+          "digits ('" +
+          testDevice + "'); no test device configured");
     }
   }
   std::weak_ptr<AdsController*> token = _self;
@@ -93,7 +95,8 @@ void AdsController::RequestInterstitial() {
   std::weak_ptr<AdsController*> token = _self;
   _service->LoadInterstitial(
       _currentAdsID.INTERSTITIAL_ADS_ID(), getAdRequest(),
-      [token](std::shared_ptr<mobileads::InterstitialAd> ad, std::optional<mobileads::AdError> error) {
+      [token](std::shared_ptr<mobileads::InterstitialAd> ad,
+              std::optional<mobileads::AdError> error) {
         auto* adapter = Live(token);
         if (adapter == nullptr) {
           if (ad) ad->Destroy();
@@ -192,7 +195,8 @@ void AdsController::ShowRewardedVideo(std::function<void()> callback) {
 void AdsController::ReleaseInterstitialOnScreen() {
   // Destroyed here only when a later load took its place; otherwise the request that follows
   // the close destroys it as the held ad.
-  if (_interstitialOnScreen && _interstitialOnScreen != _interstitial) _interstitialOnScreen->Destroy();
+  if (_interstitialOnScreen && _interstitialOnScreen != _interstitial)
+    _interstitialOnScreen->Destroy();
   _interstitialOnScreen = nullptr;
 }
 

@@ -22,9 +22,9 @@ const platform::ConfigSetting kAndroidAppId{"ads.android.appId", platform::Setti
                                             "ad service application id (Android)"};
 const platform::ConfigSetting kAndroidBannerId{"ads.android.bannerId", platform::SettingType::Text,
                                                "", "banner ad unit id (Android)"};
-const platform::ConfigSetting kAndroidInterstitialId{
-    "ads.android.interstitialId", platform::SettingType::Text, "",
-    "interstitial ad unit id (Android)"};
+const platform::ConfigSetting kAndroidInterstitialId{"ads.android.interstitialId",
+                                                     platform::SettingType::Text, "",
+                                                     "interstitial ad unit id (Android)"};
 const platform::ConfigSetting kAndroidRewardedId{"ads.android.rewardedId",
                                                  platform::SettingType::Text, "",
                                                  "rewarded video ad unit id (Android)"};
@@ -32,9 +32,8 @@ const platform::ConfigSetting kIosAppId{"ads.ios.appId", platform::SettingType::
                                         "ad service application id (iOS)"};
 const platform::ConfigSetting kIosBannerId{"ads.ios.bannerId", platform::SettingType::Text, "",
                                            "banner ad unit id (iOS)"};
-const platform::ConfigSetting kIosInterstitialId{"ads.ios.interstitialId",
-                                                 platform::SettingType::Text, "",
-                                                 "interstitial ad unit id (iOS)"};
+const platform::ConfigSetting kIosInterstitialId{
+    "ads.ios.interstitialId", platform::SettingType::Text, "", "interstitial ad unit id (iOS)"};
 const platform::ConfigSetting kIosRewardedId{"ads.ios.rewardedId", platform::SettingType::Text, "",
                                              "rewarded video ad unit id (iOS)"};
 

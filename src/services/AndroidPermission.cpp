@@ -365,8 +365,8 @@ std::span<const AndroidPermission::Named> AndroidPermission::All() { return kAll
 
 const AndroidPermission* AndroidPermission::FindByName(std::string_view name) {
   // The table is in alphabetical order.
-  auto found = std::lower_bound(
-      kAll.begin(), kAll.end(), name,
-      [](const Named& entry, std::string_view key) { return entry.name < key; });
+  auto found =
+      std::lower_bound(kAll.begin(), kAll.end(), name,
+                       [](const Named& entry, std::string_view key) { return entry.name < key; });
   return found != kAll.end() && found->name == name ? found->permission : nullptr;
 }

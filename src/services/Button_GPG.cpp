@@ -27,6 +27,7 @@ void Button_GPG::TryLogin() {
   }
   // The sign-in may answer after the button is gone.
   controller->LoginGPGS([button = platform::ObjectRef(gameObject())](bool success) {
-    if (platform::GameObject* live = button.Get(); success && live != nullptr) live->SetActive(false);
+    if (platform::GameObject* live = button.Get(); success && live != nullptr)
+      live->SetActive(false);
   });
 }

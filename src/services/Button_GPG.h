@@ -20,5 +20,4 @@ class Button_GPG : public platform::Component {
 
  private:
   platform::Routine LoginGPGS();
-
 };

@@ -236,7 +236,8 @@ void GamesServiceScreens::CloseScreen() {
 void GamesServiceScreens::TakeBackKey() {
   platform::Button* previous = AndroidBackButtonHandler::ActionButton();
   _previousBackKey.Reset();
-  if (previous != nullptr && previous != _closeButton) _previousBackKey = platform::ObjectRef(previous->gameObject());
+  if (previous != nullptr && previous != _closeButton)
+    _previousBackKey = platform::ObjectRef(previous->gameObject());
   AndroidBackButtonHandler::RegisterActionButton(_closeButton);
 }
 

@@ -112,14 +112,16 @@ void GooglePlayServiceController::TriggerGPGS(const std::string& id) {
 void GooglePlayServiceController::SubmitLeaderboard() {
   if (!IsAuthenticated()) return;
   const auto score = static_cast<int64_t>(GameController::_score);
-  _service->ReportScore(score, _leaderboardId, [self = platform::ObjectRef(gameObject())](bool accepted) {
-    if (!accepted) {
-      Log::Debug("Update Score Fail");
-      return;
-    }
-    Log::Debug("Update Score Success");
-    if (auto* controller = self.Get<GooglePlayServiceController>()) controller->ShowLeaderboard();
-  });
+  _service->ReportScore(score, _leaderboardId,
+                        [self = platform::ObjectRef(gameObject())](bool accepted) {
+                          if (!accepted) {
+                            Log::Debug("Update Score Fail");
+                            return;
+                          }
+                          Log::Debug("Update Score Success");
+                          if (auto* controller = self.Get<GooglePlayServiceController>())
+                            controller->ShowLeaderboard();
+                        });
 }
 
 void GooglePlayServiceController::ShowLeaderboard() {

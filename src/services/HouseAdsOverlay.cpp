@@ -132,9 +132,15 @@ void HouseAdsOverlay::Awake() {
   if (_service) _service->SetPresenter(this);
   platform::Inspector::Register(this, [this](nlohmann::json& state) {
     switch (_showing) {
-      case Showing::None: state["ad"] = "none"; break;
-      case Showing::Interstitial: state["ad"] = "interstitial"; break;
-      case Showing::Rewarded: state["ad"] = "rewarded"; break;
+      case Showing::None:
+        state["ad"] = "none";
+        break;
+      case Showing::Interstitial:
+        state["ad"] = "interstitial";
+        break;
+      case Showing::Rewarded:
+        state["ad"] = "rewarded";
+        break;
     }
   });
 }
@@ -180,7 +186,8 @@ void HouseAdsOverlay::Refresh() {
   if (_showing == Showing::Interstitial) {
     const double left = kInterstitialClosableAfterSeconds - elapsed;
     _closeButton->interactable = left <= 0.0;
-    _closeLabel->SetText(left > 0.0 ? "Tutup (" + std::to_string(CeilSeconds(left)) + ")" : "Tutup");
+    _closeLabel->SetText(left > 0.0 ? "Tutup (" + std::to_string(CeilSeconds(left)) + ")"
+                                    : "Tutup");
     return;
   }
   if (_showing != Showing::Rewarded) return;

@@ -10,18 +10,15 @@
 
 namespace mobileads {
 namespace {
-const platform::ConfigSetting kFill{
-    "ads.house.fill", platform::SettingType::Number, "1",
-    "house ads: probability (0 to 1) that a load is served"};
+const platform::ConfigSetting kFill{"ads.house.fill", platform::SettingType::Number, "1",
+                                    "house ads: probability (0 to 1) that a load is served"};
 const platform::ConfigSetting kLoadDelay{
-    "ads.house.loadDelaySeconds", "1", "house ads: game seconds a load takes before it completes (0 to 60)", 0.0,
-    60.0};
-const platform::ConfigSetting kFailToLoad{
-    "ads.house.failToLoad", platform::SettingType::Boolean, "false",
-    "house ads: every load fails with an error"};
-const platform::ConfigSetting kFailToShow{
-    "ads.house.failToShow", platform::SettingType::Boolean, "false",
-    "house ads: presenting a full-screen ad fails"};
+    "ads.house.loadDelaySeconds", "1",
+    "house ads: game seconds a load takes before it completes (0 to 60)", 0.0, 60.0};
+const platform::ConfigSetting kFailToLoad{"ads.house.failToLoad", platform::SettingType::Boolean,
+                                          "false", "house ads: every load fails with an error"};
+const platform::ConfigSetting kFailToShow{"ads.house.failToShow", platform::SettingType::Boolean,
+                                          "false", "house ads: presenting a full-screen ad fails"};
 
 HouseAdsService* Live(const std::weak_ptr<HouseAdsService*>& token) {
   auto self = token.lock();
@@ -97,8 +94,7 @@ namespace {
 template <class Base>
 class HouseFullScreenAd : public Base {
  public:
-  HouseFullScreenAd(std::weak_ptr<HouseAdsService*> service, std::string adUnitId,
-                    std::string kind)
+  HouseFullScreenAd(std::weak_ptr<HouseAdsService*> service, std::string adUnitId, std::string kind)
       : _service(std::move(service)), _adUnitId(std::move(adUnitId)), _kind(std::move(kind)) {}
 
   bool CanShowAd() const override {
@@ -174,20 +170,21 @@ class HouseRewarded : public HouseFullScreenAd<RewardedAd> {
 };
 
 template <class Ad>
-void Load(HouseAdsService& service, const std::string& adUnitId, const std::string& kind, LoadCompletion<Ad> completion,
-          std::function<std::shared_ptr<Ad>()> make) {
+void Load(HouseAdsService& service, const std::string& adUnitId, const std::string& kind,
+          LoadCompletion<Ad> completion, std::function<std::shared_ptr<Ad>()> make) {
   // The pending load runs only while the service lives, so it may refer to it.
-  service.After(HouseAdsService::LoadDelaySeconds(), [&service, adUnitId, kind,
-                                                      completion = std::move(completion),
-                                                      make = std::move(make)] {
-    std::string error;
-    if (!service.DecideFill(&error)) {
-      platform::Log::Debug("house ads: " + kind + " " + UnitText(adUnitId) + " not loaded: " + error);
-      if (completion) completion(nullptr, AdError{error});
-      return;
-    }
-    if (completion) completion(make(), std::nullopt);
-  });
+  service.After(
+      HouseAdsService::LoadDelaySeconds(),
+      [&service, adUnitId, kind, completion = std::move(completion), make = std::move(make)] {
+        std::string error;
+        if (!service.DecideFill(&error)) {
+          platform::Log::Debug("house ads: " + kind + " " + UnitText(adUnitId) +
+                               " not loaded: " + error);
+          if (completion) completion(nullptr, AdError{error});
+          return;
+        }
+        if (completion) completion(make(), std::nullopt);
+      });
 }
 }  // namespace
 
@@ -224,10 +221,9 @@ std::shared_ptr<BannerView> HouseAdsService::CreateBanner(const std::string& adU
 void HouseAdsService::LoadInterstitial(const std::string& adUnitId, const AdRequest&,
                                        LoadCompletion<InterstitialAd> completion) {
   std::weak_ptr<HouseAdsService*> token = _self;
-  Load<InterstitialAd>(*this, adUnitId, "interstitial", std::move(completion),
-                       [token, adUnitId] {
-                         return std::make_shared<HouseInterstitial>(token, adUnitId, "interstitial");
-                       });
+  Load<InterstitialAd>(*this, adUnitId, "interstitial", std::move(completion), [token, adUnitId] {
+    return std::make_shared<HouseInterstitial>(token, adUnitId, "interstitial");
+  });
 }
 
 void HouseAdsService::LoadRewarded(const std::string& adUnitId, const AdRequest&,
@@ -254,7 +250,7 @@ bool HouseAdsService::DecideFill(std::string* error) const {
   }
   const double fill = std::clamp(kFill.Number(), 0.0, 1.0);
   // Certain outcomes draw nothing, so the game's random sequence stays as it was.
-  const bool served = fill >= 1.0 ? true
+  const bool served = fill >= 1.0   ? true
                       : fill <= 0.0 ? false
                                     : static_cast<double>(platform::Random::Value()) < fill;
   if (!served) *error = "No fill.";

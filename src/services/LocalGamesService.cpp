@@ -24,7 +24,6 @@ void Complete(const std::function<void(bool)>& completion, bool result) {
   if (completion) completion(result);
 }
 
-
 }  // namespace
 
 LocalGamesService::LocalGamesService(Options options) : _options(std::move(options)) { Load(); }

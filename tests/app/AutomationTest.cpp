@@ -14,9 +14,9 @@
 
 #include "app/Automation.h"
 #include "app/CommandLine.h"
+#include "platform/Engine.h"
 #include "platform/SaveFolder.h"
 #include "platform/SettingsStore.h"
-#include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "support/GameSceneFixture.h"
 
@@ -38,10 +38,20 @@ class AutomationTest : public GameSceneFixture {
 }  // namespace
 
 TEST_F(AutomationTest, BadLinesAreAnsweredWithAnErrorAndTheDriverGoesOn) {
-  const char* bad[] = {"not json", "[1,2]", "{\"cmd\":3}", "{}", "{\"cmd\":\"fly\"}",
-                       "{\"cmd\":\"frames\",\"n\":-1}", "{\"cmd\":\"frames\",\"n\":1.5}",
-                       "{\"cmd\":\"wait\",\"seconds\":\"soon\"}", "{\"cmd\":\"set\",\"key\":\"k\",\"value\":4294967296}", "{\"cmd\":\"set\",\"key\":\"k\",\"value\":18446744073709551615}", "{\"cmd\":\"frames\",\"n\":18446744073709551615}",
-                       "{\"cmd\":\"key\",\"key\":\"F13\"}", "{\"cmd\":\"tap\"}", "{\"cmd\":\"tap\",\"id\":\"nothing\"}"};
+  const char* bad[] = {"not json",
+                       "[1,2]",
+                       "{\"cmd\":3}",
+                       "{}",
+                       "{\"cmd\":\"fly\"}",
+                       "{\"cmd\":\"frames\",\"n\":-1}",
+                       "{\"cmd\":\"frames\",\"n\":1.5}",
+                       "{\"cmd\":\"wait\",\"seconds\":\"soon\"}",
+                       "{\"cmd\":\"set\",\"key\":\"k\",\"value\":4294967296}",
+                       "{\"cmd\":\"set\",\"key\":\"k\",\"value\":18446744073709551615}",
+                       "{\"cmd\":\"frames\",\"n\":18446744073709551615}",
+                       "{\"cmd\":\"key\",\"key\":\"F13\"}",
+                       "{\"cmd\":\"tap\"}",
+                       "{\"cmd\":\"tap\",\"id\":\"nothing\"}"};
   for (const char* line : bad) {
     json answer = Ask(line);
     EXPECT_EQ(answer["ok"], false) << line;
@@ -65,7 +75,8 @@ TEST_F(AutomationTest, SetAndGetGoThroughTheSettingsStore) {
   EXPECT_EQ(answer["exists"], true);
   EXPECT_EQ(answer["value"], -12);
   // Regression: a key the store refused (100,000 bytes) was answered with ok.
-  const json refused = Ask(json{{"cmd", "set"}, {"key", std::string(100'000, 'k')}, {"value", 1}}.dump());
+  const json refused =
+      Ask(json{{"cmd", "set"}, {"key", std::string(100'000, 'k')}, {"value", 1}}.dump());
   EXPECT_EQ(refused["ok"], false);
   EXPECT_NE(refused["error"].get<std::string>().find("refused"), std::string::npos) << refused;
 }
@@ -74,7 +85,8 @@ TEST_F(AutomationTest, SetAndGetGoThroughTheSettingsStore) {
 // `screenshot` answered ok when nothing was written (/dev/full, a full disk, a path with a NUL,
 // which cut the name short), and a path naming the save's own database replaced it.
 TEST_F(AutomationTest, AScreenshotThatIsNotWrittenIsAnErrorAndTheSaveFolderIsOffLimits) {
-  const auto folder = std::filesystem::temp_directory_path() / ("dorimba-shot-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("dorimba-shot-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / "save");
   std::ofstream(folder / "save" / "settings.db") << "progress";
@@ -99,7 +111,8 @@ TEST_F(AutomationTest, AScreenshotThatIsNotWrittenIsAnErrorAndTheSaveFolderIsOff
   std::ifstream database(folder / "save" / "settings.db");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(database), {}), "progress");
 
-  const json written = Ask(json{{"cmd", "screenshot"}, {"path", (folder / "shot.png").string()}}.dump());
+  const json written =
+      Ask(json{{"cmd", "screenshot"}, {"path", (folder / "shot.png").string()}}.dump());
   EXPECT_EQ(written["ok"], true) << written;
   EXPECT_GT(std::filesystem::file_size(folder / "shot.png"), 1000u);
   platform::SetSaveFolder({});
@@ -110,8 +123,8 @@ TEST_F(AutomationTest, AScreenshotThatIsNotWrittenIsAnErrorAndTheSaveFolderIsOff
 TEST_F(AutomationTest, StateReportsTheGameState) {
   json state = Ask("{\"cmd\":\"state\"}");
   EXPECT_EQ(state["scene"], "Game");
-  for (const char* field : {"screen", "mode", "hint", "point", "score", "chapterSelect", "stageSelect",
-                            "puzzleSelectId"}) {
+  for (const char* field : {"screen", "mode", "hint", "point", "score", "chapterSelect",
+                            "stageSelect", "puzzleSelectId"}) {
     EXPECT_TRUE(state.contains(field)) << field;
   }
 }
@@ -162,9 +175,9 @@ std::string RunDriverProcess(const std::filesystem::path& saveDir, const std::st
                              const std::string& extraArguments = "") {
   const auto input = saveDir / "commands.txt";
   std::ofstream(input) << commands;
-  const std::string command = std::string(DORIMBA_TEST_BINARY_DIR) + "/dorimba --automation --save-dir '" +
-                              saveDir.string() + "' --seed 7 " + extraArguments + " < '" + input.string() +
-                              "' 2>/dev/null";
+  const std::string command =
+      std::string(DORIMBA_TEST_BINARY_DIR) + "/dorimba --automation --save-dir '" +
+      saveDir.string() + "' --seed 7 " + extraArguments + " < '" + input.string() + "' 2>/dev/null";
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return output;
@@ -204,10 +217,12 @@ TEST(PageAutomation, SetTakesOnlyTheGamesKeysWithValuesInTheirRange) {
   for (const Case& item : cases) {
     SCOPED_TRACE(item.key.substr(0, 40) + " = " + std::to_string(item.value));
     EXPECT_EQ(PageSetRefusal(item.key, item.value).empty(), item.taken);
-    const json answer = json::parse(page.Handle(json{{"cmd", "set"}, {"key", item.key}, {"value", item.value}}.dump()));
+    const json answer = json::parse(
+        page.Handle(json{{"cmd", "set"}, {"key", item.key}, {"value", item.value}}.dump()));
     EXPECT_EQ(answer["ok"], item.taken) << answer.dump().substr(0, 200);
-    EXPECT_EQ(platform::Settings().HasKey(item.key), item.taken || (item.key == "save_point" || item.key == "first" ||
-                                                                   item.key == "save_PuzzleComplete_ch_1_pz_3"));
+    EXPECT_EQ(platform::Settings().HasKey(item.key),
+              item.taken || (item.key == "save_point" || item.key == "first" ||
+                             item.key == "save_PuzzleComplete_ch_1_pz_3"));
   }
   EXPECT_EQ(platform::Settings().GetInt("save_point", 0), 120);
   platform::InstallSettings(nullptr);
@@ -217,13 +232,14 @@ TEST(PageAutomation, SetTakesOnlyTheGamesKeysWithValuesInTheirRange) {
 
 TEST(AutomationProcess, TheFpsCounterReadsSixtyAtSixtyFramesASecond) {
   // Regression: from the second measuring window on, a steady 60 frames a second read 56.25.
-  const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-fps-" + std::to_string(::getpid()));
+  const auto saveDir =
+      std::filesystem::temp_directory_path() / ("dorimba-fps-" + std::to_string(::getpid()));
   std::filesystem::remove_all(saveDir);
   std::filesystem::create_directories(saveDir);
   std::ofstream(saveDir / "offline.json") << "{\"network.forceOffline\": true}";
-  const std::string output = RunDriverProcess(
-      saveDir, "{\"cmd\":\"frames\",\"n\":600}\n{\"cmd\":\"tree\"}\n",
-      "--fps --config '" + (saveDir / "offline.json").string() + "'");
+  const std::string output =
+      RunDriverProcess(saveDir, "{\"cmd\":\"frames\",\"n\":600}\n{\"cmd\":\"tree\"}\n",
+                       "--fps --config '" + (saveDir / "offline.json").string() + "'");
   std::istringstream lines(output);
   std::vector<json> answers;
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
@@ -238,11 +254,13 @@ TEST(AutomationProcess, TheFpsCounterReadsSixtyAtSixtyFramesASecond) {
 }
 
 TEST(AutomationProcess, AnswersEveryLineOnStdoutAndKeepsWritesAcrossRuns) {
-  const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-driver-" + std::to_string(::getpid()));
+  const auto saveDir =
+      std::filesystem::temp_directory_path() / ("dorimba-driver-" + std::to_string(::getpid()));
   std::filesystem::remove_all(saveDir);
   std::filesystem::create_directories(saveDir);
   const std::string first = RunDriverProcess(
-      saveDir, "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":77}\nbroken\n{\"cmd\":\"frames\",\"n\":5}\n");
+      saveDir,
+      "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":77}\nbroken\n{\"cmd\":\"frames\",\"n\":5}\n");
   std::istringstream lines(first);
   std::vector<json> answers;
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
@@ -250,7 +268,8 @@ TEST(AutomationProcess, AnswersEveryLineOnStdoutAndKeepsWritesAcrossRuns) {
   EXPECT_EQ(answers[1]["ok"], false);
   EXPECT_EQ(answers[2]["frame"], 5);  // no frame ran before the first command
   // End of input flushed the store: a second run sees the value.
-  const std::string second = RunDriverProcess(saveDir, "{\"cmd\":\"get\",\"key\":\"save_point\"}\n{\"cmd\":\"quit\"}\n");
+  const std::string second =
+      RunDriverProcess(saveDir, "{\"cmd\":\"get\",\"key\":\"save_point\"}\n{\"cmd\":\"quit\"}\n");
   EXPECT_NE(second.find("\"value\":77"), std::string::npos) << second;
   std::filesystem::remove_all(saveDir);
 }
@@ -279,7 +298,8 @@ TEST_F(AutomationTest, TreeGivesEveryObjectItsCanvasRectAfterEveryScale) {
   child->height = 10.0f;
   std::map<std::string, json> rects;
   const json tree = Ask("{\"cmd\":\"tree\"}");
-  for (const auto& object : tree["objects"]) rects[object["id"].get<std::string>()] = object["rect"];
+  for (const auto& object : tree["objects"])
+    rects[object["id"].get<std::string>()] = object["rect"];
   // Centre: x = 360 - 60 + 2 * 20 = 340, y = 640 - 2 * 50 = 540; size 30 x 10 times 1 and 3.
   EXPECT_EQ(rects["test/child"], json({325.0, 525.0, 30.0, 30.0}));
   EXPECT_EQ(rects["test/parent"], json({300.0, 640.0, 0.0, 0.0}));
@@ -329,8 +349,10 @@ TEST_F(AutomationTest, InAPageFramesAreRefusedAndAScreenshotComesBackAsADataUrl)
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   auto be32 = [&](std::size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    return (static_cast<unsigned char>(bytes[at]) << 24) |
+           (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+           static_cast<unsigned char>(bytes[at + 3]);
   };
   EXPECT_EQ(be32(16), 720u);
   EXPECT_EQ(be32(20), 1280u);
@@ -387,8 +409,9 @@ TEST_F(AutomationTest, ClockSetsTheLocalDateTheGameSeesAndMovesBetweenZones) {
   EXPECT_EQ(answer["tz"], "+07:00");
   EXPECT_EQ(answer["fixed"], true);
   EXPECT_EQ(Ask(R"({"cmd":"clock","device":true})")["fixed"], false);
-  for (const char* bad : {R"({"cmd":"clock","date":"2027-02-30"})", R"({"cmd":"clock","date":20270105})",
-                          R"({"cmd":"clock","time":"10:00"})", R"({"cmd":"clock","date":"2027-01-05","time":"24:00"})",
+  for (const char* bad : {R"({"cmd":"clock","date":"2027-02-30"})",
+                          R"({"cmd":"clock","date":20270105})", R"({"cmd":"clock","time":"10:00"})",
+                          R"({"cmd":"clock","date":"2027-01-05","time":"24:00"})",
                           R"({"cmd":"clock","tz":"07:00"})", R"({"cmd":"clock","device":false})"}) {
     answer = Ask(bad);
     EXPECT_EQ(answer["ok"], false) << bad;
@@ -407,13 +430,15 @@ TEST(CommandLineLink, OneLinkIsTakenAsAnArgumentAndASecondIsRefused) {
 }
 
 TEST(AutomationProcess, TheDesktopOpensTheRiddleOfALinkGivenAsAnArgument) {
-  const auto saveDir = std::filesystem::temp_directory_path() / ("dorimba-link-" + std::to_string(::getpid()));
+  const auto saveDir =
+      std::filesystem::temp_directory_path() / ("dorimba-link-" + std::to_string(::getpid()));
   std::filesystem::remove_all(saveDir);
   std::filesystem::create_directories(saveDir);
   std::ofstream(saveDir / "offline.json") << "{\"network.forceOffline\": true}";
-  const std::string output = RunDriverProcess(saveDir, "{\"cmd\":\"frames\",\"n\":400}\n{\"cmd\":\"state\"}\n",
-                                              "--config '" + (saveDir / "offline.json").string() +
-                                                  "' 'https://main.dorimba.id/?tebakan=2-3'");
+  const std::string output =
+      RunDriverProcess(saveDir, "{\"cmd\":\"frames\",\"n\":400}\n{\"cmd\":\"state\"}\n",
+                       "--config '" + (saveDir / "offline.json").string() +
+                           "' 'https://main.dorimba.id/?tebakan=2-3'");
   std::istringstream lines(output);
   std::vector<json> answers;
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));

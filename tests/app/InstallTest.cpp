@@ -34,11 +34,12 @@ std::string Quoted(const std::filesystem::path& path) { return "'" + path.string
 class InstalledGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorimba-install-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "dorimba-install-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     _folder = pattern;
-    const ShellRun install = Shell("cmake --install " + Quoted(DORIMBA_TEST_BINARY_DIR) + " --prefix " +
-                              Quoted(_folder / "prefix"));
+    const ShellRun install = Shell("cmake --install " + Quoted(DORIMBA_TEST_BINARY_DIR) +
+                                   " --prefix " + Quoted(_folder / "prefix"));
     ASSERT_EQ(install.status, 0) << install.output;
   }
   void TearDown() override {
@@ -69,7 +70,8 @@ TEST_F(InstalledGame, PutsTheProgramDataEntryIconsMetainfoAndManualWhereADesktop
   }
   std::ifstream metainfo(Prefix() / "share/metainfo/id.dorimba.tebaktebakan.metainfo.xml");
   const std::string text{std::istreambuf_iterator<char>(metainfo), {}};
-  EXPECT_NE(text.find(std::string("<release version=\"") + platform::VersionNumber() + "\""), std::string::npos)
+  EXPECT_NE(text.find(std::string("<release version=\"") + platform::VersionNumber() + "\""),
+            std::string::npos)
       << "the metainfo's release is not this version";
 }
 
@@ -82,12 +84,14 @@ TEST_F(InstalledGame, RunsFromAnyFolderWithTheDataInstalledBesideIt) {
   EXPECT_EQ(version.output, std::string("dorimba ") + platform::VersionText() + "\n");
 
   std::ofstream(_folder / "commands.txt") << "{\"cmd\":\"frames\",\"n\":5}\n{\"cmd\":\"quit\"}\n";
-  const ShellRun played = Shell("cd / && env -u DORIMBA_DATA_DIR " + program + " --automation --save-dir " +
-                                Quoted(_folder / "save") + " < " + Quoted(_folder / "commands.txt"));
+  const ShellRun played =
+      Shell("cd / && env -u DORIMBA_DATA_DIR " + program + " --automation --save-dir " +
+            Quoted(_folder / "save") + " < " + Quoted(_folder / "commands.txt"));
   EXPECT_EQ(played.status, 0) << played.output;
   const std::string data = (Prefix() / "share/dorimba").string();
-  EXPECT_NE(played.output.find(std::string("Dorimba ") + platform::VersionText() + ", data from " + data),
-            std::string::npos)
+  EXPECT_NE(
+      played.output.find(std::string("Dorimba ") + platform::VersionText() + ", data from " + data),
+      std::string::npos)
       << played.output;
   EXPECT_EQ(played.output.find("[error]"), std::string::npos) << played.output;
 }

@@ -12,7 +12,8 @@ namespace {
 // The game's subsystems from the bottom up: each may include the ones before it, never one
 // after it, so no two subsystems need each other (a cycle would let the browser build drag in
 // the whole game for one key). The engine layer includes no game subsystem at all.
-const std::vector<std::string> kLayers{"platform", "content", "core", "community", "services", "play", "menus", "app"};
+const std::vector<std::string> kLayers{"platform", "content", "core",  "community",
+                                       "services", "play",    "menus", "app"};
 
 int LayerOf(const std::string& folder) {
   for (std::size_t i = 0; i < kLayers.size(); ++i) {
@@ -41,7 +42,8 @@ TEST(Layering, EverySubsystemIncludesOnlyTheOnesBelowIt) {
       if (!std::regex_search(line, match, include)) continue;
       const int included = LayerOf(match[1]);
       if (included > layer) {
-        violations.push_back(std::filesystem::relative(entry.path(), source).string() + ": " + line);
+        violations.push_back(std::filesystem::relative(entry.path(), source).string() + ": " +
+                             line);
       }
     }
   }

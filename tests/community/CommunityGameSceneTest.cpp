@@ -56,7 +56,8 @@ struct FormReplyCase {
   friend void PrintTo(const FormReplyCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class FormReplyTest : public CommunityGameSceneTest, public ::testing::WithParamInterface<FormReplyCase> {};
+class FormReplyTest : public CommunityGameSceneTest,
+                      public ::testing::WithParamInterface<FormReplyCase> {};
 
 // Regression (the long reply): the HTTP client's 16 MiB cap on reply bodies turned a form that
 // accepted the riddle with a large reply page into a failed send; the reply is never read.
@@ -64,11 +65,12 @@ TEST_P(FormReplyTest, APlayerTypesARiddleSendsItAndIsThanked) {
   LoopbackServer form;
   std::string body;
   const std::string reply(GetParam().replyBytes, 'r');
-  form.server.Post("/formResponse", [&](const httplib::Request& request, httplib::Response& response) {
-    ++form.hits;
-    body = request.body;
-    if (!reply.empty()) response.set_content(reply, "text/html");
-  });
+  form.server.Post("/formResponse",
+                   [&](const httplib::Request& request, httplib::Response& response) {
+                     ++form.hits;
+                     body = request.body;
+                     if (!reply.empty()) response.set_content(reply, "text/html");
+                   });
   form.Start();
   platform::Config::Set("community.formUri", "\"" + form.Url("/formResponse") + "\"");
   StartGameScene();
@@ -103,7 +105,8 @@ TEST_P(FormReplyTest, APlayerTypesARiddleSendsItAndIsThanked) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, FormReplyTest,
                          ::testing::Values(FormReplyCase{"Empty", 0},
-                                           FormReplyCase{"SeventeenMebibytes", std::size_t{17} << 20}),
+                                           FormReplyCase{"SeventeenMebibytes",
+                                                         std::size_t{17} << 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommunityGameSceneTest, TheSupportButtonsOfTheTitleAndTheRateAnswersOpenTheirLinks) {
@@ -131,7 +134,8 @@ TEST_F(CommunityGameSceneTest, TheSupportButtonsOfTheTitleAndTheRateAnswersOpenT
     GameController::Instance->UpdateScene(GAME_SCENE::SCENE_TITLE);
     object->GetComponent<platform::Button>()->InvokeListeners();
     EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), link);
-    EXPECT_EQ(GameController::_curScene, toTheGame ? GAME_SCENE::SCENE_INGAME : GAME_SCENE::SCENE_TITLE);
+    EXPECT_EQ(GameController::_curScene,
+              toTheGame ? GAME_SCENE::SCENE_INGAME : GAME_SCENE::SCENE_TITLE);
     EXPECT_EQ(AutomationDriver::DescribeState(*engine)["lastOpenedLink"], link);
   }
 }

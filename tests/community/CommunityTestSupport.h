@@ -21,13 +21,13 @@
 #include <string>
 #include <thread>
 
-#include "support/LogCapture.h"
-#include "support/LoopbackServer.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
 #include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 
 namespace community_test {
 

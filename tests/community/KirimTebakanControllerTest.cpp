@@ -290,7 +290,7 @@ struct LimitCase {
 // Characters are code points: a cut never splits one, whatever its length in bytes.
 TEST(CharacterLimit, CutsAfterTheLimitsCharacterAndNeverInsideOne) {
   const LimitCase cases[] = {
-      {"Budi", 10, "Budi"}, {"Budi", 4, "Budi"},     {"Budi", 2, "Bu"},   {"", 3, ""},
+      {"Budi", 10, "Budi"}, {"Budi", 4, "Budi"}, {"Budi", 2, "Bu"},     {"", 3, ""},
       {"éé", 1, "é"},       {"a🐔b", 2, "a🐔"},    {"日本語", 2, "日本"}, {"abc", 0, ""},
   };
   for (const LimitCase& c : cases) {

@@ -164,8 +164,9 @@ TEST_F(KirimTebakanDialogTest, ASentRiddleEmptiesAndClosesTheFormAndThanksThePla
   Open();
   FillAll();
   ASSERT_TRUE(view->Button_KirimTebakan->Press());
-  EXPECT_EQ(game.engine->FindById("Button_KirimTebakan/label")->GetComponent<platform::Label>()->Text(),
-            View_KirimTebakan::kSendingCaption);
+  EXPECT_EQ(
+      game.engine->FindById("Button_KirimTebakan/label")->GetComponent<platform::Label>()->Text(),
+      View_KirimTebakan::kSendingCaption);
   ASSERT_TRUE(WaitForOutcome());
   EXPECT_FALSE(popup->ActiveSelf());
   for (auto* field : fields) EXPECT_EQ(field->Text(), "");
@@ -180,8 +181,9 @@ TEST_F(KirimTebakanDialogTest, ASentRiddleEmptiesAndClosesTheFormAndThanksThePla
   EXPECT_EQ(thanks->GetComponent<platform::Label>()->Text(),
             "Terima kasih! Tebakanmu sudah terkirim.");
   EXPECT_FALSE(Pressable());
-  EXPECT_EQ(game.engine->FindById("Button_KirimTebakan/label")->GetComponent<platform::Label>()->Text(),
-            View_KirimTebakan::kSendCaption);
+  EXPECT_EQ(
+      game.engine->FindById("Button_KirimTebakan/label")->GetComponent<platform::Label>()->Text(),
+      View_KirimTebakan::kSendCaption);
 
   // A closed dialog no longer listens to its fields.
   for (auto* field : fields) Enter(field, "diam-diam");
@@ -292,7 +294,8 @@ TEST_F(KirimTebakanDialogTest, ADialogDestroyedDuringASendIgnoresTheLateOutcome)
 TEST_F(KirimTebakanDialogTest, AFailedSendSaysSoInTheDialogAndTheFieldsStayFilled) {
   const int port = community_test::ClosedPort();
   ASSERT_GT(port, 0);
-  platform::Config::Set("community.formUri", "\"http://127.0.0.1:" + std::to_string(port) + "/formResponse\"");
+  platform::Config::Set("community.formUri",
+                        "\"http://127.0.0.1:" + std::to_string(port) + "/formResponse\"");
   Open();
   auto* line = popup->GetComponent<View_KirimTebakan>()->_failureLine;
   ASSERT_NE(line, nullptr);
@@ -301,7 +304,8 @@ TEST_F(KirimTebakanDialogTest, AFailedSendSaysSoInTheDialogAndTheFieldsStayFille
   ASSERT_TRUE(view->Button_KirimTebakan->Press());
   ASSERT_TRUE(WaitForOutcome());
   EXPECT_TRUE(line->ActiveInHierarchy());
-  EXPECT_EQ(line->GetComponent<platform::Label>()->Text(), "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.");
+  EXPECT_EQ(line->GetComponent<platform::Label>()->Text(),
+            "Tebakan gagal dikirim. Periksa koneksi, lalu coba lagi.");
   EXPECT_EQ(view->Nama->Text(), "Budi");
   EXPECT_EQ(view->Soal->Text(), "Apa yang naik tapi tidak pernah turun?");
   // Trying again takes the line away while the send is under way.
@@ -337,7 +341,8 @@ struct FieldLimitCase {
 // The fields took any length (a megabyte took 22 s to draw). Each stops at its limit, and the
 // limit shows beside its caption once it is reached.
 TEST_F(KirimTebakanDialogTest, EachFieldStopsAtItsLimitAndShowsItWhenReached) {
-  const FieldLimitCase cases[] = {{"Nama", 0, 60}, {"Soal", 1, 300}, {"Jawaban", 2, 60}, {"Alasan", 3, 300}};
+  const FieldLimitCase cases[] = {
+      {"Nama", 0, 60}, {"Soal", 1, 300}, {"Jawaban", 2, 60}, {"Alasan", 3, 300}};
   Open();
   const std::string megabyte(1024 * 1024, 'x');
   for (const FieldLimitCase& c : cases) {
@@ -352,7 +357,8 @@ TEST_F(KirimTebakanDialogTest, EachFieldStopsAtItsLimitAndShowsItWhenReached) {
     field->SetText(field->Text() + "b");
     game.runner->RunFrames(1);
     EXPECT_TRUE(note->ActiveInHierarchy());
-    EXPECT_EQ(note->GetComponent<platform::Label>()->Text(), std::to_string(c.limit) + "/" + std::to_string(c.limit));
+    EXPECT_EQ(note->GetComponent<platform::Label>()->Text(),
+              std::to_string(c.limit) + "/" + std::to_string(c.limit));
     field->SetText(field->Text() + megabyte);
     EXPECT_EQ(field->Text().size(), c.limit);
     EXPECT_EQ(field->Text().back(), 'b');

@@ -20,12 +20,13 @@ using community_test::TemporaryFolder;
 // An inbox stand-in that records the report bodies and answers with a chosen status.
 struct ReportInbox {
   explicit ReportInbox(int status = 201) : status(status) {
-    loopback.server.Post("/lapor", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex);
-      bodies.push_back(request.body);
-      types.push_back(request.get_header_value("Content-Type"));
-      response.status = this->status;
-    });
+    loopback.server.Post("/lapor",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                           std::lock_guard lock(mutex);
+                           bodies.push_back(request.body);
+                           types.push_back(request.get_header_value("Content-Type"));
+                           response.status = this->status;
+                         });
     loopback.Start();
   }
   std::vector<std::string> Bodies() {
@@ -53,7 +54,8 @@ class LaporanControllerTest : public ::testing::Test {
     platform::Config::Set("community.reportUri", "\"" + url + "\"");
   }
   LaporanController* StartController(PollingEngine& game) {
-    auto* controller = game.engine->CreateObject("LaporanController")->AddComponent<LaporanController>();
+    auto* controller =
+        game.engine->CreateObject("LaporanController")->AddComponent<LaporanController>();
     game.runner->RunFrames(1);
     return controller;
   }
@@ -68,7 +70,8 @@ TEST_F(LaporanControllerTest, ReportsMadeOfflineWaitAndGoOutInOrderOnceTheInboxA
     PollingEngine game;
     LaporanController* controller = StartController(game);
     ASSERT_TRUE(RunFramesUntil(*game.runner, [&] { return !controller->IsSending(); }));
-    EXPECT_EQ(LaporanController::PendingCount(), 2) << "a report that did not reach the inbox was dropped";
+    EXPECT_EQ(LaporanController::PendingCount(), 2)
+        << "a report that did not reach the inbox was dropped";
   }
 
   ReportInbox inbox;
@@ -77,8 +80,9 @@ TEST_F(LaporanControllerTest, ReportsMadeOfflineWaitAndGoOutInOrderOnceTheInboxA
   LaporanController* controller = StartController(game);
   ASSERT_TRUE(RunFramesUntil(*game.runner, [&] { return LaporanController::PendingCount() == 0; }));
   EXPECT_FALSE(controller->IsSending());
-  EXPECT_EQ(inbox.Bodies(), (std::vector<std::string>{"chapter=0&stage=7&version=123456&reason=jawaban-lain",
-                                                      "chapter=3&stage=12&version=123456&reason=kurang-pantas"}));
+  EXPECT_EQ(inbox.Bodies(),
+            (std::vector<std::string>{"chapter=0&stage=7&version=123456&reason=jawaban-lain",
+                                      "chapter=3&stage=12&version=123456&reason=kurang-pantas"}));
   EXPECT_EQ(inbox.types[0], "application/x-www-form-urlencoded");
 }
 
@@ -106,7 +110,8 @@ TEST_F(LaporanControllerTest, AWaitingReportSurvivesARestartOfTheGame) {
   PollingEngine game;
   StartController(game);
   ASSERT_TRUE(RunFramesUntil(*game.runner, [&] { return LaporanController::PendingCount() == 0; }));
-  EXPECT_EQ(inbox.Bodies(), std::vector<std::string>{"chapter=2&stage=9&version=77&reason=salah-ketik"});
+  EXPECT_EQ(inbox.Bodies(),
+            std::vector<std::string>{"chapter=2&stage=9&version=77&reason=salah-ketik"});
 }
 
 TEST_F(LaporanControllerTest, ARefusalForGoodIsNotRetriedButABusyInboxIs) {
@@ -114,15 +119,18 @@ TEST_F(LaporanControllerTest, ARefusalForGoodIsNotRetriedButABusyInboxIs) {
     int status;
     int32_t pendingAfter;
   };
-  for (const Case& testCase : {Case{409, 0}, Case{400, 0}, Case{429, 1}, Case{503, 1}, Case{200, 0}}) {
+  for (const Case& testCase :
+       {Case{409, 0}, Case{400, 0}, Case{429, 1}, Case{503, 1}, Case{200, 0}}) {
     platform::InstallSettings(platform::SettingsStore::InMemory());
     ReportInbox inbox(testCase.status);
     UseReportUri(inbox.loopback.Url("/lapor"));
     ASSERT_TRUE(LaporanController::Enqueue(0, 1, 1, 2));
     PollingEngine game;
     LaporanController* controller = StartController(game);
-    ASSERT_TRUE(RunFramesUntil(*game.runner, [&] { return !inbox.Bodies().empty() && !controller->IsSending(); }));
-    EXPECT_EQ(LaporanController::PendingCount(), testCase.pendingAfter) << "status " << testCase.status;
+    ASSERT_TRUE(RunFramesUntil(
+        *game.runner, [&] { return !inbox.Bodies().empty() && !controller->IsSending(); }));
+    EXPECT_EQ(LaporanController::PendingCount(), testCase.pendingAfter)
+        << "status " << testCase.status;
   }
 }
 

@@ -271,9 +271,11 @@ TEST_F(SupportManagerTest, TheTitleButtonsAndTheRateAnswersCallTheirOperations) 
   // title. The rate answers on the puzzle screen lead back to the game as before.
   const std::vector<Press> presses{
       {"title/links/KritikSaran", "OpenFeedbackMail", "Kritik & Saran",
-       SupportManager::FeedbackMailLink(kMail, platform::DeviceInfo::Current()), GAME_SCENE::SCENE_TITLE},
+       SupportManager::FeedbackMailLink(kMail, platform::DeviceInfo::Current()),
+       GAME_SCENE::SCENE_TITLE},
       {"title/links/BeriNilai", "LinkToRatePage", "Beri Nilai", kStore, GAME_SCENE::SCENE_TITLE},
-      {"title/links/KirimTebakanWeb", "OpenRiddleFormPage", "Kirim Soal", kForm, GAME_SCENE::SCENE_TITLE},
+      {"title/links/KirimTebakanWeb", "OpenRiddleFormPage", "Kirim Soal", kForm,
+       GAME_SCENE::SCENE_TITLE},
       {"rate/OnRateUs", "OnRateUs", nullptr, kStore, GAME_SCENE::SCENE_INGAME},
       {"review/OnRateUs", "OnRateUs", nullptr, kStore, GAME_SCENE::SCENE_INGAME},
   };

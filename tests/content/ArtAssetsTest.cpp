@@ -74,9 +74,8 @@ SvgDocument ReadSvg(std::string_view text) {
   };
   while (position < text.size()) {
     const std::size_t tag = text.find('<', position);
-    const std::string_view between = text.substr(position, tag == std::string_view::npos
-                                                               ? std::string_view::npos
-                                                               : tag - position);
+    const std::string_view between = text.substr(
+        position, tag == std::string_view::npos ? std::string_view::npos : tag - position);
     const bool blank = between.find_first_not_of(" \t\r\n") == std::string_view::npos;
     if (!blank && (open.empty() || rootClosed)) return fail("text outside the root element");
     if (!EntitiesAreValid(between)) return fail("bad entity in text");
@@ -102,7 +101,8 @@ SvgDocument ReadSvg(std::string_view text) {
       const std::string name(text.substr(position + 2, end - position - 2));
       while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
       if (end >= text.size() || text[end] != '>') return fail("malformed end tag");
-      if (open.empty() || open.back() != name) return fail("end tag </" + name + "> does not match");
+      if (open.empty() || open.back() != name)
+        return fail("end tag </" + name + "> does not match");
       open.pop_back();
       if (open.empty()) rootClosed = true;
       position = end + 1;
@@ -189,14 +189,15 @@ std::optional<std::vector<double>> Numbers(std::string_view text) {
 // there (the gradient collapses to one row), so they must be percentages.
 std::vector<std::string> RendererProblems(const SvgDocument& document) {
   static const std::set<std::string_view> kUnsupported{
-      "text", "tspan", "image", "foreignObject", "use", "clipPath", "mask", "pattern",
-      "filter", "style", "script", "symbol"};
-  static const std::set<std::string_view> kGradientCoordinates{"x1", "y1", "x2", "y2",
-                                                               "cx", "cy", "r",  "fx", "fy"};
+      "text", "tspan",   "image",  "foreignObject", "use",    "clipPath",
+      "mask", "pattern", "filter", "style",         "script", "symbol"};
+  static const std::set<std::string_view> kGradientCoordinates{"x1", "y1", "x2", "y2", "cx",
+                                                               "cy", "r",  "fx", "fy"};
   std::vector<std::string> problems;
   std::set<std::string> ids;
   for (const SvgElement& element : document.elements) {
-    if (auto id = element.attributes.find("id"); id != element.attributes.end()) ids.insert(id->second);
+    if (auto id = element.attributes.find("id"); id != element.attributes.end())
+      ids.insert(id->second);
   }
   for (const SvgElement& element : document.elements) {
     if (kUnsupported.count(element.name) != 0) problems.push_back("<" + element.name + ">");
@@ -385,8 +386,9 @@ TEST(ScreenArt, EveryPictureTheScreensUseIsListedAndChecked) {
   for (const PictureCase& picture : kScreenArt) listed.insert(picture.resource);
   for (const std::string& picture : used) {
     if (picture.starts_with("GambarAnjing/") || picture.starts_with("Art/Dorimba/")) continue;
-    EXPECT_TRUE(listed.contains(picture)) << picture << " is drawn by a screen but not checked here: add it, "
-                                          << "with the size its widget is drawn at, to kScreenArt";
+    EXPECT_TRUE(listed.contains(picture))
+        << picture << " is drawn by a screen but not checked here: add it, "
+        << "with the size its widget is drawn at, to kScreenArt";
   }
 }
 
@@ -398,8 +400,7 @@ TEST(MascotArt, EveryCostumeFindsAPictureForEveryPartInThePartsBox) {
       // Headwear is drawn only for the costumes whose rig has some.
       if (part.name == "accessory" && mascot::FallbackSvg(skin, part.name).empty()) continue;
       SCOPED_TRACE(std::string(skin) + " / " + std::string(part.name));
-      const std::vector<std::string> candidates =
-          mascot::PictureCandidates(skin, part.name);
+      const std::vector<std::string> candidates = mascot::PictureCandidates(skin, part.name);
       ASSERT_FALSE(candidates.empty());
       std::optional<std::string> found;
       for (const std::string& candidate : candidates) {
@@ -427,7 +428,8 @@ TEST(StagePictures, TwelveDifferentDogPicturesOfTheStageButtonSize) {
     const std::string resource =
         std::string("GambarAnjing/anjing") + (number < 10 ? "0" : "") + std::to_string(number);
     ExpectPicture(resource, kStagePictureSize, kStagePictureSize);
-    const std::optional<std::string> text = platform::Resources::ReadFile(DataFile(resource, ".svg"));
+    const std::optional<std::string> text =
+        platform::Resources::ReadFile(DataFile(resource, ".svg"));
     if (text) {
       EXPECT_TRUE(contents.insert(*text).second) << resource << " repeats another picture";
     }
@@ -443,12 +445,16 @@ TEST(SvgChecks, RejectBrokenOrUndrawableDocuments) {
   };
   const Case kCases[] = {
       {"unclosed element", R"svg(<svg width="4" height="4" viewBox="0 0 4 4"><g></svg>)svg", false},
-      {"mismatched end tag", R"svg(<svg width="4" height="4" viewBox="0 0 4 4"><g></h></svg>)svg", false},
+      {"mismatched end tag", R"svg(<svg width="4" height="4" viewBox="0 0 4 4"><g></h></svg>)svg",
+       false},
       {"unquoted attribute", R"svg(<svg width=4 height="4" viewBox="0 0 4 4"/>)svg", false},
-      {"repeated attribute", R"svg(<svg width="4" width="4" height="4" viewBox="0 0 4 4"/>)svg", false},
+      {"repeated attribute", R"svg(<svg width="4" width="4" height="4" viewBox="0 0 4 4"/>)svg",
+       false},
       {"two roots", R"svg(<svg width="4" height="4" viewBox="0 0 4 4"/><svg/>)svg", false},
-      {"bad entity", R"svg(<svg width="4" height="4" viewBox="0 0 4 4"><g id="a&b"/></svg>)svg", false},
-      {"wrong view box", R"svg(<svg width="4" height="4" viewBox="0 0 4 5"><rect/></svg>)svg", true},
+      {"bad entity", R"svg(<svg width="4" height="4" viewBox="0 0 4 4"><g id="a&b"/></svg>)svg",
+       false},
+      {"wrong view box", R"svg(<svg width="4" height="4" viewBox="0 0 4 5"><rect/></svg>)svg",
+       true},
       {"no view box", R"svg(<svg width="4" height="4"><rect/></svg>)svg", true},
       {"size differs", R"svg(<svg width="8" height="4" viewBox="0 0 4 4"><rect/></svg>)svg", true},
       {"other root", R"svg(<html width="4" height="4" viewBox="0 0 4 4"><rect/></html>)svg", true},
@@ -518,7 +524,8 @@ WavClip ReadWav(std::string_view bytes) {
       const uint32_t blockAlign = ReadLittle(bytes, body + 12, 2);
       clip.bitsPerSample = static_cast<int32_t>(ReadLittle(bytes, body + 14, 2));
       const uint32_t expectedAlign = static_cast<uint32_t>(clip.channels * clip.bitsPerSample / 8);
-      if (blockAlign != expectedAlign || byteRate != expectedAlign * static_cast<uint32_t>(clip.sampleRate)) {
+      if (blockAlign != expectedAlign ||
+          byteRate != expectedAlign * static_cast<uint32_t>(clip.sampleRate)) {
         return fail("byte rate or block align disagree with the format");
       }
       haveFormat = true;
@@ -569,8 +576,10 @@ TEST_P(SoundEffect, IsAShortQuietEdgedMonoClip) {
   EXPECT_GE(peakDecibels, kQuietestPeakDecibels);
   EXPECT_LE(peakDecibels, kLoudestPeakDecibels);
   for (std::size_t index = 0; index < kEdgeSamples; ++index) {
-    EXPECT_LE(std::abs(static_cast<int32_t>(clip.samples[index])), kSilentEdge) << "start " << index;
-    EXPECT_LE(std::abs(static_cast<int32_t>(clip.samples[clip.samples.size() - 1 - index])), kSilentEdge)
+    EXPECT_LE(std::abs(static_cast<int32_t>(clip.samples[index])), kSilentEdge)
+        << "start " << index;
+    EXPECT_LE(std::abs(static_cast<int32_t>(clip.samples[clip.samples.size() - 1 - index])),
+              kSilentEdge)
         << "end " << index;
   }
 }
@@ -586,7 +595,8 @@ TEST(WavChecks, RejectTruncatedOrMislabelledFiles) {
   // A valid 4-sample clip, then copies with one fault each.
   std::string good = "RIFF";
   auto put = [](std::string& bytes, uint32_t value, int width) {
-    for (int index = 0; index < width; ++index) bytes.push_back(static_cast<char>((value >> (8 * index)) & 0xFF));
+    for (int index = 0; index < width; ++index)
+      bytes.push_back(static_cast<char>((value >> (8 * index)) & 0xFF));
   };
   put(good, 36 + 8, 4);
   good += "WAVEfmt ";

@@ -45,8 +45,8 @@ std::string Name(const PuzzleTebakanClass& riddle) {
 }
 
 int32_t LetterCount(std::string_view answer) {
-  return static_cast<int32_t>(std::count_if(answer.begin(), answer.end(),
-                                            [](char c) { return c != ' '; }));
+  return static_cast<int32_t>(
+      std::count_if(answer.begin(), answer.end(), [](char c) { return c != ' '; }));
 }
 
 std::string UpperCase(std::string text) {
@@ -147,7 +147,8 @@ TEST_F(BuiltinTables, EveryChapterHasATheme) {
     const std::string& theme = chapters[position]._tema;
     EXPECT_FALSE(theme.empty()) << "chapter at position " << position;
     const auto [first, inserted] = seen.emplace(theme, position);
-    EXPECT_TRUE(inserted) << "chapters " << first->second << " and " << position << " share \"" << theme << "\"";
+    EXPECT_TRUE(inserted) << "chapters " << first->second << " and " << position << " share \""
+                          << theme << "\"";
   }
 }
 
@@ -166,7 +167,8 @@ TEST_F(BuiltinTables, OneChapterSolvedBuysTheNextButNotTwo) {
   for (std::size_t position = 1; position < chapters.size(); ++position) {
     EXPECT_LE(chapters[position]._cost, earned[position - 1]) << "chapter at position " << position;
     if (position + 1 < chapters.size()) {
-      EXPECT_LT(earned[position - 1], int64_t{chapters[position]._cost} + chapters[position + 1]._cost)
+      EXPECT_LT(earned[position - 1],
+                int64_t{chapters[position]._cost} + chapters[position + 1]._cost)
           << "chapter at position " << position - 1 << " pays for the next two";
     }
   }
@@ -233,7 +235,8 @@ std::vector<std::vector<std::string>> MarkdownRows(const std::string& text) {
 }
 
 std::string ReadEconomyDoc() {
-  const std::filesystem::path file = std::filesystem::path(DORIMBA_SOURCE_DIR) / "docs" / "economy.md";
+  const std::filesystem::path file =
+      std::filesystem::path(DORIMBA_SOURCE_DIR) / "docs" / "economy.md";
   std::optional<std::string> text = platform::Resources::ReadFile(file);
   if (!text) ADD_FAILURE() << "cannot read " << file;
   return text.value_or("");

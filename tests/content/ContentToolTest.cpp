@@ -1,9 +1,9 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -76,7 +76,8 @@ class ContentToolTest : public LoadingScreenHarness {
  protected:
   void SetUp() override {
     LoadingScreenHarness::SetUp();
-    ASSERT_TRUE(std::filesystem::exists(kTool)) << "build the dorimba-content target first: " << kTool;
+    ASSERT_TRUE(std::filesystem::exists(kTool))
+        << "build the dorimba-content target first: " << kTool;
   }
 
   std::filesystem::path Write(const std::string& name, const std::string& text) {
@@ -113,8 +114,9 @@ class ContentToolTest : public LoadingScreenHarness {
 TEST_F(ContentToolTest, TheBuiltInTablesLintClean) {
   const ToolRun quiz = Tool({"lint", (kData / "Database" / "ttsDorimbaData.json").string()});
   EXPECT_EQ(quiz.status, 0) << quiz.out << quiz.error;
-  EXPECT_NE(quiz.out.find("quiz table, " + std::to_string(BuiltInRiddleCount()) + " riddles, no fault"),
-            std::string::npos)
+  EXPECT_NE(
+      quiz.out.find("quiz table, " + std::to_string(BuiltInRiddleCount()) + " riddles, no fault"),
+      std::string::npos)
       << quiz.out;
   const ToolRun chapters = Tool({"lint", (kData / "Database" / "ChapterData.json").string()});
   EXPECT_EQ(chapters.status, 0) << chapters.out << chapters.error;
@@ -122,9 +124,9 @@ TEST_F(ContentToolTest, TheBuiltInTablesLintClean) {
 }
 
 TEST_F(ContentToolTest, LintNamesEveryPlayabilityFaultWithItsRiddleAndItsLine) {
-  const auto file =
-      Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(2, "BATU-AKIK"),
-                                      PrettyRiddle(3, "KOPI SUSU"), PrettyRiddle(4, "GARAM", "99")}));
+  const auto file = Write(
+      "quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(2, "BATU-AKIK"),
+                                PrettyRiddle(3, "KOPI SUSU"), PrettyRiddle(4, "GARAM", "99")}));
   const ToolRun run = Tool({"lint", file.string()});
 
   EXPECT_EQ(run.status, 1);
@@ -148,7 +150,8 @@ TEST_F(ContentToolTest, LintReportsTheStrictReadersFaultAtItsRiddle) {
   };
   const std::vector<Case> cases = {
       {"QuotedNumber",
-       PrettyTable({PrettyRiddle(1, "BATU"), PrettyRiddle(2, "KOPI"), PrettyRiddle(3, "GARAM", "\"3\"")}),
+       PrettyTable(
+           {PrettyRiddle(1, "BATU"), PrettyRiddle(2, "KOPI"), PrettyRiddle(3, "GARAM", "\"3\"")}),
        ":" + std::to_string(LineOf(2)) + ": chapter 0 stage 3 (element 2), key \"Type Tebakan\": "},
       {"CutShort", "[\n" + PrettyRiddle(1, "BATU") + ",\n  {\"Id\": 2,",
        ":" + std::to_string(LineOf(1)) + ": element 1, key \"Id\": the text ends"},
@@ -158,8 +161,9 @@ TEST_F(ContentToolTest, LintReportsTheStrictReadersFaultAtItsRiddle) {
     const auto file = Write(std::string(testCase.name) + ".json", testCase.text);
     const ToolRun run = Tool({"lint", file.string()});
     EXPECT_EQ(run.status, 1) << testCase.name;
-    EXPECT_NE(run.out.find(file.string() + testCase.expected), std::string::npos) << testCase.name << "\n"
-                                                                                  << run.out;
+    EXPECT_NE(run.out.find(file.string() + testCase.expected), std::string::npos)
+        << testCase.name << "\n"
+        << run.out;
   }
 }
 
@@ -174,8 +178,9 @@ TEST_F(ContentToolTest, LintChecksAChapterTable) {
       "]\n");
   const ToolRun run = Tool({"lint", file.string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find(file.string() + ":4: chapter ID 2 (element 2): the price (50 coins) is lower"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(file.string() + ":4: chapter ID 2 (element 2): the price (50 coins) is lower"),
+      std::string::npos)
       << run.out;
 }
 
@@ -189,24 +194,28 @@ TEST_F(ContentToolTest, LintWarnsOfAnAnswerWordInItsQuestionWithoutFailing) {
            "\", \"Type Tebakan\": 1, \"Keterangan\": \"Begitulah.\", \"Pengirim\": \"Budi\"}";
   };
   const auto file = Write(
-      "words.json", "[\n" + riddle(1, "LAMBAT", "Siapa yang lambat kalau disuruh, tapi cepat kalau makan?") +
-                        ",\n" + riddle(2, "RUMAH SAKIT", "Rumah apa yang penghuninya ingin cepat pulang?") +
-                        ",\n" + riddle(3, "MATA SAPI", "Telur apa yang dimasak seperti mata-sapi?") +
-                        ",\n" + riddle(4, "KAPAL", "Apa yang berlayar tanpa kapalnya tenggelam?") + "\n]\n");
+      "words.json",
+      "[\n" + riddle(1, "LAMBAT", "Siapa yang lambat kalau disuruh, tapi cepat kalau makan?") +
+          ",\n" + riddle(2, "RUMAH SAKIT", "Rumah apa yang penghuninya ingin cepat pulang?") +
+          ",\n" + riddle(3, "MATA SAPI", "Telur apa yang dimasak seperti mata-sapi?") + ",\n" +
+          riddle(4, "KAPAL", "Apa yang berlayar tanpa kapalnya tenggelam?") + "\n]\n");
   const ToolRun run = Tool({"lint", file.string()});
 
   EXPECT_EQ(run.status, 0) << run.out << run.error;
   const std::string prefix = file.string() + ":";
-  EXPECT_NE(run.out.find(prefix + "2: warning: chapter 0 stage 1 (element 0): the answer word \"LAMBAT\""),
+  EXPECT_NE(run.out.find(prefix +
+                         "2: warning: chapter 0 stage 1 (element 0): the answer word \"LAMBAT\""),
             std::string::npos)
       << run.out;
   // The frame "Rumah apa" names the kind of thing asked for; it gives nothing away.
   EXPECT_EQ(run.out.find("stage 2 (element 1)"), std::string::npos) << run.out;
   // Both words of the answer stand in "mata-sapi", each on its own.
-  EXPECT_NE(run.out.find(prefix + "4: warning: chapter 0 stage 3 (element 2): the answer word \"MATA\""),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(prefix + "4: warning: chapter 0 stage 3 (element 2): the answer word \"MATA\""),
+      std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("stage 3 (element 2): the answer word \"SAPI\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("stage 3 (element 2): the answer word \"SAPI\""), std::string::npos)
+      << run.out;
   // Only whole words count: "kapalnya" is not "KAPAL" printed.
   EXPECT_EQ(run.out.find("stage 4 (element 3)"), std::string::npos) << run.out;
   // A table outside the game's data folder may name the players who sent its riddles in.
@@ -248,13 +257,15 @@ TEST_F(ContentToolTest, LintFailsARepeatedAnswerAndOnlyWarnsOfAnAnswerWordInItsQ
       {"AnswerWordInItsQuestion",
        {riddle(0, 1, "KALI", "Sungai apa yang dihitung dua kali?"), riddle(1, 1, "SIKU", plain)},
        0,
-       {":2: warning: chapter 0 stage 1 (element 0): the answer word \"KALI\"", "2 riddles, no fault, 1 warning\n"},
+       {":2: warning: chapter 0 stage 1 (element 0): the answer word \"KALI\"",
+        "2 riddles, no fault, 1 warning\n"},
        {"is also the answer"}},
       {"BothAtOnce",
        {riddle(0, 1, "KALI", "Kali apa yang dihitung dua kali?"), riddle(1, 1, "KALI", plain)},
        1,
        {":3: chapter 1 stage 1 (element 1): the answer \"KALI\" is also the answer of chapter 0",
-        ":2: warning: chapter 0 stage 1 (element 0): the answer word \"KALI\"", "2 riddles, 1 fault, 1 warning\n"},
+        ":2: warning: chapter 0 stage 1 (element 0): the answer word \"KALI\"",
+        "2 riddles, 1 fault, 1 warning\n"},
        {}},
   };
   for (const Case& testCase : cases) {
@@ -266,10 +277,12 @@ TEST_F(ContentToolTest, LintFailsARepeatedAnswerAndOnlyWarnsOfAnAnswerWordInItsQ
     const ToolRun run = Tool({"lint", file.string()});
     EXPECT_EQ(run.status, testCase.status) << testCase.name << "\n" << run.out << run.error;
     for (const std::string& part : testCase.found) {
-      EXPECT_NE(run.out.find(part), std::string::npos) << testCase.name << ": " << part << "\n" << run.out;
+      EXPECT_NE(run.out.find(part), std::string::npos) << testCase.name << ": " << part << "\n"
+                                                       << run.out;
     }
     for (const std::string& part : testCase.missing) {
-      EXPECT_EQ(run.out.find(part), std::string::npos) << testCase.name << ": " << part << "\n" << run.out;
+      EXPECT_EQ(run.out.find(part), std::string::npos) << testCase.name << ": " << part << "\n"
+                                                       << run.out;
     }
   }
 }
@@ -284,18 +297,21 @@ TEST_F(ContentToolTest, LintWarnsOfAPlayersNameOnlyInTheGamesOwnTable) {
   std::ofstream(builtIn, std::ios::binary) << table;
   const std::string chapters = (kData / "Database" / "ChapterData.json").string();
 
-  const ToolRun own = Tool({"lint", builtIn.string(), "--data-dir", data.string(), "--chapters", chapters});
+  const ToolRun own =
+      Tool({"lint", builtIn.string(), "--data-dir", data.string(), "--chapters", chapters});
   EXPECT_EQ(own.status, 0) << own.out << own.error;
-  EXPECT_NE(own.out.find(builtIn.string() + ":" + std::to_string(LineOf(1)) +
-                         ": warning: chapter 0 stage 2 (element 1): the sender is \"Sari - Bogor\""),
-            std::string::npos)
+  EXPECT_NE(
+      own.out.find(builtIn.string() + ":" + std::to_string(LineOf(1)) +
+                   ": warning: chapter 0 stage 2 (element 1): the sender is \"Sari - Bogor\""),
+      std::string::npos)
       << own.out;
   EXPECT_EQ(own.out.find("stage 1 (element 0): the sender"), std::string::npos) << own.out;
   EXPECT_NE(own.out.find("2 riddles, no fault, 1 warning\n"), std::string::npos) << own.out;
 
   // The same text as a downloaded table: the name is a player's who sent the riddle in.
   const auto downloaded = Write("download.json", table);
-  const ToolRun other = Tool({"lint", downloaded.string(), "--data-dir", data.string(), "--chapters", chapters});
+  const ToolRun other =
+      Tool({"lint", downloaded.string(), "--data-dir", data.string(), "--chapters", chapters});
   EXPECT_EQ(other.status, 0) << other.out << other.error;
   EXPECT_EQ(other.out.find("warning"), std::string::npos) << other.out;
 }
@@ -322,7 +338,8 @@ TEST_F(ContentToolTest, ABundleHoldsTheQuizUnderTheAssetNameAndAVersionFromItsCo
 
   ASSERT_EQ(run.status, 0) << run.out << run.error;
   std::string error;
-  const auto bundle = platform::Bundle::FromZipBytes(ReadFile(out / "quiz.zip"), kTestMaxBytes, &error);
+  const auto bundle =
+      platform::Bundle::FromZipBytes(ReadFile(out / "quiz.zip"), kTestMaxBytes, &error);
   ASSERT_NE(bundle, nullptr) << error;
   EXPECT_EQ(bundle->LoadText(kAssetName), quiz);
   const VersionReading first = ReadContentVersion(ReadFile(out / "version.txt"));
@@ -341,15 +358,16 @@ TEST_F(ContentToolTest, ABundleHoldsTheQuizUnderTheAssetNameAndAVersionFromItsCo
 }
 
 TEST_F(ContentToolTest, AQuizWithFaultsIsNotBundled) {
-  const auto file = Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(3, "KOPI")}));
+  const auto file =
+      Write("quiz.json", PrettyTable({PrettyRiddle(1, "BATU AKIK"), PrettyRiddle(3, "KOPI")}));
   const auto out = root / "site";
 
   const ToolRun run = Tool({"bundle", file.string(), "-o", out.string()});
 
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(
-      run.out.find(":" + std::to_string(LineOf(1)) + ": chapter 0 stage 3 (element 1): the stage id is 3"),
-      std::string::npos)
+  EXPECT_NE(run.out.find(":" + std::to_string(LineOf(1)) +
+                         ": chapter 0 stage 3 (element 1): the stage id is 3"),
+            std::string::npos)
       << run.out;
   EXPECT_FALSE(std::filesystem::exists(out / "quiz.zip"));
   EXPECT_FALSE(std::filesystem::exists(out / "version.txt"));
@@ -420,7 +438,8 @@ TEST_F(ContentToolTest, AServedBundleReachesTheGameThroughTheLoadingScreen) {
   // The authors' whole road: bundle a table, serve the folder, start the game against it.
   const auto out = root / "site";
   ASSERT_EQ(
-      Tool({"bundle", Write("quiz.json", DownloadedQuiz(10, "situs")).string(), "-o", out.string()}).status,
+      Tool({"bundle", Write("quiz.json", DownloadedQuiz(10, "situs")).string(), "-o", out.string()})
+          .status,
       0);
   std::ofstream(root / "secret.txt") << "not for the web";
   ServedFolder served(out);
@@ -452,21 +471,32 @@ TEST_F(ContentToolTest, ADailyListIsCheckedAgainstItsQuizBundledAndPlayedInItsOr
   const auto quiz = Write("quiz.json", DownloadedQuiz(10, "harian"));
   const auto out = root / "site";
   // Faults: an element naming no riddle, one naming a riddle twice, one of the wrong kind.
-  const auto bad = Write("bad.json", R"([{"ChapterId":1,"Id":2},{"ChapterId":4,"Id":1},{"ChapterId":1,"Id":2},{"Id":"3"}])");
-  const ToolRun refused = Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", bad.string()});
+  const auto bad =
+      Write("bad.json",
+            R"([{"ChapterId":1,"Id":2},{"ChapterId":4,"Id":1},{"ChapterId":1,"Id":2},{"Id":"3"}])");
+  const ToolRun refused =
+      Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", bad.string()});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.error.find("element 1: no riddle with ChapterId 4 and Id 1"), std::string::npos) << refused.error;
-  EXPECT_NE(refused.error.find("element 2: names the same riddle as element 0"), std::string::npos) << refused.error;
-  EXPECT_NE(refused.error.find("element 3: needs the integers"), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find("element 1: no riddle with ChapterId 4 and Id 1"), std::string::npos)
+      << refused.error;
+  EXPECT_NE(refused.error.find("element 2: names the same riddle as element 0"), std::string::npos)
+      << refused.error;
+  EXPECT_NE(refused.error.find("element 3: needs the integers"), std::string::npos)
+      << refused.error;
   EXPECT_FALSE(std::filesystem::exists(out / "quiz.zip"));
-  EXPECT_EQ(Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", Write("empty.json", "[]").string()}).status,
+  EXPECT_EQ(Tool({"bundle", quiz.string(), "-o", out.string(), "--daily",
+                  Write("empty.json", "[]").string()})
+                .status,
             1);
 
-  const std::string list = R"([{"ChapterId":1,"Id":2},{"ChapterId":0,"Id":5},{"ChapterId":0,"Id":1}])";
-  const ToolRun run = Tool({"bundle", quiz.string(), "-o", out.string(), "--daily", Write("daily.json", list).string()});
+  const std::string list =
+      R"([{"ChapterId":1,"Id":2},{"ChapterId":0,"Id":5},{"ChapterId":0,"Id":1}])";
+  const ToolRun run = Tool(
+      {"bundle", quiz.string(), "-o", out.string(), "--daily", Write("daily.json", list).string()});
   ASSERT_EQ(run.status, 0) << run.out << run.error;
   std::string error;
-  const auto bundle = platform::Bundle::FromZipBytes(ReadFile(out / "quiz.zip"), kTestMaxBytes, &error);
+  const auto bundle =
+      platform::Bundle::FromZipBytes(ReadFile(out / "quiz.zip"), kTestMaxBytes, &error);
   ASSERT_NE(bundle, nullptr) << error;
   EXPECT_EQ(bundle->LoadText("DailyList.json"), list);
   // The list is part of the content: the version is not the one of the quiz alone.
@@ -490,7 +520,9 @@ TEST_F(ContentToolTest, TheServerAllowsAPageOfAnotherOriginToReadTheBundle) {
   // served from another origin than the bundle: the page would always play the built-in table.
   const auto out = root / "site";
   ASSERT_EQ(
-      Tool({"bundle", Write("quiz.json", DownloadedQuiz(3, "kors")).string(), "-o", out.string()}).status, 0);
+      Tool({"bundle", Write("quiz.json", DownloadedQuiz(3, "kors")).string(), "-o", out.string()})
+          .status,
+      0);
   ServedFolder served(out);
   ASSERT_FALSE(served.Base().empty()) << "the server named no address";
   httplib::Client client("127.0.0.1", served.Port());
@@ -502,12 +534,13 @@ TEST_F(ContentToolTest, TheServerAllowsAPageOfAnotherOriginToReadTheBundle) {
     EXPECT_EQ(reply->get_header_value("Access-Control-Allow-Origin"), "*") << path;
   }
   // A preflight (a browser asks before a request it does not count as simple) is answered too.
-  const auto preflight = client.Options("/quiz.zip", {{"Origin", "http://127.0.0.1:8000"},
-                                                      {"Access-Control-Request-Method", "GET"}});
+  const auto preflight = client.Options(
+      "/quiz.zip", {{"Origin", "http://127.0.0.1:8000"}, {"Access-Control-Request-Method", "GET"}});
   ASSERT_TRUE(preflight);
   EXPECT_LT(preflight->status, 300);
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
-  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("GET"), std::string::npos);
+  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("GET"),
+            std::string::npos);
   EXPECT_EQ(served.Stop(), 0);
 }
 
@@ -557,9 +590,10 @@ TEST_F(ContentToolTest, TheServerServesNothingOutsideItsFolderNotEvenThroughALin
     int status;
   };
   const Case cases[] = {
-      {"/version.txt", 200}, {"/alias.txt", 200},  {"/sub/", 200},         {"/passwd", 404},
-      {"/up/secret.txt", 404}, {"/system", 404},   {"/pipe", 404},         {"/up/site/version.txt", 200},
-      {"/.", 404},           {"/missing.txt", 404},
+      {"/version.txt", 200}, {"/alias.txt", 200},           {"/sub/", 200},
+      {"/passwd", 404},      {"/up/secret.txt", 404},       {"/system", 404},
+      {"/pipe", 404},        {"/up/site/version.txt", 200}, {"/.", 404},
+      {"/missing.txt", 404},
   };
   for (const Case& item : cases) {
     const auto reply = client.Get(item.path);
@@ -599,7 +633,8 @@ TEST_F(ContentToolTest, SlowIdleAndOversizedClientsDoNotKeepTheServerFromOthers)
         const std::string request = "GET /version.txt HTTP/1.1\r\nHost: x\r\nX-Slow: ";
         for (std::size_t at = 0; !stop; ++at) {
           if (::send(sock, request.data() + at % request.size(), 1, MSG_NOSIGNAL) != 1) break;
-          for (int wait = 0; wait < 20 && !stop; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          for (int wait = 0; wait < 20 && !stop; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ::close(sock);
       });
@@ -618,7 +653,8 @@ TEST_F(ContentToolTest, SlowIdleAndOversizedClientsDoNotKeepTheServerFromOthers)
     ::getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
-    const int wanted = static_cast<int>(std::min<rlim_t>(3000, files.rlim_cur > 200 ? files.rlim_cur - 100 : 100));
+    const int wanted =
+        static_cast<int>(std::min<rlim_t>(3000, files.rlim_cur > 200 ? files.rlim_cur - 100 : 100));
     SCOPED_TRACE(std::to_string(wanted) + " idle connections");
     std::vector<int> idle;
     const auto opening = std::chrono::steady_clock::now();
@@ -629,8 +665,8 @@ TEST_F(ContentToolTest, SlowIdleAndOversizedClientsDoNotKeepTheServerFromOthers)
     EXPECT_GT(idle.size(), 900u);
     const auto before = std::chrono::steady_clock::now();
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_TRUE(answered()) << "attempt " << attempt;
-    std::printf("serve: %zu idle connections opened in %.1f s; 3 requests answered in %.2f s\n", idle.size(),
-                std::chrono::duration<double>(before - opening).count(),
+    std::printf("serve: %zu idle connections opened in %.1f s; 3 requests answered in %.2f s\n",
+                idle.size(), std::chrono::duration<double>(before - opening).count(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     for (const int sock : idle) ::close(sock);
   }
@@ -640,8 +676,10 @@ TEST_F(ContentToolTest, SlowIdleAndOversizedClientsDoNotKeepTheServerFromOthers)
     const auto posting = std::chrono::steady_clock::now();
     const int sock = Connect(served.Port());
     ASSERT_GE(sock, 0);
-    const std::string head = "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 200000000\r\n\r\n";
-    ASSERT_EQ(::send(sock, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    const std::string head =
+        "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: 200000000\r\n\r\n";
+    ASSERT_EQ(::send(sock, head.data(), head.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(head.size()));
     // Up to 40 MB of the body, as far as the server takes it, then the reply must be there.
     const std::string chunk(1 << 20, 'x');
     timeval patience{2, 0};

@@ -75,7 +75,8 @@ class ContentServer {
     });
     _port = server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { server.listen_after_bind(); });
-    for (int step = 0; step < 5000 && !server.is_running(); ++step) std::this_thread::sleep_for(1ms);
+    for (int step = 0; step < 5000 && !server.is_running(); ++step)
+      std::this_thread::sleep_for(1ms);
   }
   ~ContentServer() {
     {
@@ -160,7 +161,8 @@ class LoadingScreenHarness : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.IsRunning());
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorimba-loading-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "dorimba-loading-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     GameController::ResetStaticState();
@@ -170,7 +172,8 @@ class LoadingScreenHarness : public testing::Test {
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
     platform::Config::Clear();
     std::string error;
-    ASSERT_TRUE(platform::Config::LoadFile(DORIMBA_SOURCE_DIR "/data/config.json", &error)) << error;
+    ASSERT_TRUE(platform::Config::LoadFile(DORIMBA_SOURCE_DIR "/data/config.json", &error))
+        << error;
     PointAt(server);
     SetSetting("content.maxBytes", std::to_string(kTestMaxBytes));
     platform::InstallSettings(platform::SettingsStore::InMemory());
@@ -228,14 +231,17 @@ class LoadingScreenHarness : public testing::Test {
     }
     // A host without a network interface still reaches its own loopback server.
     if (!_offline && !platform::HasNetworkConnection()) {
-      loaderObject->GetComponent<AssetBundleJSONLoader>()->hasNetworkConnection = [] { return true; };
+      loaderObject->GetComponent<AssetBundleJSONLoader>()->hasNetworkConnection = [] {
+        return true;
+      };
     }
     _caption = captionObject->GetComponent<platform::Label>();
     _captions = &run.captions;
     LoadingTextAnimation::OnLoadingProgress.Subscribe(
         UpdateProgress::Bind<&LoadingScreenHarness::RecordCaption>(this));
 
-    for (uint64_t frame = 0; frame < kMaxFrames && _engine->ActiveSceneName() != kGameSceneName; ++frame) {
+    for (uint64_t frame = 0; frame < kMaxFrames && _engine->ActiveSceneName() != kGameSceneName;
+         ++frame) {
       _runner->RunFrames(1);
       ++run.framesToGame;
     }
@@ -259,7 +265,8 @@ class LoadingScreenHarness : public testing::Test {
     EXPECT_FALSE(items.empty());
     const std::size_t chapters = GameContentManager::Instance->_chapterItems.size();
     for (std::size_t index = 0; index < items.size(); ++index) {
-      EXPECT_TRUE(IsPlayableRiddle(items[index], chapters)) << "riddle " << index << " cannot be played";
+      EXPECT_TRUE(IsPlayableRiddle(items[index], chapters))
+          << "riddle " << index << " cannot be played";
     }
     return items;
   }
@@ -282,8 +289,9 @@ class LoadingScreenHarness : public testing::Test {
   std::vector<uint32_t> StoredVersions(std::initializer_list<uint32_t> candidates) const {
     std::vector<uint32_t> found;
     for (uint32_t version : candidates) {
-      if (std::filesystem::exists(root / "bundles" /
-                                  platform::BundleCache::StoredFileName(server.Url(kBundlePath), version))) {
+      if (std::filesystem::exists(
+              root / "bundles" /
+              platform::BundleCache::StoredFileName(server.Url(kBundlePath), version))) {
         found.push_back(version);
       }
     }

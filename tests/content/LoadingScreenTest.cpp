@@ -13,12 +13,14 @@ enum class Table { Downloaded, BuiltIn };
 
 // A version of six digits, as the content tool writes it, in a longer version document.
 constexpr uint32_t kServedVersion{470011};
-const ContentServer::Reply kServedVersionReply{200, "ManifestFileVersion: 0\nCRC: 470011\nHashes:\n", false};
+const ContentServer::Reply kServedVersionReply{
+    200, "ManifestFileVersion: 0\nCRC: 470011\nHashes:\n", false};
 
 std::string GoodBundle() { return ZipOf(DownloadedQuiz(kDownloadedRiddles)); }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -46,7 +48,8 @@ struct LoadingCase {
   friend void PrintTo(const LoadingCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
-class LoadingScreenReaches : public LoadingScreenHarness, public testing::WithParamInterface<LoadingCase> {};
+class LoadingScreenReaches : public LoadingScreenHarness,
+                             public testing::WithParamInterface<LoadingCase> {};
 
 // Every reply of the version endpoint and of the bundle address: the game goes on to the game
 // scene with a table it can play, downloaded when the bundle is good and built-in otherwise.
@@ -141,14 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                     .stored = {kServedVersion},
                     .errorLine = "downloaded quiz table cannot be read"},
         // Regression: a table that reads well but holds no riddle the keyboard can type was used.
-        LoadingCase{
-            .name = "ADownloadedTableWithNoPlayableRiddleLeavesTheBuiltInTable",
-            .version = kServedVersionReply,
-            .bundle =
-                [] { return ZipOf(ReplaceAll(DownloadedQuiz(kDownloadedRiddles), "\"JAWAB ", "\"JAWAB-")); },
-            .table = Table::BuiltIn,
-            .stored = {kServedVersion},
-            .errorLine = "downloaded quiz table holds no playable riddle"},
+        LoadingCase{.name = "ADownloadedTableWithNoPlayableRiddleLeavesTheBuiltInTable",
+                    .version = kServedVersionReply,
+                    .bundle =
+                        [] {
+                          return ZipOf(ReplaceAll(DownloadedQuiz(kDownloadedRiddles), "\"JAWAB ",
+                                                  "\"JAWAB-"));
+                        },
+                    .table = Table::BuiltIn,
+                    .stored = {kServedVersion},
+                    .errorLine = "downloaded quiz table holds no playable riddle"},
         // Rules for authors that do not stop play (an explanation and a sender, stage order,
         // repeated answers) do not cost the player a downloaded table.
         LoadingCase{.name = "ADownloadedTableThatBreaksOnlyAuthorsRulesIsUsed",
@@ -160,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                           quiz = ReplaceAll(quiz, "\"Id\":1,", "\"Id\":7,");
                           quiz = ReplaceAll(quiz, "JAWAB AB", "JAWAB AA");
                           // The explanation's text moves into a key the reader ignores.
-                          quiz = ReplaceAll(quiz, "\"Keterangan\":\"Karena ", "\"Keterangan\":\"\",\"Catatan\":\"");
+                          quiz = ReplaceAll(quiz, "\"Keterangan\":\"Karena ",
+                                            "\"Keterangan\":\"\",\"Catatan\":\"");
                           return ZipOf(quiz);
                         },
                     .stored = {kServedVersion}},
@@ -173,13 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
                                {"isian.bin", Incompressible(kTestMaxBytes + 1024)}});
                         },
                     .table = Table::BuiltIn},
-        LoadingCase{
-            .name = "AnEntryThatInflatesPastTheCapIsRefused",
-            .version = kServedVersionReply,
-            .bundle =
-                [] { return ZipOf(DownloadedQuiz(kDownloadedRiddles) + std::string(kTestMaxBytes, ' ')); },
-            .table = Table::BuiltIn,
-            .stored = {kServedVersion}}),
+        LoadingCase{.name = "AnEntryThatInflatesPastTheCapIsRefused",
+                    .version = kServedVersionReply,
+                    .bundle =
+                        [] {
+                          return ZipOf(DownloadedQuiz(kDownloadedRiddles) +
+                                       std::string(kTestMaxBytes, ' '));
+                        },
+                    .table = Table::BuiltIn,
+                    .stored = {kServedVersion}}),
     [](const testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.name); });
 
 class LoadingScreenTest : public LoadingScreenHarness {};
@@ -216,7 +224,8 @@ TEST_F(LoadingScreenTest, AnAnswerIsTakenInTheFrameItArrivesNotAtTheNextCheck) {
   ASSERT_GE(run.captions.size(), 2u);
   ExpectDotsStep(run);
   constexpr uint64_t kFramesPerCheck = 15;
-  EXPECT_LT(run.framesToGame, kFramesPerCheck * run.captions.size()) << run.captions.size() << " checks";
+  EXPECT_LT(run.framesToGame, kFramesPerCheck * run.captions.size())
+      << run.captions.size() << " checks";
   EXPECT_GE(run.framesToGame, kFramesPerCheck * (run.captions.size() - 2) + 4);
 }
 
@@ -330,9 +339,10 @@ TEST_F(LoadingScreenTest, ADevelopmentBuildLogsTheVersionAndTheBundleOutcome) {
   ASSERT_TRUE(RunLoadingScreen().reachedGame);
 
   const std::string log = LogText();
-  for (const char* line : {"Found Version ==> CRC: 4711\n <==", " >CRC: 4711\n< Length: 10",
-                           "CRC Version ==> 4711\n <==", "Version = 4711", "Caching From URL",
-                           "Soal unduhan nomor 0?", "ttsDorimbaData.json was loaded successfully"}) {
+  for (const char* line :
+       {"Found Version ==> CRC: 4711\n <==", " >CRC: 4711\n< Length: 10",
+        "CRC Version ==> 4711\n <==", "Version = 4711", "Caching From URL", "Soal unduhan nomor 0?",
+        "ttsDorimbaData.json was loaded successfully"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
   // Regression: the whole downloaded table went into the log at every start (15, 30, 45 MB);
@@ -352,7 +362,6 @@ TEST_F(LoadingScreenTest, AReleaseBuildKeepsTheDevelopmentLinesOut) {
     EXPECT_EQ(log.find(line), std::string::npos) << line;
   }
 }
-
 
 // A downloaded table needed only one playable riddle to be used, and then its unplayable ones
 // were served too: "NAÏVE" shown as boxes that cannot be typed, an answer of 1,000 letters
@@ -376,12 +385,15 @@ TEST_F(LoadingScreenTest, UnplayableRiddlesOfADownloadedTableAreLeftOutAndTheRes
   EXPECT_EQ(table[0]._question, "Soal unduhan nomor 0?");
   EXPECT_EQ(table[1]._question, "Soal unduhan nomor 6?");
   const std::string log = LogText();
-  EXPECT_NE(log.find("downloaded quiz table: 5 of " + std::to_string(kDownloadedRiddles) +
-                     " riddles cannot be played and are left out (chapter 0 stage 2 (element 1): the answer holds"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find(
+          "downloaded quiz table: 5 of " + std::to_string(kDownloadedRiddles) +
+          " riddles cannot be played and are left out (chapter 0 stage 2 (element 1): the answer holds"),
+      std::string::npos)
       << log;
   EXPECT_NE(log.find("; and 2 more)"), std::string::npos) << log;
-  EXPECT_EQ(log.find(std::string(300, 'x')), std::string::npos) << "the log holds the whole question";
+  EXPECT_EQ(log.find(std::string(300, 'x')), std::string::npos)
+      << "the log holds the whole question";
 }
 
 }  // namespace

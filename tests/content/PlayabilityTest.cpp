@@ -59,8 +59,8 @@ TEST_P(PlayabilityFinds, TheFaultOfTheSpoiltRiddle) {
     EXPECT_EQ(fault.chapterId, riddle._chapterId);
     EXPECT_EQ(fault.id, riddle._id);
     const std::string name = "chapter " + std::to_string(riddle._chapterId) + " stage " +
-                             std::to_string(riddle._id) + " (element " + std::to_string(testCase.index) +
-                             "): ";
+                             std::to_string(riddle._id) + " (element " +
+                             std::to_string(testCase.index) + "): ";
     EXPECT_EQ(fault.message.rfind(name, 0), 0u) << fault.message;
     EXPECT_NE(fault.message.find(testCase.problems[i]), std::string::npos) << fault.message;
   }
@@ -76,29 +76,38 @@ INSTANTIATE_TEST_SUITE_P(
     Playability, PlayabilityFinds,
     testing::Values(
         RiddleFaultCase{"Hyphen", [](auto& q) { SetAnswer(q, 1, "BATU-AKIK"); }, 1, {"holds '-'"}},
-        RiddleFaultCase{"Accent", [](auto& q) { SetAnswer(q, 1, "CAF\xC3\x89"); }, 1, {"holds '\xC3\x89'"}},
+        RiddleFaultCase{
+            "Accent", [](auto& q) { SetAnswer(q, 1, "CAF\xC3\x89"); }, 1, {"holds '\xC3\x89'"}},
         RiddleFaultCase{"Tab", [](auto& q) { SetAnswer(q, 1, "BATU\tAKIK"); }, 1, {"holds a tab"}},
         RiddleFaultCase{
             "LeadingBlank", [](auto& q) { SetAnswer(q, 1, " BATU"); }, 1, {"starts with a blank"}},
-        RiddleFaultCase{"TrailingBlank", [](auto& q) { SetAnswer(q, 1, "BATU "); }, 1, {"ends with a blank"}},
         RiddleFaultCase{
-            "DoubleBlank", [](auto& q) { SetAnswer(q, 1, "BATU  AKIK"); }, 1, {"two blanks in a row"}},
+            "TrailingBlank", [](auto& q) { SetAnswer(q, 1, "BATU "); }, 1, {"ends with a blank"}},
+        RiddleFaultCase{"DoubleBlank",
+                        [](auto& q) { SetAnswer(q, 1, "BATU  AKIK"); },
+                        1,
+                        {"two blanks in a row"}},
         RiddleFaultCase{
             "EmptyAnswer", [](auto& q) { SetAnswer(q, 1, "", 10000); }, 1, {"the answer is empty"}},
-        RiddleFaultCase{
-            "DigitsOnly", [](auto& q) { SetAnswer(q, 1, "2024", 10000); }, 1, {"has no letter", "holds '2'"}},
+        RiddleFaultCase{"DigitsOnly",
+                        [](auto& q) { SetAnswer(q, 1, "2024", 10000); },
+                        1,
+                        {"has no letter", "holds '2'"}},
         RiddleFaultCase{"WordOfSixteen",
                         [](auto& q) { SetAnswer(q, 1, "ABCDEFGHIJKLMNOP"); },
                         1,
                         {"\"ABCDEFGHIJKLMNOP\" has 16 letters"}},
-        RiddleFaultCase{"FourRows",
-                        [](auto& q) { SetAnswer(q, 1, "ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO A"); },
-                        1,
-                        {"needs 4 rows"}},
+        RiddleFaultCase{
+            "FourRows",
+            [](auto& q) { SetAnswer(q, 1, "ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO A"); },
+            1,
+            {"needs 4 rows"}},
         RiddleFaultCase{"TypeZero", [](auto& q) { q[0]._type = 0; }, 0, {"\"Type Tebakan\" is 0"}},
-        RiddleFaultCase{"TypeNegative", [](auto& q) { q[0]._type = -2147483647 - 1; }, 0, {"is -2147483648"}},
+        RiddleFaultCase{
+            "TypeNegative", [](auto& q) { q[0]._type = -2147483647 - 1; }, 0, {"is -2147483648"}},
         RiddleFaultCase{"TypeBeyondLetters", [](auto& q) { q[0]._type = 9; }, 0, {"use 1 to 8"}},
-        RiddleFaultCase{"TypeJustBelowRandom", [](auto& q) { q[0]._type = 9999; }, 0, {"names no letter"}},
+        RiddleFaultCase{
+            "TypeJustBelowRandom", [](auto& q) { q[0]._type = 9999; }, 0, {"names no letter"}},
         RiddleFaultCase{"ChapterOutsideTable",
                         [](auto& q) {
                           q[4]._chapterId = 2;
@@ -132,22 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                         [](auto& q) { SetAnswer(q, 4, "KOPI SUSU"); },
                         4,
                         {"is also the answer of chapter 0 stage 2 (element 1)"}},
-        RiddleFaultCase{"BlankQuestion", [](auto& q) { q[2]._question = " \t\n"; }, 2, {"question"}},
-        RiddleFaultCase{"EmptyExplanation", [](auto& q) { q[2]._keterangan.clear(); }, 2, {"explanation"}},
+        RiddleFaultCase{
+            "BlankQuestion", [](auto& q) { q[2]._question = " \t\n"; }, 2, {"question"}},
+        RiddleFaultCase{
+            "EmptyExplanation", [](auto& q) { q[2]._keterangan.clear(); }, 2, {"explanation"}},
         RiddleFaultCase{"EmptySender", [](auto& q) { q[2]._pengirim.clear(); }, 2, {"sender"}}),
-    [](const testing::TestParamInfo<RiddleFaultCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RiddleFaultCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Playability, RiddlesNeedAChapterTable) {
   const std::vector<PlayabilityFault> faults = CheckPuzzlePlayability({Riddle(0, 1, "KOPI")}, 0);
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_NE(faults[0].message.find("outside the chapter table (which is empty)"), std::string::npos);
+  EXPECT_NE(faults[0].message.find("outside the chapter table (which is empty)"),
+            std::string::npos);
 }
 
 TEST(Playability, NegativeChapterIdIsOutsideTheTable) {
   // Regression guard: a negative id must not pass a range check done in unsigned arithmetic.
   const std::vector<PlayabilityFault> faults = CheckPuzzlePlayability({Riddle(-1, 1, "KOPI")}, 2);
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_NE(faults[0].message.find("chapter id -1 is outside"), std::string::npos) << faults[0].message;
+  EXPECT_NE(faults[0].message.find("chapter id -1 is outside"), std::string::npos)
+      << faults[0].message;
 }
 
 std::string Repeat(const std::string& text, int times) {
@@ -163,12 +178,15 @@ TEST(Playability, TextsLongerThanTheScreenShowsAreFaultsOfTheLint) {
   riddle._question = std::string(2'000'000, 'x');
   riddle._keterangan = std::string(601, 'k');
   std::vector<std::string> messages;
-  for (const PlayabilityFault& fault : CheckPuzzlePlayability({riddle}, 1)) messages.push_back(fault.message);
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "chapter 0 stage 1 (element 0): the question (\"Pertanyaan\") has 2000000 characters; at "
-                          "most 400 fit on the screen",
-                          "chapter 0 stage 1 (element 0): the explanation (\"Keterangan\") has 601 characters; at "
-                          "most 600 fit on the screen"}));
+  for (const PlayabilityFault& fault : CheckPuzzlePlayability({riddle}, 1))
+    messages.push_back(fault.message);
+  EXPECT_EQ(
+      messages,
+      (std::vector<std::string>{
+          "chapter 0 stage 1 (element 0): the question (\"Pertanyaan\") has 2000000 characters; at "
+          "most 400 fit on the screen",
+          "chapter 0 stage 1 (element 0): the explanation (\"Keterangan\") has 601 characters; at "
+          "most 600 fit on the screen"}));
   EXPECT_FALSE(IsPlayableRiddle(riddle, 1));
   const std::string reason = UnplayableReason(riddle, 0, 1);
   EXPECT_EQ(reason.rfind("chapter 0 stage 1 (element 0): the question", 0), 0u) << reason;
@@ -196,13 +214,20 @@ TEST(Playability, ARiddleIsUnplayableOnlyForWhatStopsPlay) {
       {"negative chapter", [](PuzzleTebakanClass& r) { r._chapterId = -1; }, false},
       // Texts longer than the screen shows (a downloaded table can hold anything); the limits
       // count characters, not bytes.
-      {"question of 400 characters", [](PuzzleTebakanClass& r) { r._question = Repeat("\xC3\xA9", 400); }, true},
-      {"question of 401 characters", [](PuzzleTebakanClass& r) { r._question = std::string(401, 'x'); }, false},
-      {"explanation of 600 characters", [](PuzzleTebakanClass& r) { r._keterangan = Repeat("\xC3\xA9", 600); }, true},
-      {"explanation of 601 characters", [](PuzzleTebakanClass& r) { r._keterangan = std::string(601, 'k'); }, false},
-      {"answer of 61 characters in 3 rows", [](PuzzleTebakanClass& r) { r._answer = Repeat("A ", 30) + "A"; }, false},
-      {"answer of 1000 letters", [](PuzzleTebakanClass& r) { r._answer = std::string(1000, 'A'); }, false},
-      {"answer with a letter the keyboard lacks", [](PuzzleTebakanClass& r) { r._answer = "NA\xC3\x8FVE"; }, false},
+      {"question of 400 characters",
+       [](PuzzleTebakanClass& r) { r._question = Repeat("\xC3\xA9", 400); }, true},
+      {"question of 401 characters",
+       [](PuzzleTebakanClass& r) { r._question = std::string(401, 'x'); }, false},
+      {"explanation of 600 characters",
+       [](PuzzleTebakanClass& r) { r._keterangan = Repeat("\xC3\xA9", 600); }, true},
+      {"explanation of 601 characters",
+       [](PuzzleTebakanClass& r) { r._keterangan = std::string(601, 'k'); }, false},
+      {"answer of 61 characters in 3 rows",
+       [](PuzzleTebakanClass& r) { r._answer = Repeat("A ", 30) + "A"; }, false},
+      {"answer of 1000 letters", [](PuzzleTebakanClass& r) { r._answer = std::string(1000, 'A'); },
+       false},
+      {"answer with a letter the keyboard lacks",
+       [](PuzzleTebakanClass& r) { r._answer = "NA\xC3\x8FVE"; }, false},
   };
   for (const Case& testCase : cases) {
     PuzzleTebakanClass riddle = Riddle(1, 1, "BATU AKIK");
@@ -222,17 +247,17 @@ TEST_P(AnswerRows, FollowTheCumulativeLetterBudget) {
   EXPECT_EQ(CountAnswerRows(GetParam().answer), GetParam().rows) << '"' << GetParam().answer << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Playability, AnswerRows,
-                         testing::Values(RowCase{"BATU AKIK", 1}, RowCase{"A BC", 1}, RowCase{"", 1},
-                                         RowCase{"ABCDEFGHIJKLMNO", 1},      // exactly the budget
-                                         RowCase{"ABCDEFGHIJ ABCDEFGH", 2},  // 10 then 18 > 15
-                                         RowCase{"ABCDEFGHIJKLMNOP", 2},     // empty first row
-                                         RowCase{"ABCDEFGHIJ ABCDE A", 2},   // 15 fits, 16 does not
-                                         RowCase{"AB  CD", 1},               // the empty word costs nothing
-                                         RowCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE",
-                                                 2},  // 31 letters open only one row
-                                         RowCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE A", 3},  // 32 > 30
-                                         RowCase{"ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO", 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Playability, AnswerRows,
+    testing::Values(RowCase{"BATU AKIK", 1}, RowCase{"A BC", 1}, RowCase{"", 1},
+                    RowCase{"ABCDEFGHIJKLMNO", 1},                  // exactly the budget
+                    RowCase{"ABCDEFGHIJ ABCDEFGH", 2},              // 10 then 18 > 15
+                    RowCase{"ABCDEFGHIJKLMNOP", 2},                 // empty first row
+                    RowCase{"ABCDEFGHIJ ABCDE A", 2},               // 15 fits, 16 does not
+                    RowCase{"AB  CD", 1},                           // the empty word costs nothing
+                    RowCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE", 2},  // 31 letters open only one row
+                    RowCase{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE A", 3},  // 32 > 30
+                    RowCase{"ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO ABCDEFGHIJKLMNO", 3}));
 
 ChapterDataClass ChapterRecord(int32_t id, int32_t cost, int32_t completeBonus = 50) {
   ChapterDataClass chapter(id);
@@ -260,7 +285,8 @@ struct ChapterFaultCase {
 class ChapterTableFinds : public testing::TestWithParam<ChapterFaultCase> {};
 
 TEST_P(ChapterTableFinds, TheFaultOfTheSpoiltChapter) {
-  std::vector<ChapterDataClass> chapters{ChapterRecord(0, 0), ChapterRecord(1, 100), ChapterRecord(2, 200)};
+  std::vector<ChapterDataClass> chapters{ChapterRecord(0, 0), ChapterRecord(1, 100),
+                                         ChapterRecord(2, 200)};
   GetParam().spoil(chapters);
   const std::vector<PlayabilityFault> faults = CheckChapterTable(chapters);
   ASSERT_EQ(faults.size(), 1u);
@@ -284,11 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "lower than the chapter before it"},
         ChapterFaultCase{"NegativeCompletionBonus", [](auto& c) { c[1]._completeBonus = -1; }, 1,
                          "completion bonus"},
-        ChapterFaultCase{"NegativeTotalBonus", [](auto& c) { c[1]._totalBonus = -1; }, 1, "TotalBonus"}),
-    [](const testing::TestParamInfo<ChapterFaultCase>& info) { return std::string(info.param.name); });
+        ChapterFaultCase{"NegativeTotalBonus", [](auto& c) { c[1]._totalBonus = -1; }, 1,
+                         "TotalBonus"}),
+    [](const testing::TestParamInfo<ChapterFaultCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Playability, NegativePriceIsNamedOnEveryChapter) {
-  std::vector<ChapterDataClass> chapters{ChapterRecord(0, 0), ChapterRecord(1, -5), ChapterRecord(2, -5)};
+  std::vector<ChapterDataClass> chapters{ChapterRecord(0, 0), ChapterRecord(1, -5),
+                                         ChapterRecord(2, -5)};
   const std::vector<PlayabilityFault> faults = CheckChapterTable(chapters);
   // Chapter 1 is both negative and cheaper than chapter 0; chapter 2 only negative.
   ASSERT_EQ(faults.size(), 3u);

@@ -19,8 +19,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 // (std::nullopt) or, for a key not yet there, appends it.
 std::string Element(Fields fields, const Changes& changes) {
   for (const auto& [key, value] : changes) {
-    auto found =
-        std::find_if(fields.begin(), fields.end(), [&](const auto& field) { return field.first == key; });
+    auto found = std::find_if(fields.begin(), fields.end(),
+                              [&](const auto& field) { return field.first == key; });
     if (!value) {
       if (found != fields.end()) fields.erase(found);
     } else if (found != fields.end()) {
@@ -130,8 +130,9 @@ TEST(TableReader, ReadsEveryFieldOfTheOlderPuzzleTable) {
   EXPECT_EQ(puzzles[0]._answer, "Kucing");
   EXPECT_EQ(puzzles[0]._question, "Hewan apa?");
   EXPECT_EQ(puzzles[0]._type, 2);
-  EXPECT_THROW(LoadPuzzleClassData(R"([{"ID": 3, "Chapter": 1, "NAMA": "Kucing", "PERTANYAAN": "?"}])"),
-               TableError);
+  EXPECT_THROW(
+      LoadPuzzleClassData(R"([{"ID": 3, "Chapter": 1, "NAMA": "Kucing", "PERTANYAAN": "?"}])"),
+      TableError);
 }
 
 TEST(TableReader, EmptyArrayGivesEmptyTable) {
@@ -153,7 +154,8 @@ TEST(TableReader, AQuizFileIsReadIntoAPaddedTextAsItStands) {
   const auto folder = std::filesystem::path(testing::TempDir()) / "table-text";
   std::filesystem::create_directories(folder);
   const auto file = folder / "quiz.json";
-  const std::string text = "\xEF\xBB\xBF" + Table({Quiz(), Quiz({{"Id", "2"}, {"Jawaban", "\"GARAM\""}})});
+  const std::string text =
+      "\xEF\xBB\xBF" + Table({Quiz(), Quiz({{"Id", "2"}, {"Jawaban", "\"GARAM\""}})});
   std::ofstream(file, std::ios::binary) << text;
 
   const std::optional<TableText> read = TableText::Read(file);
@@ -194,7 +196,8 @@ const std::string kQuestion = "Batu apa yang harganya mahal?";
 INSTANTIATE_TEST_SUITE_P(
     TableReader, QuizAccepts,
     testing::Values(
-        AcceptCase{"BlanksAndCaseKept", {{"Jawaban", R"("  batu Akik ")"}}, "  batu Akik ", kQuestion},
+        AcceptCase{
+            "BlanksAndCaseKept", {{"Jawaban", R"("  batu Akik ")"}}, "  batu Akik ", kQuestion},
         AcceptCase{"EmptyTextAllowed", {{"Jawaban", R"("")"}, {"Pertanyaan", R"("")"}}, "", ""},
         AcceptCase{"EscapesDecoded",
                    {{"Pertanyaan", R"("Kata \"ayam\"\nbaris\\dua\t\/ \u0041")"}},
@@ -202,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Kata \"ayam\"\nbaris\\dua\t/ A"},
         AcceptCase{
             "Utf8AndUnicodeEscapesDecoded",
-            {{"Pertanyaan", "\"Kafe caf\\u00e9, kopi \xE2\x98\x95, tawa \\ud83d\\ude00 \xF0\x9F\x98\x80\""}},
+            {{"Pertanyaan",
+              "\"Kafe caf\\u00e9, kopi \xE2\x98\x95, tawa \\ud83d\\ude00 \xF0\x9F\x98\x80\""}},
             "BATU AKIK",
             "Kafe caf\xC3\xA9, kopi \xE2\x98\x95, tawa \xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},
         AcceptCase{"FurtherKeysIgnoredWhateverTheyHold",
@@ -216,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "KOPI",
                    kQuestion},
         AcceptCase{"KeysInAnyOrder",
-                   {{"Id", std::nullopt}, {"Jawaban", std::nullopt}, {"Jawaban", R"("KOPI")"}, {"Id", "1"}},
+                   {{"Id", std::nullopt},
+                    {"Jawaban", std::nullopt},
+                    {"Jawaban", R"("KOPI")"},
+                    {"Id", "1"}},
                    "KOPI",
                    kQuestion}),
     [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
@@ -270,38 +277,47 @@ INSTANTIATE_TEST_SUITE_P(
     TableReader, QuizRejectsElement,
     testing::Values(
         ElementFaultCase{"QuotedInteger", Quiz({{"Id", R"("3")"}}), "Id", "expected an integer"},
-        ElementFaultCase{"IntegerWithFraction", Quiz({{"Id", "3.0"}}), "Id", "no fraction or exponent"},
+        ElementFaultCase{"IntegerWithFraction", Quiz({{"Id", "3.0"}}), "Id",
+                         "no fraction or exponent"},
         ElementFaultCase{"IntegerWithExponent", Quiz({{"Type Tebakan", "3e0"}}), "Type Tebakan",
                          "no fraction or exponent"},
         ElementFaultCase{"IntegerAboveInt32", Quiz({{"ChapterId", "2147483648"}}), "ChapterId",
                          "32-bit range"},
         ElementFaultCase{"IntegerBelowInt32", Quiz({{"ChapterId", "-2147483649"}}), "ChapterId",
                          "32-bit range"},
-        ElementFaultCase{"IntegerAboveInt64", Quiz({{"Id", "99999999999999999999"}}), "Id", "32-bit range"},
+        ElementFaultCase{"IntegerAboveInt64", Quiz({{"Id", "99999999999999999999"}}), "Id",
+                         "32-bit range"},
         ElementFaultCase{"IntegerWithLeadingZero", Quiz({{"Id", "03"}}), "Id", "not valid JSON"},
         ElementFaultCase{"BooleanForInteger", Quiz({{"Id", "true"}}), "Id", "found true or false"},
         ElementFaultCase{"NullText", Quiz({{"Jawaban", "null"}}), "Jawaban", "found null"},
         ElementFaultCase{"NumberForText", Quiz({{"Pengirim", "5"}}), "Pengirim", "expected a text"},
-        ElementFaultCase{"MissingKey", Quiz({{"Keterangan", std::nullopt}}), "Keterangan", "missing"},
+        ElementFaultCase{"MissingKey", Quiz({{"Keterangan", std::nullopt}}), "Keterangan",
+                         "missing"},
         ElementFaultCase{"KeyInOtherCase", Quiz({{"Id", std::nullopt}, {"ID", "1"}}), "Id",
                          "the element has \"ID\" instead"},
-        ElementFaultCase{"KeyWithoutItsBlank", Quiz({{"Type Tebakan", std::nullopt}, {"TypeTebakan", "1"}}),
+        ElementFaultCase{"KeyWithoutItsBlank",
+                         Quiz({{"Type Tebakan", std::nullopt}, {"TypeTebakan", "1"}}),
                          "Type Tebakan", "missing"},
-        ElementFaultCase{"KeyTwice", Quiz().substr(0, Quiz().size() - 1) + R"(, "Jawaban": "LAGI"})",
-                         "Jawaban", "appears twice"},
+        ElementFaultCase{"KeyTwice",
+                         Quiz().substr(0, Quiz().size() - 1) + R"(, "Jawaban": "LAGI"})", "Jawaban",
+                         "appears twice"},
         ElementFaultCase{"BrokenEscape", Quiz({{"Pertanyaan", R"("Apa \x itu?")"}}), "Pertanyaan",
                          "broken escape"},
         ElementFaultCase{"LoneSurrogateEscape", Quiz({{"Pertanyaan", R"("\ud800")"}}), "Pertanyaan",
                          "broken escape"},
-        ElementFaultCase{"MalformedIgnoredValue", Quiz({{"Catatan", "[1,,2]"}}), "Catatan", "malformed JSON"},
-        ElementFaultCase{"MisspelledIgnoredAtom", Quiz({{"Catatan", "nul"}}), "Catatan", "a word other than"},
+        ElementFaultCase{"MalformedIgnoredValue", Quiz({{"Catatan", "[1,,2]"}}), "Catatan",
+                         "malformed JSON"},
+        ElementFaultCase{"MisspelledIgnoredAtom", Quiz({{"Catatan", "nul"}}), "Catatan",
+                         "a word other than"},
         ElementFaultCase{"NotAnObject", "[1, 2]", "", "not an object"},
         ElementFaultCase{"MissingColon", R"({"Id" 1})", "", "malformed JSON"},
         // The id is read first: its fault wins over a fault earlier in the text.
         ElementFaultCase{"IdFaultReportedFirst",
                          Quiz({{"Id", std::nullopt}, {"Pengirim", "null"}, {"Id", "1.5"}}), "Id",
                          "fraction"}),
-    [](const testing::TestParamInfo<ElementFaultCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ElementFaultCase>& info) {
+      return std::string(info.param.name);
+    });
 
 struct TextFaultCase {
   const char* name;
@@ -339,23 +355,26 @@ INSTANTIATE_TEST_SUITE_P(
         TextFaultCase{"NumberAtTop", "42", TableError::kWholeText, 1, "not a JSON array"},
         TextFaultCase{"TrailingWord", kTwoGood + "\n\nlagi", TableError::kWholeText, 6,
                       "follows the closing"},
-        TextFaultCase{"TrailingBracket", kTwoGood + "\n]", TableError::kWholeText, 5, "follows the closing"},
-        TextFaultCase{"SecondArray", kTwoGood + "[]", TableError::kWholeText, 4, "follows the closing"},
-        TextFaultCase{"CutInsideSecondElement", "[\n" + Quiz() + ",\n{\"Id\": 1, \"ChapterId\": 0", 1, 3,
-                      "ends before"},
+        TextFaultCase{"TrailingBracket", kTwoGood + "\n]", TableError::kWholeText, 5,
+                      "follows the closing"},
+        TextFaultCase{"SecondArray", kTwoGood + "[]", TableError::kWholeText, 4,
+                      "follows the closing"},
+        TextFaultCase{"CutInsideSecondElement", "[\n" + Quiz() + ",\n{\"Id\": 1, \"ChapterId\": 0",
+                      1, 3, "ends before"},
         TextFaultCase{"CutAfterAnElement", Table({Quiz()}).substr(0, Quiz().size() + 3),
                       TableError::kWholeText, 3, "ends before"},
         TextFaultCase{"CutInsideText", "[\n" + Quiz() + ",\n{\"Id\": 1, \"Jawaban\": \"BAT", 1, 3,
                       "never closed"},
-        TextFaultCase{"BadUtf8InThirdElement", Table({Quiz(), Quiz(), Quiz({{"Pengirim", "\"Bud\xFF\""}})}),
-                      2, 4, "UTF-8"},
+        TextFaultCase{"BadUtf8InThirdElement",
+                      Table({Quiz(), Quiz(), Quiz({{"Pengirim", "\"Bud\xFF\""}})}), 2, 4, "UTF-8"},
         TextFaultCase{"RawLineBreakInText", Table({Quiz({{"Jawaban", "\"BATU\nAKIK\""}})}), 0, 2,
                       "raw control character"},
         // Regression: a missing comma between elements was once reported as text after the
         // closing bracket, naming no element.
         TextFaultCase{"MissingCommaBetweenElements", "[\n" + Quiz() + "\n" + Quiz() + "\n]", 1, 3,
                       "malformed JSON"},
-        TextFaultCase{"StrayComma", "[\n" + Quiz() + ",\n,\n" + Quiz() + "\n]", 1, 3, "stray comma"}),
+        TextFaultCase{"StrayComma", "[\n" + Quiz() + ",\n,\n" + Quiz() + "\n]", 1, 3,
+                      "stray comma"}),
     [](const testing::TestParamInfo<TextFaultCase>& info) { return std::string(info.param.name); });
 
 TEST(TableReader, KeepsOrderWhenLaterElementsAreFarLongerThanTheFirst) {
@@ -369,7 +388,8 @@ TEST(TableReader, KeepsOrderWhenLaterElementsAreFarLongerThanTheFirst) {
   ASSERT_EQ(quiz.size(), 600u);
   for (int i = 0; i < 600; ++i) {
     ASSERT_EQ(quiz[static_cast<std::size_t>(i)]._id, i);
-    ASSERT_EQ(quiz[static_cast<std::size_t>(i)]._question.size(), i < 100 ? 1u : static_cast<std::size_t>(i));
+    ASSERT_EQ(quiz[static_cast<std::size_t>(i)]._question.size(),
+              i < 100 ? 1u : static_cast<std::size_t>(i));
   }
 }
 
@@ -377,7 +397,8 @@ TEST(TableReader, ReadsCorrectlyAfterAFailedAndALargerText) {
   // The parser and its buffers are reused from one read to the next on a thread.
   EXPECT_EQ(LoadPuzzleData(Table(std::vector<std::string>(300, Quiz()))).size(), 300u);
   EXPECT_THROW(LoadPuzzleData(Table({Quiz(), Quiz({{"Id", "null"}})})), TableError);
-  const std::vector<PuzzleTebakanClass> quiz = LoadPuzzleData(Table({Quiz({{"Jawaban", R"("KOPI")"}})}));
+  const std::vector<PuzzleTebakanClass> quiz =
+      LoadPuzzleData(Table({Quiz({{"Jawaban", R"("KOPI")"}})}));
   ASSERT_EQ(quiz.size(), 1u);
   EXPECT_EQ(quiz[0]._answer, "KOPI");
   EXPECT_EQ(quiz[0]._question, "Batu apa yang harganya mahal?");

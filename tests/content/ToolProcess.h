@@ -33,12 +33,14 @@ class ToolProcess {
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (std::strncmp(*entry, "DORIMBA_MODERATOR_TOKEN=", 24) != 0) environment.emplace_back(*entry);
+      if (std::strncmp(*entry, "DORIMBA_MODERATOR_TOKEN=", 24) != 0)
+        environment.emplace_back(*entry);
     }
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    if (posix_spawn(&_pid, tool.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) _pid = -1;
+    if (posix_spawn(&_pid, tool.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+      _pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     _output = pipeEnds[0];

@@ -29,8 +29,8 @@ TEST_P(VersionTextReads, TheSixCharactersAfterTheFirstCrc) {
 INSTANTIATE_TEST_SUITE_P(
     VersionText, VersionTextReads,
     testing::Values(
-        VersionCase{"TenDigitsGiveTheirFirstSix", "ManifestFileVersion: 0\nCRC: 3817262554\nHashes:\n",
-                    381726, "381726"},
+        VersionCase{"TenDigitsGiveTheirFirstSix",
+                    "ManifestFileVersion: 0\nCRC: 3817262554\nHashes:\n", 381726, "381726"},
         VersionCase{"FiveDigitsBeforeALineEnd", "CRC: 54321\nAssets:\n", 54321, "54321\n"},
         VersionCase{"SixDigitsExactly", "CRC: 100000", 100000, "100000"},
         VersionCase{"LeadingZerosCount", "CRC: 000042\n", 42, "000042"},
@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"NothingAfterTheSeparator", "CRC: ", std::nullopt, ""},
         VersionCase{"OnlyBlanks", "CRC:       \n", std::nullopt, "      "},
         VersionCase{"DigitsSplitByABlank", "CRC: 12 345\n", std::nullopt, "12 345"},
-        VersionCase{"AnHtmlErrorPage", "<html><body>CRC: <b>oops</b></body></html>", std::nullopt, "<b>oop"},
+        VersionCase{"AnHtmlErrorPage", "<html><body>CRC: <b>oops</b></body></html>", std::nullopt,
+                    "<b>oop"},
         VersionCase{"TheTwoSeparatorCharactersAreAlwaysSkipped", "CRC123456789", 345678, "345678"}),
     [](const testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 

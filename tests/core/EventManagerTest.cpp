@@ -40,7 +40,8 @@ TEST_F(EventManagerTest, HandlersRunInSubscriptionOrderWithThePayload) {
   EventManager::onChangeGameSceneEvent.Subscribe(SceneHandler(first));
   EventManager::onChangeGameSceneEvent.Subscribe(SceneHandler(second));
   EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_STAGE_MENU);
-  EXPECT_EQ(journal, (std::vector<std::string>{"first:SCENE_STAGE_MENU", "second:SCENE_STAGE_MENU"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"first:SCENE_STAGE_MENU", "second:SCENE_STAGE_MENU"}));
 }
 
 TEST_F(EventManagerTest, AFreshHandlerForTheSameReceiverAndMethodRemovesTheSubscription) {
@@ -60,7 +61,8 @@ TEST_F(EventManagerTest, AFreshHandlerForTheSameReceiverAndMethodRemovesTheSubsc
 TEST_F(EventManagerTest, HandlersDifferingInReceiverOrMethodAreNotEqual) {
   Listener a{&journal, "a"};
   Listener b{&journal, "b"};
-  EventManager::onUpdateUICurrencyEvent.Subscribe(UpdateUICurrency::Bind<&Listener::OnCurrency>(&a));
+  EventManager::onUpdateUICurrencyEvent.Subscribe(
+      UpdateUICurrency::Bind<&Listener::OnCurrency>(&a));
   // Removing b's handler, never subscribed, leaves a's in place.
   EventManager::onUpdateUICurrencyEvent.Remove(UpdateUICurrency::Bind<&Listener::OnCurrency>(&b));
   EventManager::UpdateUICurrencyMethod();
@@ -94,11 +96,13 @@ struct SelfExtending {
 TEST_F(EventManagerTest, ASubscriptionMadeDuringARaiseAppliesToLaterRaisesOnly) {
   Listener late{&journal, "late"};
   SelfExtending extender{&journal, &late};
-  EventManager::onChangeGameSceneEvent.Subscribe(ChangeGameScene::Bind<&SelfExtending::OnScene>(&extender));
+  EventManager::onChangeGameSceneEvent.Subscribe(
+      ChangeGameScene::Bind<&SelfExtending::OnScene>(&extender));
   EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_TITLE);
   EXPECT_EQ(journal, (std::vector<std::string>{"extender"}));
   journal.clear();
-  EventManager::onChangeGameSceneEvent.Remove(ChangeGameScene::Bind<&SelfExtending::OnScene>(&extender));
+  EventManager::onChangeGameSceneEvent.Remove(
+      ChangeGameScene::Bind<&SelfExtending::OnScene>(&extender));
   EventManager::ChangeGameSceneMethod(GAME_SCENE::SCENE_TITLE);
   EXPECT_EQ(journal, (std::vector<std::string>{"late:SCENE_TITLE"}));
 }

@@ -21,12 +21,15 @@ std::map<std::string, int32_t> Everything(const platform::SettingsStore& store) 
 class ProgressTransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("dorimba-progress-transfer-" + std::to_string(::getpid()));
+    folder =
+        fs::temp_directory_path() / ("dorimba-progress-transfer-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
   void TearDown() override { fs::remove_all(folder); }
-  std::unique_ptr<platform::SettingsStore> Reopen() { return platform::SettingsStore::Open(folder / "settings.db"); }
+  std::unique_ptr<platform::SettingsStore> Reopen() {
+    return platform::SettingsStore::Open(folder / "settings.db");
+  }
   fs::path folder;
 };
 
@@ -54,12 +57,13 @@ TEST_F(ProgressTransferTest, TheBackupAndTheImportReachTheFileTogetherOrNotAtAll
     ASSERT_TRUE(store->Flush());
   }
   auto store = Reopen();
-  EXPECT_EQ(Everything(*store), (std::map<std::string, int32_t>{{"Audio", 0},
-                                                                {"first", 1},
-                                                                {"save_point", 5},
-                                                                {"transfer_backup", 1},
-                                                                {"transfer_backup/save_PuzzleComplete_ch_0_pz_1", 1},
-                                                                {"transfer_backup/save_point", 700}}));
+  EXPECT_EQ(Everything(*store),
+            (std::map<std::string, int32_t>{{"Audio", 0},
+                                            {"first", 1},
+                                            {"save_point", 5},
+                                            {"transfer_backup", 1},
+                                            {"transfer_backup/save_PuzzleComplete_ch_0_pz_1", 1},
+                                            {"transfer_backup/save_point", 700}}));
   ASSERT_TRUE(ProgressTransfer::RestoreBackup(*store));
   store.reset();
   EXPECT_EQ(Everything(*Reopen()), before);

@@ -40,7 +40,8 @@ class SavedProgressTest : public GameSceneFixture {
 
 TEST_F(SavedProgressTest, EmptyStoreStartsWithFiftyHintsNoCoinsAndOnlyTheFirstChapterOpen) {
   CurrencyCounter counter;
-  EventManager::onUpdateUICurrencyEvent.Subscribe(UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
+  EventManager::onUpdateUICurrencyEvent.Subscribe(
+      UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
   StartGameScene();
   EXPECT_EQ(GameController::_hint, 50);
   EXPECT_EQ(GameController::_point, 0);
@@ -49,7 +50,8 @@ TEST_F(SavedProgressTest, EmptyStoreStartsWithFiftyHintsNoCoinsAndOnlyTheFirstCh
   EXPECT_EQ(Chapters()[1]._unlocked, 0);
   EXPECT_EQ(Chapters()[2]._unlocked, 0);
   EXPECT_GE(counter.raises, 1);
-  EventManager::onUpdateUICurrencyEvent.Remove(UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
+  EventManager::onUpdateUICurrencyEvent.Remove(
+      UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
 }
 
 TEST_F(SavedProgressTest, StoredCountersReplaceTheInitialValuesIncludingAStoredZero) {
@@ -124,16 +126,18 @@ TEST_F(SavedProgressTest, IndexesOutsideTheTablesAreRefusedWithoutTouchingTheSto
 TEST_F(SavedProgressTest, CounterOperationsAddStoreAndAnnounceInThatOrder) {
   StartGameScene();
   CurrencyCounter counter;
-  EventManager::onUpdateUICurrencyEvent.Subscribe(UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
+  EventManager::onUpdateUICurrencyEvent.Subscribe(
+      UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
   GameController::AddHint(0);
   EXPECT_EQ(counter.raises, 1);  // AddHint(0) still stores and announces
   GameController::AddHint(-7);
   EXPECT_EQ(counter.hintSeen, 43);
   EXPECT_EQ(counter.storedHintSeen, 43);  // the handler finds the new value stored
-  GameController::AddPoint(-5);  // spending more than held is the caller's concern
+  GameController::AddPoint(-5);           // spending more than held is the caller's concern
   EXPECT_EQ(GameController::_point, -5);
   EXPECT_EQ(Store().GetInt("save_point", 0), -5);
-  EventManager::onUpdateUICurrencyEvent.Remove(UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
+  EventManager::onUpdateUICurrencyEvent.Remove(
+      UpdateUICurrency::Bind<&CurrencyCounter::OnCurrency>(&counter));
 }
 
 TEST_F(SavedProgressTest, CountersWrapLikePlainThirtyTwoBitArithmetic) {
@@ -153,10 +157,12 @@ struct SceneWatcher {
 TEST_F(SavedProgressTest, UpdateSceneRecordsTheScreenBeforeAnyHandlerRuns) {
   StartGameScene();
   SceneWatcher watcher;
-  EventManager::onChangeGameSceneEvent.Subscribe(ChangeGameScene::Bind<&SceneWatcher::OnScene>(&watcher));
+  EventManager::onChangeGameSceneEvent.Subscribe(
+      ChangeGameScene::Bind<&SceneWatcher::OnScene>(&watcher));
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_EXIT);
   EXPECT_EQ(watcher.seenInHandler, GAME_SCENE::SCENE_EXIT);
-  EventManager::onChangeGameSceneEvent.Remove(ChangeGameScene::Bind<&SceneWatcher::OnScene>(&watcher));
+  EventManager::onChangeGameSceneEvent.Remove(
+      ChangeGameScene::Bind<&SceneWatcher::OnScene>(&watcher));
 }
 
 TEST_F(SavedProgressTest, TheGameStateSurvivesARebuiltGameScene) {
@@ -180,8 +186,9 @@ TEST_F(SavedProgressTest, AQuizTextIsBlamedOnTheTableItCameFrom) {
     const char* blamed;
     const char* notBlamed;
   };
-  for (const Case& item : {Case{false, "built-in quiz table cannot be read", "downloaded"},
-                           Case{true, "downloaded quiz table cannot be read", "built-in quiz table"}}) {
+  for (const Case& item :
+       {Case{false, "built-in quiz table cannot be read", "downloaded"},
+        Case{true, "downloaded quiz table cannot be read", "built-in quiz table"}}) {
     SCOPED_TRACE(item.blamed);
     test_support::LogCapture log;
     AssetBundleJSONLoader::QuizData = AssetBundleJSONLoader::QuizText{

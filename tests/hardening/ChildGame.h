@@ -46,8 +46,11 @@ class ChildGame {
       ::close(input[1]);
       return;
     }
-    std::vector<std::string> arguments{std::string(DORIMBA_TEST_BINARY_DIR) + "/dorimba", "--automation",
-                                       "--save-dir", options.saveDir.string(), "--seed",
+    std::vector<std::string> arguments{std::string(DORIMBA_TEST_BINARY_DIR) + "/dorimba",
+                                       "--automation",
+                                       "--save-dir",
+                                       options.saveDir.string(),
+                                       "--seed",
                                        std::to_string(options.seed)};
     arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
     std::vector<char*> argv;
@@ -58,8 +61,10 @@ class ChildGame {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const std::string log = options.logFile.empty() ? std::string("/dev/null") : options.logFile.string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const std::string log =
+        options.logFile.empty() ? std::string("/dev/null") : options.logFile.string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     const int spawned = ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
@@ -106,7 +111,8 @@ class ChildGame {
         return line;
       }
       if (_fromChild < 0) return std::nullopt;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return std::nullopt;
       pollfd descriptor{_fromChild, POLLIN, 0};
       const int ready = ::poll(&descriptor, 1, static_cast<int>(left));
@@ -175,8 +181,7 @@ class ChildGame {
   int Reap() {
     int status = 0;
     if (_pid > 0) {
-      while (::waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
-      }
+      while (::waitpid(_pid, &status, 0) < 0 && errno == EINTR) {}
       _pid = -1;
     }
     return status;

@@ -60,7 +60,8 @@ struct Step {
 };
 constexpr Step kStart{"start", 0, false};
 constexpr Step kAnswer{"answer", kAllCounters, true};
-constexpr Step kBuyLetter{"buy a letter", kAllCounters, true};  // the letter may complete the answer
+constexpr Step kBuyLetter{"buy a letter", kAllCounters,
+                          true};  // the letter may complete the answer
 constexpr Step kSkip{"skip", kPlayed, false};
 constexpr Step kContinue{"continue", 0, false};
 constexpr Step kTitle{"open the title", 0, false};
@@ -116,8 +117,9 @@ class Player {
     for (const auto& [key, value] : keys) {
       auto answer = Ask(json{{"cmd", "get"}, {"key", key}});
       if (!answer || !answer->value("ok", false)) return std::nullopt;
-      *value = answer->value("exists", false) ? answer->value("value", 0)
-                                              : (value == &counters.hint ? SaveDataManager::kStartingHints : 0);
+      *value = answer->value("exists", false)
+                   ? answer->value("value", 0)
+                   : (value == &counters.hint ? SaveDataManager::kStartingHints : 0);
     }
     return counters;
   }
@@ -176,8 +178,7 @@ class Player {
     if (++_savingSteps != _aimedStep) return Ask(command).has_value();
     _game.Send(command.dump());
     const auto until = Clock::now() + _aimDelay;
-    while (Clock::now() < until) {
-    }
+    while (Clock::now() < until) {}
     return false;
   }
 
@@ -225,7 +226,8 @@ std::size_t BoughtChapters(const SavedProgress& progress) {
   const auto& chapters = BuiltInTables::Get().chapters;
   int64_t spent = 0;
   std::size_t count = 0;
-  for (std::size_t index = 1; index < chapters.size() && spent < progress.spentOnChapters; ++index) {
+  for (std::size_t index = 1; index < chapters.size() && spent < progress.spentOnChapters;
+       ++index) {
     spent += chapters[index]._cost;
     ++count;
   }
@@ -243,7 +245,8 @@ struct Figures {
 
 TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
   const uint64_t seed = ScheduleSeed();
-  std::cout << "kill schedule seed " << seed << " (repeat with DORIMBA_CRASH_SEED=" << seed << ")\n";
+  std::cout << "kill schedule seed " << seed << " (repeat with DORIMBA_CRASH_SEED=" << seed
+            << ")\n";
   std::mt19937_64 random(seed);
   TempFolder folder("crash");
   const auto saveDir = folder.Path() / "save";
@@ -256,8 +259,8 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
   {
     ChildGame prepare({saveDir, 1, arguments, log});
     ASSERT_TRUE(prepare.Started());
-    const auto answer = prepare.Ask(json{{"cmd", "set"}, {"key", "save_point"}, {"value", kStartPoint}},
-                                    Clock::now() + 30s);
+    const auto answer = prepare.Ask(
+        json{{"cmd", "set"}, {"key", "save_point"}, {"value", kStartPoint}}, Clock::now() + 30s);
     ASSERT_TRUE(answer && answer->value("ok", false));
     ASSERT_EQ(prepare.Finish(), 0);
   }
@@ -276,7 +279,9 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
     const int aimDelay = std::uniform_int_distribution<int>(0, kLongestAimDelayUs)(random);
     ChildGame game({saveDir, random() % 1000000, arguments, log});
     ASSERT_TRUE(game.Started());
-    Player player(game, random, Clock::now() + (aimed ? std::chrono::milliseconds(kAimedLifeMs) : std::chrono::milliseconds(life)));
+    Player player(game, random,
+                  Clock::now() + (aimed ? std::chrono::milliseconds(kAimedLifeMs)
+                                        : std::chrono::milliseconds(life)));
     player.SetBoughtChapters(BoughtChapters(saved));
     if (aimed) {
       player.AimAt(aimedStep, std::chrono::microseconds(aimDelay));
@@ -291,8 +296,9 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
       if (auto counters = player.Counters()) {
         reachedGame = true;
         // A restart reads back exactly what the save holds.
-        ASSERT_TRUE(counters->SameCounters(saved)) << "kill " << kill << ": the game started with "
-                                                   << counters->CountersText() << " from a save holding " << saved;
+        ASSERT_TRUE(counters->SameCounters(saved))
+            << "kill " << kill << ": the game started with " << counters->CountersText()
+            << " from a save holding " << saved;
         for (int step = 0; step < kMaxStepsPerChild; ++step) {
           if (!player.PlayOneStep(inFlight)) break;
           auto after = player.Counters();
@@ -316,8 +322,8 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
     ASSERT_TRUE(opened) << "kill " << kill << ": the save does not open";
     const SavedProgress now = *opened;
     const std::string broken = BrokenRelation(now, kStartPoint);
-    ASSERT_EQ(broken, "") << "kill " << kill << " during '" << inFlight->name << "': torn save " << now
-                          << " after the game reported " << reported.CountersText();
+    ASSERT_EQ(broken, "") << "kill " << kill << " during '" << inFlight->name << "': torn save "
+                          << now << " after the game reported " << reported.CountersText();
     const std::pair<unsigned, std::pair<int32_t, int32_t>> counters[] = {
         {kHint, {now.hint, reported.hint}},
         {kPoint, {now.point, reported.point}},
@@ -327,7 +333,8 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
       if ((inFlight->mayChange & counter) == 0) {
         ASSERT_EQ(values.first, values.second)
             << "kill " << kill << " during '" << inFlight->name << "': the save holds " << now
-            << " but the game had reported " << reported.CountersText() << " after a completed frame";
+            << " but the game had reported " << reported.CountersText()
+            << " after a completed frame";
       }
     }
     ASSERT_GE(now.finished, reported.finished) << "kill " << kill << ": PuzzleFinished went back";
@@ -357,8 +364,8 @@ TEST(CrashSafety, RandomKillsNeverLoseAFinishedFrameNorKeepPartOfOne) {
   std::cout << "crash safety: " << figures.kills << " kills survived (" << figures.aimedKills
             << " aimed just after a saving command, " << figures.killsAfterInFlightCommit
             << " with the step in flight already saved, " << figures.killsBeforeGameScene
-            << " before the game scene), " << figures.steps << " steps played, save " << saved << ", "
-            << seconds << " s\n";
+            << " before the game scene), " << figures.steps << " steps played, save " << saved
+            << ", " << seconds << " s\n";
 }
 
 }  // namespace
@@ -372,7 +379,9 @@ namespace {
 // press reached the file as two transactions (+3 hints and PuzzleFinished first, the coin,
 // the position and the riddle's solve after) and a kill between them tore the answer.
 enum class LastLetter { Typed, Bought };
-void PrintTo(LastLetter letter, std::ostream* out) { *out << (letter == LastLetter::Typed ? "typed" : "bought"); }
+void PrintTo(LastLetter letter, std::ostream* out) {
+  *out << (letter == LastLetter::Typed ? "typed" : "bought");
+}
 
 class APressThatAnswersARiddle : public testing::TestWithParam<LastLetter> {};
 
@@ -386,7 +395,8 @@ TEST_P(APressThatAnswersARiddle, ReachesTheFileInOneTransaction) {
   const auto deadline = Clock::now() + 60s;
   const auto ask = [&](const json& command) {
     const auto reply = game.Ask(command, deadline);
-    EXPECT_TRUE(reply && reply->value("ok", false)) << command.dump() << " -> " << (reply ? reply->dump() : "none");
+    EXPECT_TRUE(reply && reply->value("ok", false))
+        << command.dump() << " -> " << (reply ? reply->dump() : "none");
     return reply.value_or(json::object());
   };
   const auto solved = [&] { return ask(Command("state"))["puzzle"].value("benar", false); };
@@ -418,9 +428,11 @@ TEST_P(APressThatAnswersARiddle, ReachesTheFileInOneTransaction) {
   EXPECT_EQ(game.Finish(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, APressThatAnswersARiddle, testing::Values(LastLetter::Typed, LastLetter::Bought),
+INSTANTIATE_TEST_SUITE_P(Presses, APressThatAnswersARiddle,
+                         testing::Values(LastLetter::Typed, LastLetter::Bought),
                          [](const testing::TestParamInfo<LastLetter>& info) {
-                           return std::string(info.param == LastLetter::Typed ? "TypedLastLetter" : "BoughtLastLetter");
+                           return std::string(info.param == LastLetter::Typed ? "TypedLastLetter"
+                                                                              : "BoughtLastLetter");
                          });
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "SavedProgress.h"
 #include "TempFolder.h"
 #include "app/App.h"
-#include "app/CommandLine.h"
 #include "app/Automation.h"
+#include "app/CommandLine.h"
 #include "content/AssetBundleJSONLoader.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
@@ -71,7 +71,9 @@ class ScratchMount {
   bool Fill() {
     std::ofstream filler(_at / "filler", std::ios::binary);
     const std::string chunk(64 * 1024, 'x');
-    for (int step = 0; step < 1024 && filler.write(chunk.data(), static_cast<std::streamsize>(chunk.size())); ++step) {
+    for (int step = 0;
+         step < 1024 && filler.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+         ++step) {
       filler.flush();
     }
     filler.close();
@@ -159,14 +161,16 @@ TEST_P(ASaveFolderThatCannotBeWritten, LeavesTheGamePlayingAndLosesNothingSaved)
 
   // The game plays on: riddles are answered and paid, frames run.
   const uint64_t frameBefore = play.Ask(Frames(1)).value("frame", 0);
-  for (int riddle = 0; riddle < 3; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
+  for (int riddle = 0; riddle < 3; ++riddle)
+    ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
   ASSERT_TRUE(play.Ask(TapAction("ButtonSkip")).value("ok", false));
   const json after = play.Ask(Frames(5));
   EXPECT_GT(after.value("frame", uint64_t{0}), frameBefore);
   const SavedProgress played = play.Counters();
   EXPECT_EQ(played.finished, saved.finished + 3);
   EXPECT_EQ(played.hint, saved.hint + 3 * kHintsPerAnswer);
-  EXPECT_NE(ReadText(log).find("settings: cannot"), std::string::npos) << "no log line about the failed saving";
+  EXPECT_NE(ReadText(log).find("settings: cannot"), std::string::npos)
+      << "no log line about the failed saving";
 
   if (testCase.end == End::KilledWhileFaulty) {
     game.Kill();
@@ -193,14 +197,17 @@ TEST_P(ASaveFolderThatCannotBeWritten, LeavesTheGamePlayingAndLosesNothingSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ASaveFolderThatCannotBeWritten,
-    testing::Values(DiskCase{"FullBeforeStartKilled", Fault::FullDisk, When::BeforeStart, End::KilledWhileFaulty},
-                    DiskCase{"FullBeforeStartFreed", Fault::FullDisk, When::BeforeStart, End::RepairedThenQuit},
-                    DiskCase{"FullDuringPlayKilled", Fault::FullDisk, When::DuringPlay, End::KilledWhileFaulty},
-                    DiskCase{"FullDuringPlayFreed", Fault::FullDisk, When::DuringPlay, End::RepairedThenQuit},
-                    // A mount with files open for writing cannot be made read-only, so a
-                    // read-only folder is one the game finds at its start.
-                    DiskCase{"ReadOnlyKilled", Fault::ReadOnly, When::BeforeStart, End::KilledWhileFaulty},
-                    DiskCase{"ReadOnlyThenWritable", Fault::ReadOnly, When::BeforeStart, End::RepairedThenQuit}),
+    testing::Values(
+        DiskCase{"FullBeforeStartKilled", Fault::FullDisk, When::BeforeStart,
+                 End::KilledWhileFaulty},
+        DiskCase{"FullBeforeStartFreed", Fault::FullDisk, When::BeforeStart, End::RepairedThenQuit},
+        DiskCase{"FullDuringPlayKilled", Fault::FullDisk, When::DuringPlay, End::KilledWhileFaulty},
+        DiskCase{"FullDuringPlayFreed", Fault::FullDisk, When::DuringPlay, End::RepairedThenQuit},
+        // A mount with files open for writing cannot be made read-only, so a
+        // read-only folder is one the game finds at its start.
+        DiskCase{"ReadOnlyKilled", Fault::ReadOnly, When::BeforeStart, End::KilledWhileFaulty},
+        DiskCase{"ReadOnlyThenWritable", Fault::ReadOnly, When::BeforeStart,
+                 End::RepairedThenQuit}),
     [](const testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 // A save folder that could not be written was logged, but the player was never told that
@@ -213,8 +220,9 @@ TEST(AnUnwritableSaveFolder, IsToldToThePlayerOnce) {
     fs::path saveDir;
     bool told;
   };
-  std::vector<Case> cases{{"a writable folder", folder.Path() / "fine", false},
-                          {"a folder that cannot be made", folder.WriteFile("blocker", "x") / "save", true}};
+  std::vector<Case> cases{
+      {"a writable folder", folder.Path() / "fine", false},
+      {"a folder that cannot be made", folder.WriteFile("blocker", "x") / "save", true}};
   std::string why;
   const fs::path mounted = folder.Path() / "mounted";
   auto mount = ScratchMount::Tmpfs(mounted, &why);
@@ -237,7 +245,8 @@ TEST(AnUnwritableSaveFolder, IsToldToThePlayerOnce) {
       std::string error;
       ASSERT_TRUE(app.Initialise(&error)) << error;
       EXPECT_EQ(!app.PlayerNotice().empty(), item.told) << app.PlayerNotice();
-      if (item.told) EXPECT_NE(app.PlayerNotice().find("Progres belum bisa disimpan"), std::string::npos);
+      if (item.told)
+        EXPECT_NE(app.PlayerNotice().find("Progres belum bisa disimpan"), std::string::npos);
     }
     platform::Log::SetFile({});
   }
@@ -258,12 +267,14 @@ TEST(AFullDisk, IsNotMetByReadingTheWholeSaveEveryFrame) {
   {
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(handle,
-                           "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-                           "INSERT INTO settings SELECT 'save_PuzzleComplete_ch_1_pz_' || i, i FROM n;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            handle,
+            "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+            "INSERT INTO settings SELECT 'save_PuzzleComplete_ch_1_pz_' || i, i FROM n;",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(handle);
   }
   ASSERT_TRUE(mount->Fill());
@@ -279,7 +290,8 @@ TEST(AFullDisk, IsNotMetByReadingTheWholeSaveEveryFrame) {
 
   mount->Free();
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!store->Flush() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  while (!store->Flush() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(store->IsPersistent());
   store.reset();
   auto reopened = platform::SettingsStore::Open(file);
@@ -308,7 +320,8 @@ TEST(AReadOnlySave, WithoutItsShmFileStillShowsWhatWasCommittedToTheLog) {
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(handle, "UPDATE settings SET value = 80 WHERE key = 'save_hint'", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(handle, "UPDATE settings SET value = 80 WHERE key = 'save_hint'",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(handle);
   }
@@ -355,7 +368,8 @@ class InjectedWriteFailure : public testing::Test {
     EventManager::ClearAllForTesting();
   }
   ScriptedGame Play() {
-    return ScriptedGame([this](const json& command) { return json::parse(driver->Handle(command.dump())); });
+    return ScriptedGame(
+        [this](const json& command) { return json::parse(driver->Handle(command.dump())); });
   }
 
   TempFolder folder{"injected"};
@@ -372,7 +386,8 @@ TEST_F(InjectedWriteFailure, LeavesTheGamePlayingAndEverythingIsSavedOnceWritesW
   const SavedProgress saved = play.Counters();
 
   platform::Settings().InjectWriteFailureForTesting(true);
-  for (int riddle = 0; riddle < 3; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
+  for (int riddle = 0; riddle < 3; ++riddle)
+    ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
   EXPECT_TRUE(platform::Settings().HasPendingWrites());
   EXPECT_NE(ReadText(folder.Path() / "game.log").find("settings: cannot save"), std::string::npos);
   const auto meanwhile = OpenAndRead(file);
@@ -398,7 +413,8 @@ TEST_F(InjectedWriteFailure, ThatLastsToTheEndKeepsWhatWasSavedBefore) {
   ASSERT_TRUE(play.AnswerRiddle());
   const SavedProgress saved = play.Counters();
   platform::Settings().InjectWriteFailureForTesting(true);
-  for (int riddle = 0; riddle < 2; ++riddle) ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
+  for (int riddle = 0; riddle < 2; ++riddle)
+    ASSERT_TRUE(play.AnswerRiddle()) << "riddle " << riddle;
   // The game ends without ever being able to save again: the store is closed as it is.
   StopGame();
   platform::InstallSettings(nullptr);

@@ -63,7 +63,9 @@ class FaultServer {
   FaultServer& operator=(const FaultServer&) = delete;
 
   int Port() const { return _port; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+  }
   int Connections() const { return _connections; }
 
  private:
@@ -104,7 +106,8 @@ class FaultServer {
       if (needed == std::string::npos) {
         if (const auto head = request.find("\r\n\r\n"); head != std::string::npos) {
           std::size_t bodyLength = 0;
-          if (const auto field = request.find("Content-Length: "); field != std::string::npos && field < head) {
+          if (const auto field = request.find("Content-Length: ");
+              field != std::string::npos && field < head) {
             bodyLength = std::stoul(request.substr(field + 16));
           }
           needed = head + 4 + bodyLength;
@@ -131,8 +134,8 @@ class FaultServer {
   }
 
   static std::string Head(std::size_t length) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(length) +
-           "\r\nConnection: close\r\n\r\n";
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           std::to_string(length) + "\r\nConnection: close\r\n\r\n";
   }
 
   void Serve(int client) {
@@ -142,8 +145,7 @@ class FaultServer {
         SendAll(client, Head(_body.size()) + _body);
         break;
       case Misbehaviour::kSilent:
-        while (ClientStillThere(client, 1000)) {
-        }
+        while (ClientStillThere(client, 1000)) {}
         break;
       case Misbehaviour::kResetMidBody: {
         SendAll(client, Head(100000) + std::string(1000, 'x'));
@@ -154,19 +156,19 @@ class FaultServer {
       }
       case Misbehaviour::kTrickle:
         if (!SendAll(client, Head(100000))) break;
-        while (SendAll(client, "x") && ClientStillThere(client, 1000)) {
-        }
+        while (SendAll(client, "x") && ClientStillThere(client, 1000)) {}
         break;
       case Misbehaviour::kHugeBody:
       case Misbehaviour::kHugeUnannounced: {
-        const std::string head = _misbehaviour == Misbehaviour::kHugeBody
-                                     ? Head(kHugeBodyBytes)
-                                     : "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                       "Connection: close\r\n\r\n";
+        const std::string head =
+            _misbehaviour == Misbehaviour::kHugeBody
+                ? Head(kHugeBodyBytes)
+                : "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                  "Connection: close\r\n\r\n";
         if (!SendAll(client, head)) break;
         const std::string chunk(64 * 1024, 'x');
-        for (std::size_t sent = 0; sent < kHugeBodyBytes && SendAll(client, chunk); sent += chunk.size()) {
-        }
+        for (std::size_t sent = 0; sent < kHugeBodyBytes && SendAll(client, chunk);
+             sent += chunk.size()) {}
         break;
       }
     }

@@ -28,12 +28,18 @@ enum class Fault { kSilent, kResetMidBody, kTrickle, kHugeBody, kHugeUnannounced
 
 const char* NameOf(Fault fault) {
   switch (fault) {
-    case Fault::kSilent: return "NeverAnswers";
-    case Fault::kResetMidBody: return "ResetsMidBody";
-    case Fault::kTrickle: return "TricklesAByteASecond";
-    case Fault::kHugeBody: return "SendsAHugeBody";
-    case Fault::kHugeUnannounced: return "SendsAHugeBodyWithoutLength";
-    case Fault::kRefused: return "RefusesTheConnection";
+    case Fault::kSilent:
+      return "NeverAnswers";
+    case Fault::kResetMidBody:
+      return "ResetsMidBody";
+    case Fault::kTrickle:
+      return "TricklesAByteASecond";
+    case Fault::kHugeBody:
+      return "SendsAHugeBody";
+    case Fault::kHugeUnannounced:
+      return "SendsAHugeBodyWithoutLength";
+    case Fault::kRefused:
+      return "RefusesTheConnection";
   }
   return "?";
 }
@@ -41,7 +47,7 @@ const char* NameOf(Fault fault) {
 // Only the two slow faults make a request run out of its budget; the others end it at once.
 bool RunsOutOfTime(Fault fault) { return fault == Fault::kSilent || fault == Fault::kTrickle; }
 
-constexpr Fault kFaults[] = {Fault::kSilent,   Fault::kResetMidBody,     Fault::kTrickle,
+constexpr Fault kFaults[] = {Fault::kSilent,   Fault::kResetMidBody,    Fault::kTrickle,
                              Fault::kHugeBody, Fault::kHugeUnannounced, Fault::kRefused};
 
 // The address of a faulty endpoint: a misbehaving server, or a port nobody listens on.
@@ -49,12 +55,24 @@ class FaultyEndpoint {
  public:
   explicit FaultyEndpoint(Fault fault) {
     switch (fault) {
-      case Fault::kSilent: _server.emplace(Misbehaviour::kSilent); break;
-      case Fault::kResetMidBody: _server.emplace(Misbehaviour::kResetMidBody); break;
-      case Fault::kTrickle: _server.emplace(Misbehaviour::kTrickle); break;
-      case Fault::kHugeBody: _server.emplace(Misbehaviour::kHugeBody); break;
-      case Fault::kHugeUnannounced: _server.emplace(Misbehaviour::kHugeUnannounced); break;
-      case Fault::kRefused: _refusedPort = RefusedPort(); break;
+      case Fault::kSilent:
+        _server.emplace(Misbehaviour::kSilent);
+        break;
+      case Fault::kResetMidBody:
+        _server.emplace(Misbehaviour::kResetMidBody);
+        break;
+      case Fault::kTrickle:
+        _server.emplace(Misbehaviour::kTrickle);
+        break;
+      case Fault::kHugeBody:
+        _server.emplace(Misbehaviour::kHugeBody);
+        break;
+      case Fault::kHugeUnannounced:
+        _server.emplace(Misbehaviour::kHugeUnannounced);
+        break;
+      case Fault::kRefused:
+        _refusedPort = RefusedPort();
+        break;
     }
   }
   std::string Url(const std::string& path) const {
@@ -97,25 +115,28 @@ TEST_P(TheLoadingScreenFacingAFaulty, EndpointReachesAPlayableGameWithinOneReque
   // The real cap, which the huge bodies cross.
   SetSetting("content.maxBytes", "16777216");
   FaultServer goodVersion(Misbehaviour::kNone, "ManifestFileVersion: 0\nCRC: 470011\nHashes:\n");
-  FaultServer goodBundle(Misbehaviour::kNone, loading_test::ZipOf(loading_test::DownloadedQuiz(kDownloadedRiddles)));
+  FaultServer goodBundle(Misbehaviour::kNone,
+                         loading_test::ZipOf(loading_test::DownloadedQuiz(kDownloadedRiddles)));
   FaultyEndpoint faulty(testCase.fault);
   ASSERT_TRUE(goodVersion.Port() > 0 && goodBundle.Port() > 0 && faulty.Ready());
   const bool versionFaulty = testCase.endpoint == Endpoint::kVersion;
-  SetSetting("content.android.manifestUrl",
-             "\"" + (versionFaulty ? faulty.Url("/version.txt") : goodVersion.Url("/version.txt")) + "\"");
+  SetSetting(
+      "content.android.manifestUrl",
+      "\"" + (versionFaulty ? faulty.Url("/version.txt") : goodVersion.Url("/version.txt")) + "\"");
   SetSetting("content.android.assetUrl",
              "\"" + (versionFaulty ? goodBundle.Url("/quiz.zip") : faulty.Url("/quiz.zip")) + "\"");
 
   const auto started = Clock::now();
   const loading_test::LoadingRun run = RunLoadingScreen();
   const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::cout << "loading with a faulty " << (versionFaulty ? "version endpoint" : "bundle") << " that "
-            << NameOf(testCase.fault) << ": game scene after " << run.framesToGame << " frames, " << wallSeconds
-            << " s\n";
+  std::cout << "loading with a faulty " << (versionFaulty ? "version endpoint" : "bundle")
+            << " that " << NameOf(testCase.fault) << ": game scene after " << run.framesToGame
+            << " frames, " << wallSeconds << " s\n";
 
   ASSERT_TRUE(run.reachedGame);
   // Only the faulty request may wait, and no longer than its budget (plus a second of frames).
-  EXPECT_LE(run.framesToGame, static_cast<uint64_t>((kRequestBudgetSeconds + 1.0) * kFramesPerSecond));
+  EXPECT_LE(run.framesToGame,
+            static_cast<uint64_t>((kRequestBudgetSeconds + 1.0) * kFramesPerSecond));
   const auto& table = PlayableTable();
   // A version request that fails with an error still lets the bundle be asked for; one that
   // runs out of time skips it, and a failed bundle leaves the built-in table.
@@ -127,9 +148,12 @@ TEST_P(TheLoadingScreenFacingAFaulty, EndpointReachesAPlayableGameWithinOneReque
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TheLoadingScreenFacingAFaulty, testing::ValuesIn(AllLoadingFaults()),
+INSTANTIATE_TEST_SUITE_P(Faults, TheLoadingScreenFacingAFaulty,
+                         testing::ValuesIn(AllLoadingFaults()),
                          [](const testing::TestParamInfo<LoadingFault>& info) {
-                           return std::string(info.param.endpoint == Endpoint::kVersion ? "Version" : "Bundle") +
+                           return std::string(info.param.endpoint == Endpoint::kVersion
+                                                  ? "Version"
+                                                  : "Bundle") +
                                   NameOf(info.param.fault);
                          });
 
@@ -144,7 +168,8 @@ class ARiddlePostToAServerThat : public testing::TestWithParam<Fault> {
   void SetUp() override {
     platform::Config::Clear();
     std::string error;
-    ASSERT_TRUE(platform::Config::LoadFile(DORIMBA_SOURCE_DIR "/data/config.json", &error)) << error;
+    ASSERT_TRUE(platform::Config::LoadFile(DORIMBA_SOURCE_DIR "/data/config.json", &error))
+        << error;
     platform::InstallFrameServices(engine);
   }
   void TearDown() override {
@@ -163,7 +188,9 @@ constexpr int kMaxPostFrames{60 * kFramesPerSecond};
 
 // A post is judged by its status alone: a server that answers 200 and then sends a huge page
 // has accepted the riddle (the page is thrown away unread); every other fault is a failure.
-bool PostAccepted(Fault fault) { return fault == Fault::kHugeBody || fault == Fault::kHugeUnannounced; }
+bool PostAccepted(Fault fault) {
+  return fault == Fault::kHugeBody || fault == Fault::kHugeUnannounced;
+}
 
 TEST_P(ARiddlePostToAServerThat, EndsWithTheOutcomeItsStatusTells) {
   FaultyEndpoint faulty(GetParam());
@@ -175,20 +202,24 @@ TEST_P(ARiddlePostToAServerThat, EndsWithTheOutcomeItsStatusTells) {
   PostOutcome outcome;
   const auto started = Clock::now();
   platform::Subscription subscription =
-      KirimTebakanController::TrySendTebakan({"Rina", "Apa yang naik tapi tak pernah turun?", "UMUR", "Karena umur"})
+      KirimTebakanController::TrySendTebakan(
+          {"Rina", "Apa yang naik tapi tak pernah turun?", "UMUR", "Karena umur"})
           .Subscribe([&outcome](const bool& sent) { outcome.values.push_back(sent); },
                      [&outcome] { ++outcome.completions; });
   int frames = 0;
   for (; frames < kMaxPostFrames && outcome.completions == 0; ++frames) runner.RunFrames(1);
-  std::cout << "riddle post to a server that " << NameOf(GetParam()) << ": outcome after " << frames << " frames, "
-            << std::chrono::duration<double>(Clock::now() - started).count() << " s\n";
+  std::cout << "riddle post to a server that " << NameOf(GetParam()) << ": outcome after " << frames
+            << " frames, " << std::chrono::duration<double>(Clock::now() - started).count()
+            << " s\n";
 
   ASSERT_EQ(outcome.completions, 1) << "the post never ended";
   EXPECT_EQ(outcome.values, std::vector<bool>{PostAccepted(GetParam())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ARiddlePostToAServerThat, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<Fault>& info) { return std::string(NameOf(info.param)); });
+                         [](const testing::TestParamInfo<Fault>& info) {
+                           return std::string(NameOf(info.param));
+                         });
 
 }  // namespace
 }  // namespace hardening

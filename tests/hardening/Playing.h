@@ -13,12 +13,16 @@
 namespace hardening {
 
 inline nlohmann::json Command(const char* name) { return nlohmann::json{{"cmd", name}}; }
-inline nlohmann::json Tap(const std::string& id) { return nlohmann::json{{"cmd", "tap"}, {"id", id}}; }
+inline nlohmann::json Tap(const std::string& id) {
+  return nlohmann::json{{"cmd", "tap"}, {"id", id}};
+}
 inline nlohmann::json TapAction(const std::string& action) {
   return nlohmann::json{{"cmd", "tap"}, {"action", action}};
 }
 inline nlohmann::json Frames(int count) { return nlohmann::json{{"cmd", "frames"}, {"n", count}}; }
-inline nlohmann::json Get(const std::string& key) { return nlohmann::json{{"cmd", "get"}, {"key", key}}; }
+inline nlohmann::json Get(const std::string& key) {
+  return nlohmann::json{{"cmd", "get"}, {"key", key}};
+}
 
 // The key presses that type the riddle on screen: its letters in the boxes the hints left open.
 inline std::vector<std::string> KeysForAnswer(const nlohmann::json& puzzle) {
@@ -44,7 +48,8 @@ class ScriptedGame {
   ScriptedGame(ChildGame& game, Clock::time_point deadline)
       : _channel([&game, deadline](const nlohmann::json& command) {
           auto answer = game.Ask(command, deadline);
-          if (!answer) return nlohmann::json{{"ok", false}, {"error", "no answer to " + command.dump()}};
+          if (!answer)
+            return nlohmann::json{{"ok", false}, {"error", "no answer to " + command.dump()}};
           return *answer;
         }) {}
 
@@ -67,7 +72,8 @@ class ScriptedGame {
     for (int frames = 0; frames < maxFrames; frames += 10) {
       const nlohmann::json state = Ask(Command("state"));
       if (!state.value("ok", false)) return false;
-      if (state.value("scene", "") == "Game" && state.contains("puzzle")) return Ask(Frames(1)).value("ok", false);
+      if (state.value("scene", "") == "Game" && state.contains("puzzle"))
+        return Ask(Frames(1)).value("ok", false);
       if (!Ask(Frames(10)).value("ok", false)) return false;
     }
     return false;
@@ -84,7 +90,8 @@ class ScriptedGame {
     }
     state = Ask(Command("state"));
     if (!state["puzzle"].value("benar", false)) return false;
-    return Ask(TapAction("ButtonLanjutaja")).value("ok", false) && Ask(Frames(2)).value("ok", false);
+    return Ask(TapAction("ButtonLanjutaja")).value("ok", false) &&
+           Ask(Frames(2)).value("ok", false);
   }
 
  private:

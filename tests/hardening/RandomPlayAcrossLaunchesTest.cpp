@@ -30,7 +30,10 @@ TEST(RandomPlayAcrossLaunches, NoRiddleReturnsBeforeEveryOtherHasBeenShown) {
   int32_t seedOfTheOrder = 0;
   for (int launch = 0; launch < kLaunches; ++launch) {
     SCOPED_TRACE("launch " + std::to_string(launch + 1));
-    ChildGame game({saveDir, 1000u + static_cast<uint64_t>(launch) * 7919u, {"--config", config.string()}, log});
+    ChildGame game({saveDir,
+                    1000u + static_cast<uint64_t>(launch) * 7919u,
+                    {"--config", config.string()},
+                    log});
     ASSERT_TRUE(game.Started());
     ScriptedGame player(game, Clock::now() + 120s);
     ASSERT_TRUE(player.ReachGameScene());

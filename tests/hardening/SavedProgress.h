@@ -27,14 +27,15 @@ constexpr int32_t kCoinsPerAnswer{1};
 struct SavedProgress {
   int32_t hint{SaveDataManager::kStartingHints};
   int32_t point{0};
-  int32_t finished{0};  // "PuzzleFinished"
-  int32_t played{0};    // "PuzzlePlayed", the position in the shuffled order
+  int32_t finished{0};         // "PuzzleFinished"
+  int32_t played{0};           // "PuzzlePlayed", the position in the shuffled order
   int64_t spentOnChapters{0};  // prices of the bought chapters
   int64_t solvedSum{0};        // sum of "save_puzzlePlayed_<i>": random-mode solves per riddle
   int64_t shownSum{0};         // sum of "PuzzleAlreadyPlayed<i>": solves and skips per riddle
 
   bool SameCounters(const SavedProgress& other) const {
-    return hint == other.hint && point == other.point && finished == other.finished && played == other.played;
+    return hint == other.hint && point == other.point && finished == other.finished &&
+           played == other.played;
   }
   // The four counters alone, as the game reports them.
   std::string CountersText() const {
@@ -58,9 +59,10 @@ struct BuiltInTables {
     static const BuiltInTables tables = [] {
       BuiltInTables loaded;
       platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
-      loaded.riddles = LoadPuzzleData(platform::Resources::LoadText(GameContentManager::kQuizResource).value_or("[]"));
-      loaded.chapters =
-          LoadChapterData(platform::Resources::LoadText(GameContentManager::kChapterResource).value_or("[]"));
+      loaded.riddles = LoadPuzzleData(
+          platform::Resources::LoadText(GameContentManager::kQuizResource).value_or("[]"));
+      loaded.chapters = LoadChapterData(
+          platform::Resources::LoadText(GameContentManager::kChapterResource).value_or("[]"));
       return loaded;
     }();
     return tables;
@@ -77,12 +79,14 @@ inline SavedProgress ReadProgress(const platform::SettingsStore& store) {
   // The first chapter is open from the start; the others are bought.
   for (std::size_t index = 1; index < tables.chapters.size(); ++index) {
     const ChapterDataClass& chapter = tables.chapters[index];
-    if (store.GetInt(SaveDataManager::ChapterUnlockKey(chapter._id), 0) == 1) progress.spentOnChapters += chapter._cost;
+    if (store.GetInt(SaveDataManager::ChapterUnlockKey(chapter._id), 0) == 1)
+      progress.spentOnChapters += chapter._cost;
   }
   for (std::size_t index = 0; index < tables.riddles.size(); ++index) {
     const auto riddle = static_cast<int32_t>(index);
     progress.solvedSum += store.GetInt(SaveDataManager::PuzzlePlayedKey(riddle), 0);
-    progress.shownSum += store.GetInt(std::string(UI_GAME::kPuzzleAlreadyPlayedPrefix) + std::to_string(riddle), 0);
+    progress.shownSum +=
+        store.GetInt(std::string(UI_GAME::kPuzzleAlreadyPlayedPrefix) + std::to_string(riddle), 0);
   }
   return progress;
 }
@@ -94,15 +98,20 @@ inline SavedProgress ReadProgress(const platform::SettingsStore& store) {
 // Empty when they hold, else the broken relation.
 inline std::string BrokenRelation(const SavedProgress& progress, int32_t startPoint) {
   const int64_t riddles = static_cast<int64_t>(BuiltInTables::Get().riddles.size());
-  const auto modulo = [](int64_t value, int64_t divisor) { return ((value % divisor) + divisor) % divisor; };
-  if (modulo(progress.hint - int64_t{kHintsPerAnswer} * progress.finished - SaveDataManager::kStartingHints,
+  const auto modulo = [](int64_t value, int64_t divisor) {
+    return ((value % divisor) + divisor) % divisor;
+  };
+  if (modulo(progress.hint - int64_t{kHintsPerAnswer} * progress.finished -
+                 SaveDataManager::kStartingHints,
              UI_GAME::kHintCost) != 0) {
     return "hints do not match the answers (hint - 3 x finished is not 50 modulo 5)";
   }
-  if (progress.point + progress.spentOnChapters - int64_t{kCoinsPerAnswer} * progress.finished != startPoint) {
+  if (progress.point + progress.spentOnChapters - int64_t{kCoinsPerAnswer} * progress.finished !=
+      startPoint) {
     return "coins do not match the answers and the bought chapters";
   }
-  if (progress.solvedSum != progress.finished) return "per-riddle solves do not add up to PuzzleFinished";
+  if (progress.solvedSum != progress.finished)
+    return "per-riddle solves do not add up to PuzzleFinished";
   if (riddles > 0 && modulo(progress.shownSum - progress.played, riddles) != 0) {
     return "per-riddle showings do not match the position in the order";
   }

@@ -30,7 +30,8 @@ class StalledLookupEnvironment {
     // A sanitized game wants its runtime first among the libraries; the preloaded one is harmless.
     const char* asan = std::getenv("ASAN_OPTIONS");
     _asan = asan != nullptr ? asan : "";
-    ::setenv("ASAN_OPTIONS", (_asan + (_asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    ::setenv("ASAN_OPTIONS",
+             (_asan + (_asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
   }
   ~StalledLookupEnvironment() {
     ::unsetenv("LD_PRELOAD");
@@ -47,7 +48,9 @@ class StalledLookupEnvironment {
   std::string _asan;
 };
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // With the lookup stalled 20 s, the loader gave up at 4.85 s but no frame came until the
 // lookup returned (first riddle at 20.15 s), and a SIGTERM took 19 s to end the game: taking
@@ -57,13 +60,15 @@ TEST(AStalledNameLookup, NeitherHoldsTheFirstRiddleNorTheQuit) {
   ASSERT_GT(server.Port(), 0);
   TempFolder folder("stalled");
   const std::string base = "http://stalled.example:" + std::to_string(server.Port());
-  const auto config = folder.WriteFile("stalled.json", "{\"content.android.manifestUrl\": \"" + base +
-                                                           "/version.txt\", \"content.android.assetUrl\": \"" + base +
-                                                           "/quiz.zip\"}");
+  const auto config =
+      folder.WriteFile("stalled.json", "{\"content.android.manifestUrl\": \"" + base +
+                                           "/version.txt\", \"content.android.assetUrl\": \"" +
+                                           base + "/quiz.zip\"}");
   StalledLookupEnvironment environment;
 
   {
-    ChildGame game({folder.Path() / "save", 1, {"--config", config.string()}, folder.Path() / "first.log"});
+    ChildGame game(
+        {folder.Path() / "save", 1, {"--config", config.string()}, folder.Path() / "first.log"});
     ASSERT_TRUE(game.Started());
     const auto start = Clock::now();
     // Game time runs as fast as frames are made: the version request's 5 s budget ends at once
@@ -82,7 +87,8 @@ TEST(AStalledNameLookup, NeitherHoldsTheFirstRiddleNorTheQuit) {
 
   {
     // A lookup still running when the game is told to end.
-    ChildGame game({folder.Path() / "save", 1, {"--config", config.string()}, folder.Path() / "second.log"});
+    ChildGame game(
+        {folder.Path() / "save", 1, {"--config", config.string()}, folder.Path() / "second.log"});
     ASSERT_TRUE(game.Started());
     const auto sent = game.Ask({{"cmd", "frames"}, {"n", 60}}, Clock::now() + 20s);
     ASSERT_TRUE(sent && (*sent)["ok"] == true);

@@ -27,10 +27,10 @@ struct GameRun {
 // The game binary run through the shell: `prefix` goes before it (environment, folder), `arguments`
 // after it; `input` is its standard input.
 GameRun RunGame(const TempFolder& folder, const std::string& prefix, const std::string& arguments,
-            const std::string& input) {
+                const std::string& input) {
   const auto commands = folder.WriteFile("commands.txt", input);
-  const std::string command = prefix + " '" + DORIMBA_TEST_BINARY_DIR + "/dorimba' " + arguments + " < '" +
-                              commands.string() + "' 2>&1";
+  const std::string command = prefix + " '" + DORIMBA_TEST_BINARY_DIR + "/dorimba' " + arguments +
+                              " < '" + commands.string() + "' 2>&1";
   GameRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -51,20 +51,23 @@ TEST(SaveFolderLock, ASecondGameOnTheSameFolderRefusesToStartUntilTheFirstIsGone
   const auto saveDir = folder.Path() / "save";
   ChildGame first({saveDir, 1, {}, {}});
   ASSERT_TRUE(first.Started());
-  const auto answer = first.Ask({{"cmd", "frames"}, {"n", 1}}, Clock::now() + std::chrono::seconds(30));
+  const auto answer =
+      first.Ask({{"cmd", "frames"}, {"n", 1}}, Clock::now() + std::chrono::seconds(30));
   ASSERT_TRUE(answer && (*answer)["ok"] == true);
 
   const GameRun second = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
-                             "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n");
+                                 "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n");
   EXPECT_EQ(second.status, 2) << second.output;
-  EXPECT_NE(second.output.find("is in use by another Dorimba game"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("is in use by another Dorimba game"), std::string::npos)
+      << second.output;
   EXPECT_EQ(second.output.find("\"ok\""), std::string::npos) << "the second game answered commands";
   // Listing the settings touches no progress and may run beside the game.
   EXPECT_EQ(RunGame(folder, "", "--list-settings --save-dir " + Quoted(saveDir), "").status, 0);
 
   first.Kill();
-  const GameRun after = RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
-                            "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+  const GameRun after =
+      RunGame(folder, "", "--automation --save-dir " + Quoted(saveDir),
+              "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
   EXPECT_EQ(after.status, 0) << after.output;
 }
 
@@ -83,18 +86,18 @@ TEST(SaveFolderLock, ALockThatCannotBeTakenRefusesTheStartAndFollowsNoLink) {
     void (*make)(const std::filesystem::path& lock, const std::filesystem::path& outside);
   };
   const Case cases[] = {
-      {"a folder", [](const std::filesystem::path& lock, const std::filesystem::path&) {
-         std::filesystem::create_directories(lock);
-       }},
-      {"a link to a file", [](const std::filesystem::path& lock, const std::filesystem::path& outside) {
+      {"a folder", [](const std::filesystem::path& lock,
+                      const std::filesystem::path&) { std::filesystem::create_directories(lock); }},
+      {"a link to a file",
+       [](const std::filesystem::path& lock, const std::filesystem::path& outside) {
          std::filesystem::create_symlink(outside, lock);
        }},
-      {"a dangling link", [](const std::filesystem::path& lock, const std::filesystem::path& outside) {
+      {"a dangling link",
+       [](const std::filesystem::path& lock, const std::filesystem::path& outside) {
          std::filesystem::create_symlink(outside.string() + ".missing", lock);
        }},
-      {"a pipe", [](const std::filesystem::path& lock, const std::filesystem::path&) {
-         ::mkfifo(lock.c_str(), 0644);
-       }},
+      {"a pipe", [](const std::filesystem::path& lock,
+                    const std::filesystem::path&) { ::mkfifo(lock.c_str(), 0644); }},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
@@ -103,8 +106,9 @@ TEST(SaveFolderLock, ALockThatCannotBeTakenRefusesTheStartAndFollowsNoLink) {
     std::filesystem::create_directories(saveDir);
     const auto outside = folder.WriteFile("precious.txt", "not the game's\n");
     item.make(saveDir / "dorimba.lock", outside);
-    const GameRun run = RunGame(folder, "timeout 20", "--automation --save-dir " + Quoted(saveDir),
-                                "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+    const GameRun run =
+        RunGame(folder, "timeout 20", "--automation --save-dir " + Quoted(saveDir),
+                "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("cannot be locked"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("\"ok\""), std::string::npos) << "the game answered commands";
@@ -127,8 +131,9 @@ TEST(SaveFolderLog, ALinkOrAFolderInTheLogsPlaceIsNotWrittenThrough) {
     } else {
       std::filesystem::create_directories(saveDir / "dorimba.log");
     }
-    const GameRun run = RunGame(folder, "timeout 20", "--automation --save-dir " + Quoted(saveDir),
-                                "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+    const GameRun run =
+        RunGame(folder, "timeout 20", "--automation --save-dir " + Quoted(saveDir),
+                "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("cannot open log file"), std::string::npos) << run.output;
     EXPECT_EQ(FileText(outside), "not the game's\n");
@@ -142,8 +147,8 @@ TEST(SaveLocation, HelpAndTheSettingsListMakeNoFolder) {
   std::filesystem::create_directories(home);
   const auto saveDir = folder.Path() / "save";
   const std::string environment = "HOME=" + Quoted(home) + " XDG_DATA_HOME=";
-  for (const std::string& arguments :
-       std::vector<std::string>{"--help", "--list-settings", "--list-settings --save-dir " + Quoted(saveDir)}) {
+  for (const std::string& arguments : std::vector<std::string>{
+           "--help", "--list-settings", "--list-settings --save-dir " + Quoted(saveDir)}) {
     const GameRun run = RunGame(folder, environment, arguments, "");
     EXPECT_EQ(run.status, 0) << arguments << ": " << run.output;
     EXPECT_GT(run.output.size(), 40u) << arguments << " printed too little: " << run.output;
@@ -166,11 +171,13 @@ TEST(SaveLocation, WithoutHomeOrXdgProgressStaysInMemoryAndTheCurrentFolderIsLef
   TempFolder folder("nohome");
   const auto start = folder.Path() / "start";
   std::filesystem::create_directories(start);
-  const GameRun run = RunGame(folder, "cd " + Quoted(start) + " && env -u HOME -u XDG_DATA_HOME", "--automation",
-                          "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
+  const GameRun run =
+      RunGame(folder, "cd " + Quoted(start) + " && env -u HOME -u XDG_DATA_HOME", "--automation",
+              "{\"cmd\":\"set\",\"key\":\"save_point\",\"value\":5}\n{\"cmd\":\"quit\"}\n");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("progress is kept in memory only"), std::string::npos) << run.output;
-  EXPECT_TRUE(std::filesystem::is_empty(start)) << std::filesystem::directory_iterator(start)->path();
+  EXPECT_TRUE(std::filesystem::is_empty(start))
+      << std::filesystem::directory_iterator(start)->path();
 }
 
 // SIGTERM waited for a long `frames` command to finish (over 120 s for 216,000 frames). The

@@ -12,7 +12,8 @@ namespace hardening {
 class TempFolder {
  public:
   explicit TempFolder(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("dorimba-" + tag + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("dorimba-" + tag + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) != nullptr) _path = pattern;
   }
   ~TempFolder() {

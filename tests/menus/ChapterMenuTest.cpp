@@ -80,7 +80,8 @@ struct PurchaseCase {
   friend void PrintTo(const PurchaseCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ChapterPurchaseTest : public MenuFixture, public ::testing::WithParamInterface<PurchaseCase> {};
+class ChapterPurchaseTest : public MenuFixture,
+                            public ::testing::WithParamInterface<PurchaseCase> {};
 
 // The second chapter costs 50: exactly 50 coins buy it, 49 leave everything as it was.
 TEST_P(ChapterPurchaseTest, PurchaseOfTheSecondChapter) {
@@ -94,7 +95,8 @@ TEST_P(ChapterPurchaseTest, PurchaseOfTheSecondChapter) {
   EXPECT_EQ(UIGameManager::Instance->_cost, 50);
   EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_TITLE);
   EXPECT_TRUE(Visible("purchasePrompt"));
-  EXPECT_EQ(Text("purchasePrompt/offer"), "Buka LEVEL 2 seharga 50 koin? Koinmu: " + std::to_string(c.coins));
+  EXPECT_EQ(Text("purchasePrompt/offer"),
+            "Buka LEVEL 2 seharga 50 koin? Koinmu: " + std::to_string(c.coins));
   EXPECT_EQ(Visible("purchasePrompt/shortfall"), !c.bought);
   EXPECT_EQ(Get<platform::Button>("PurchaseChapter")->interactable, c.bought);
   nlohmann::json state = State();
@@ -135,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Coins, ChapterPurchaseTest,
                                            PurchaseCase{"SeventyCoinsLeaveTwenty", 70, true, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ChapterMenuTest, BuyingThroughThePromptUnlocksTheChapterClosesThePromptAndTheNextPressOpensIt) {
+TEST_F(ChapterMenuTest,
+       BuyingThroughThePromptUnlocksTheChapterClosesThePromptAndTheNextPressOpensIt) {
   Store().SetInt(SaveDataManager::kPointKey, 95);
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
@@ -158,7 +161,8 @@ TEST_F(ChapterMenuTest, BuyingThroughThePromptUnlocksTheChapterClosesThePromptAn
   EXPECT_EQ(Text("stages/title"), "LEVEL 3");
 }
 
-TEST_F(ChapterMenuTest, CancellingThePromptKeepsThePendingPriceAndAnUnlockedChapterLeavesItAsItWas) {
+TEST_F(ChapterMenuTest,
+       CancellingThePromptKeepsThePendingPriceAndAnUnlockedChapterLeavesItAsItWas) {
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   ASSERT_TRUE(Press("chapter/2"));
@@ -175,7 +179,8 @@ TEST_F(ChapterMenuTest, CancellingThePromptKeepsThePendingPriceAndAnUnlockedChap
   EXPECT_EQ(State()["menu"]["pendingCost"], 90);
 }
 
-TEST_F(ChapterMenuTest, ButtonRandomModeAnnouncesTheScreenBeforeItsSoundAndBackToGamePlaysItsSoundFirst) {
+TEST_F(ChapterMenuTest,
+       ButtonRandomModeAnnouncesTheScreenBeforeItsSoundAndBackToGamePlaysItsSoundFirst) {
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   GameController::_curGameMode = GAME_MODE::CASUAL;
@@ -185,7 +190,8 @@ TEST_F(ChapterMenuTest, ButtonRandomModeAnnouncesTheScreenBeforeItsSoundAndBackT
   test_support::PlayedSounds().clear();
   ASSERT_TRUE(Press("ButtonRandomMode"));
   ASSERT_EQ(recorder.scenes, std::vector<GAME_SCENE>{GAME_SCENE::SCENE_INGAME});
-  EXPECT_EQ(std::count(recorder.soundsAtChange[0].begin(), recorder.soundsAtChange[0].end(), "sfxConfirm"),
+  EXPECT_EQ(std::count(recorder.soundsAtChange[0].begin(), recorder.soundsAtChange[0].end(),
+                       "sfxConfirm"),
             0);
   EXPECT_EQ(std::count(Sounds().begin(), Sounds().end(), "sfxConfirm"), 1);
   EXPECT_EQ(GameController::_curGameMode, GAME_MODE::RANDOM);
@@ -209,14 +215,18 @@ struct RomanCase {
 
 class RomanNumeralTest : public ::testing::TestWithParam<RomanCase> {};
 
-TEST_P(RomanNumeralTest, ToRoman) { EXPECT_EQ(LevelClass::ToRoman(GetParam().number), GetParam().roman); }
+TEST_P(RomanNumeralTest, ToRoman) {
+  EXPECT_EQ(LevelClass::ToRoman(GetParam().number), GetParam().roman);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, RomanNumeralTest,
-                         ::testing::Values(RomanCase{0, ""}, RomanCase{-3, ""}, RomanCase{INT32_MIN, ""},
-                                           RomanCase{1, "I"}, RomanCase{4, "IV"}, RomanCase{9, "IX"},
-                                           RomanCase{14, "XIV"}, RomanCase{40, "XL"}, RomanCase{90, "XC"},
-                                           RomanCase{400, "CD"}, RomanCase{1994, "MCMXCIV"},
-                                           RomanCase{3999, "MMMCMXCIX"}, RomanCase{4000, "MMMM"}));
+                         ::testing::Values(RomanCase{0, ""}, RomanCase{-3, ""},
+                                           RomanCase{INT32_MIN, ""}, RomanCase{1, "I"},
+                                           RomanCase{4, "IV"}, RomanCase{9, "IX"},
+                                           RomanCase{14, "XIV"}, RomanCase{40, "XL"},
+                                           RomanCase{90, "XC"}, RomanCase{400, "CD"},
+                                           RomanCase{1994, "MCMXCIV"}, RomanCase{3999, "MMMCMXCIX"},
+                                           RomanCase{4000, "MMMM"}));
 
 // Regression: a recursive conversion needs one call per "M" and overflows the stack long
 // before the largest number.

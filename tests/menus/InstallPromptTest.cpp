@@ -77,7 +77,8 @@ struct OfferCase {
   friend void PrintTo(const OfferCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class InstallOfferStateTest : public InstallPromptTest, public ::testing::WithParamInterface<OfferCase> {};
+class InstallOfferStateTest : public InstallPromptTest,
+                              public ::testing::WithParamInterface<OfferCase> {};
 
 // Only an offer the browser actually makes shows the button; an installed or declined game
 // is remembered, running as the installed app is not (the browser knows it is installed).

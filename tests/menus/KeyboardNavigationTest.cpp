@@ -35,8 +35,9 @@ TEST_F(KeyboardNavigation, OnTheTitleTabGoesRowByRowFromTheBackButtonToTheLinks)
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   EXPECT_EQ(Focus(), "");
   const auto order = Walk(Key::Tab, 9);
-  EXPECT_EQ(order, (std::vector<std::string>{"BackToGame", "ToggleSound", "OpenSettings", "chapter/0", "chapter/1",
-                                             "chapter/2", "ButtonRandomMode", "PlayDaily", "OpenStats"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"BackToGame", "ToggleSound", "OpenSettings",
+                                             "chapter/0", "chapter/1", "chapter/2",
+                                             "ButtonRandomMode", "PlayDaily", "OpenStats"}));
   // Then the link row, and round again to the start.
   std::vector<std::string> rest;
   for (std::string id = (KeyPress(Key::Tab), Focus()); id != "BackToGame" && rest.size() < 20;
@@ -76,7 +77,8 @@ TEST_F(KeyboardNavigation, ArrowsMoveBetweenChapterButtonsAndBetweenStageButtons
   EXPECT_EQ(UI_GAME::Instance->_tstage->Text(), "STAGE 1-2");
 }
 
-TEST_F(KeyboardNavigation, EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsTheFocusUntilItCloses) {
+TEST_F(KeyboardNavigation,
+       EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsTheFocusUntilItCloses) {
   StartSmallGame();
   ChangeScreen(GAME_SCENE::SCENE_TITLE);
   Walk(Key::Tab, 3);
@@ -84,8 +86,9 @@ TEST_F(KeyboardNavigation, EnterPressesTheFocusedButtonAndTheSettingsPopupKeepsT
   KeyPress(Key::Return);
   ASSERT_TRUE(Visible("settingsPopup"));
   EXPECT_EQ(Focus(), "SoundOn");
-  EXPECT_EQ(Walk(Key::Tab, 8), (std::vector<std::string>{"SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
-                                                          "MotionKurangi", "OpenTransfer", "CloseSettings", "SoundOn"}));
+  EXPECT_EQ(Walk(Key::Tab, 8), (std::vector<std::string>{
+                                   "SoundOff", "TextSizeNormal", "TextSizeBesar", "MotionNormal",
+                                   "MotionKurangi", "OpenTransfer", "CloseSettings", "SoundOn"}));
   EXPECT_EQ(Walk(Key::Down, 2), (std::vector<std::string>{"TextSizeNormal", "MotionNormal"}));
   KeyPress(Key::Right);
   KeyPress(Key::Space);
@@ -107,10 +110,10 @@ TEST_F(KeyboardNavigation, OnThePuzzleScreenTabSkipsTheLetterKeysAndLettersStill
   StartSmallGame();
   ASSERT_EQ(GameController::_curScene, GAME_SCENE::SCENE_INGAME);
   const auto order = Walk(Key::Tab, 8);
-  EXPECT_EQ(order, (std::vector<std::string>{"button/ButtonBackToStageMenu", "button/ShowExitDialog",
-                                             "button/AskFriend", "button/ShowDialogUseCoinForHint", "_videoAnim",
-                                             "button/ShowSendTebakan", "_buttonSkip",
-                                             "button/ButtonBackToStageMenu"}));
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "button/ButtonBackToStageMenu", "button/ShowExitDialog", "button/AskFriend",
+                       "button/ShowDialogUseCoinForHint", "_videoAnim", "button/ShowSendTebakan",
+                       "_buttonSkip", "button/ButtonBackToStageMenu"}));
   // Typing goes on as before, with the ring where it was.
   const std::string answer = UI_GAME::Instance->_answer;
   const int before = static_cast<int>(State()["puzzle"]["entered"].get<std::string>().size());
@@ -124,7 +127,8 @@ TEST_F(KeyboardNavigation, OnThePuzzleScreenTabSkipsTheLetterKeysAndLettersStill
   KeyPress(Key::Space);
   ASSERT_TRUE(Visible("_ShowExitInGamePopUp"));
   EXPECT_EQ(Focus(), "exit/HideExitDialog");
-  EXPECT_EQ(Walk(Key::Tab, 2), (std::vector<std::string>{"exit/KeluarGame", "exit/HideExitDialog"}));
+  EXPECT_EQ(Walk(Key::Tab, 2),
+            (std::vector<std::string>{"exit/KeluarGame", "exit/HideExitDialog"}));
   PressBackKey();
   EXPECT_FALSE(Visible("_ShowExitInGamePopUp"));
   EXPECT_EQ(Focus(), "button/ShowExitDialog");
@@ -144,7 +148,8 @@ TEST_F(KeyboardNavigation, ASolvedRiddleFocusesItsContinueButtonAndReturnContinu
       if (letter != ' ') letters += letter;
     }
     for (std::size_t i = 0; i < letters.size(); ++i) {
-      if (UI_GAME::Instance->_indexKeys[i] == 0) KeyPress(static_cast<Key>(letters[i] - 'A'));  // not given away
+      if (UI_GAME::Instance->_indexKeys[i] == 0)
+        KeyPress(static_cast<Key>(letters[i] - 'A'));  // not given away
     }
     ASSERT_TRUE(Visible("_keteranganBox"));
     EXPECT_EQ(Focus(), "button/ButtonLanjutaja");

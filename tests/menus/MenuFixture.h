@@ -13,9 +13,9 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/KeyRouter.h"
-#include "play/UI_GAME.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
+#include "play/UI_GAME.h"
 #include "support/GameSceneFixture.h"
 
 // The real game scene with small tables: three chapters (free, 50 and 90 coins) and a few
@@ -23,8 +23,8 @@
 class MenuFixture : public GameSceneFixture {
  protected:
   static std::string SmallQuiz() {
-    return "[" + Riddle(0, 1, "KUCING") + "," + Riddle(0, 2, "AYAM") + "," + Riddle(0, 3, "BEBEK") + "," +
-           Riddle(1, 1, "SAPI") + "," + Riddle(1, 2, "KUDA") + "," +
+    return "[" + Riddle(0, 1, "KUCING") + "," + Riddle(0, 2, "AYAM") + "," + Riddle(0, 3, "BEBEK") +
+           "," + Riddle(1, 1, "SAPI") + "," + Riddle(1, 2, "KUDA") + "," +
            // Out of stage order in the table on purpose.
            Riddle(2, 3, "IKAN") + "," + Riddle(2, 1, "ULAR") + "," + Riddle(2, 2, "BURUNG") + "]";
   }
@@ -88,6 +88,7 @@ struct SceneChangeRecorder {
         ChangeGameScene::Bind<&SceneChangeRecorder::OnChange>(this));
   }
   ~SceneChangeRecorder() {
-    EventManager::onChangeGameSceneEvent.Remove(ChangeGameScene::Bind<&SceneChangeRecorder::OnChange>(this));
+    EventManager::onChangeGameSceneEvent.Remove(
+        ChangeGameScene::Bind<&SceneChangeRecorder::OnChange>(this));
   }
 };

@@ -74,7 +74,8 @@ struct BackKeyCase {
   friend void PrintTo(const BackKeyCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class BackKeyTest : public ScreenUtilitiesTest, public ::testing::WithParamInterface<BackKeyCase> {};
+class BackKeyTest : public ScreenUtilitiesTest,
+                    public ::testing::WithParamInterface<BackKeyCase> {};
 
 // The back key acts through the button of the panel in front, and the puzzle screen underneath
 // does not act on the same press.
@@ -102,10 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
     Panels, BackKeyTest,
     ::testing::Values(BackKeyCase{"TitleGoesBackToTheGame", GAME_SCENE::SCENE_TITLE, false,
                                   GAME_SCENE::SCENE_INGAME, "sfxCancel", false, "BackToGame"},
-                      BackKeyCase{"StageMenuGoesBackToTheTitle", GAME_SCENE::SCENE_STAGE_MENU, false,
-                                  GAME_SCENE::SCENE_TITLE, "sfxCancel", true, "BackButton"},
+                      BackKeyCase{"StageMenuGoesBackToTheTitle", GAME_SCENE::SCENE_STAGE_MENU,
+                                  false, GAME_SCENE::SCENE_TITLE, "sfxCancel", true, "BackButton"},
                       BackKeyCase{"AnOpenPromptIsCancelled", GAME_SCENE::SCENE_TITLE, true,
-                                  GAME_SCENE::SCENE_TITLE, "sfxCancel", true, "CancelPuchaseChapter"}),
+                                  GAME_SCENE::SCENE_TITLE, "sfxCancel", true,
+                                  "CancelPuchaseChapter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenUtilitiesTest, OnThePuzzleScreenTheBackKeyIsLeftToThePuzzleScreen) {
@@ -118,7 +120,8 @@ TEST_F(ScreenUtilitiesTest, OnThePuzzleScreenTheBackKeyIsLeftToThePuzzleScreen) 
   EXPECT_TRUE(Visible("_ShowExitInGamePopUp"));
 }
 
-TEST_F(ScreenUtilitiesTest, RegisteringASecondButtonReplacesTheFirstAndOnlyAVisibleEnabledOneIsPressed) {
+TEST_F(ScreenUtilitiesTest,
+       RegisteringASecondButtonReplacesTheFirstAndOnlyAVisibleEnabledOneIsPressed) {
   StartSmallGame();
   int first = 0, second = 0;
   platform::Button* a = MakeButton("backKeyA", &first);
@@ -296,8 +299,10 @@ TEST(FpsFormat, TwoDecimals) {
   const struct {
     float fps;
     const char* text;
-  } cases[] = {
-      {16.0f / 0.26f, "FPS: 61.54"}, {0.0f, "FPS: 0.00"}, {59.999f, "FPS: 60.00"}, {144.5f, "FPS: 144.50"}};
+  } cases[] = {{16.0f / 0.26f, "FPS: 61.54"},
+               {0.0f, "FPS: 0.00"},
+               {59.999f, "FPS: 60.00"},
+               {144.5f, "FPS: 144.50"}};
   for (const auto& c : cases) EXPECT_EQ(FormatFps(c.fps), c.text);
 }
 

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "core/PlayerSettings.h"
 #include "core/AndroidBackButtonHandler.h"
+#include "core/PlayerSettings.h"
 #include "menus/MenuFixture.h"
 #include "platform/FrameServices.h"
 #include "platform/Presentation.h"
@@ -33,7 +33,8 @@ class SettingsPopupTest : public MenuFixture {
 };
 
 TEST_F(SettingsPopupTest, EachChoiceIsStoredAppliedAtOnceAndHoldsAfterARestart) {
-  const fs::path folder = fs::temp_directory_path() / ("dorimba-settings-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("dorimba-settings-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   platform::InstallSettings(platform::SettingsStore::Open(folder / "settings.db"));
@@ -70,7 +71,8 @@ TEST_F(SettingsPopupTest, EachChoiceIsStoredAppliedAtOnceAndHoldsAfterARestart) 
   EXPECT_FLOAT_EQ(engine->GetPresentation().textScale, PlayerSettings::kBesarTextScale);
   EXPECT_TRUE(engine->GetPresentation().reducedMotion);
   EXPECT_TRUE(platform::Audio::Muted());
-  EXPECT_EQ(State()["settings"], (nlohmann::json{{"sound", false}, {"textSize", "Besar"}, {"motion", "Kurangi"}}));
+  EXPECT_EQ(State()["settings"],
+            (nlohmann::json{{"sound", false}, {"textSize", "Besar"}, {"motion", "Kurangi"}}));
   OpenSettings();
   EXPECT_TRUE(Lit("SoundOff") && Lit("TextSizeBesar") && Lit("MotionKurangi"));
 
@@ -80,7 +82,8 @@ TEST_F(SettingsPopupTest, EachChoiceIsStoredAppliedAtOnceAndHoldsAfterARestart) 
   EXPECT_FLOAT_EQ(engine->GetPresentation().textScale, 1.0f);
   EXPECT_FALSE(engine->GetPresentation().reducedMotion);
   EXPECT_FALSE(platform::Audio::Muted());
-  EXPECT_EQ(State()["settings"], (nlohmann::json{{"sound", true}, {"textSize", "Normal"}, {"motion", "Normal"}}));
+  EXPECT_EQ(State()["settings"],
+            (nlohmann::json{{"sound", true}, {"textSize", "Normal"}, {"motion", "Normal"}}));
   platform::InstallSettings(platform::SettingsStore::InMemory());
   fs::remove_all(folder);
 }
@@ -142,7 +145,8 @@ TEST_F(SettingsPopupTest, WithKurangiAPressedKeyKeepsItsSizeAndRunningPunchesEnd
     ASSERT_TRUE(Press(id));
     auto* pressed = Find(id);
     for (int frame = 0; frame < 15; ++frame) {
-      EXPECT_EQ(pressed->localScale, (platform::Vec3{1.0f, 1.0f, 1.0f})) << id << " frame " << frame;
+      EXPECT_EQ(pressed->localScale, (platform::Vec3{1.0f, 1.0f, 1.0f}))
+          << id << " frame " << frame;
       RunFrames(1);
     }
   }
@@ -169,7 +173,8 @@ TEST_F(SettingsPopupTest, UntilThePlayerChoosesTheSystemsMotionPreferenceDecides
     platform::InstallSettings(platform::SettingsStore::InMemory());
     if (c.stored >= 0) Store().SetInt(PlayerSettings::kMotionKey, c.stored);
     platform::InstallSystemMotionQuery([&c] { return c.system; });
-    EXPECT_EQ(PlayerSettings::GetMotion(), c.expected) << static_cast<int>(c.system) << " " << c.stored;
+    EXPECT_EQ(PlayerSettings::GetMotion(), c.expected)
+        << static_cast<int>(c.system) << " " << c.stored;
     PlayerSettings::Apply();
     EXPECT_EQ(engine->GetPresentation().reducedMotion, c.expected == MotionSetting::Kurangi);
   }

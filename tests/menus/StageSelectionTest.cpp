@@ -37,7 +37,8 @@ class StageSelectionTest : public MenuFixture {
   }
   void AddPicture(const std::string& name) {
     std::filesystem::create_directories(dataDir / "GambarAnjing");
-    std::ofstream(dataDir / "GambarAnjing" / (name + ".svg")) << "<svg xmlns='http://www.w3.org/2000/svg'/>";
+    std::ofstream(dataDir / "GambarAnjing" / (name + ".svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg'/>";
   }
   StageButton* Stage(int index) { return Get<StageButton>("stage/" + std::to_string(index)); }
 };
@@ -90,7 +91,8 @@ TEST_F(StageSelectionTest, AFreshSavePlaysTheSixthStageOfTheFreeChapter) {
   }
   const StageButton* sixth = Stage(5);
   ASSERT_EQ(sixth->_stage, 6);
-  const auto& riddle = GameContentManager::Instance->_items.at(static_cast<std::size_t>(sixth->_stageId));
+  const auto& riddle =
+      GameContentManager::Instance->_items.at(static_cast<std::size_t>(sixth->_stageId));
   ASSERT_EQ(riddle._unlocked, 0) << "the sixth stage has not been reached on a fresh save";
 
   ASSERT_TRUE(Press("stage/5"));
@@ -117,7 +119,7 @@ TEST_F(StageSelectionTest, AChapterThatWasNotBoughtShowsAndPlaysNoneOfItsStages)
   RunFrames(1);
   ASSERT_TRUE(Press("BackButton"));
   RunFrames(1);
-  ASSERT_TRUE(Press("chapter/2"));  // locked, 90 coins
+  ASSERT_TRUE(Press("chapter/2"));               // locked, 90 coins
   EXPECT_EQ(GameController::_chapterSelect, 2);  // recorded before the lock is looked at
   ASSERT_TRUE(Press("CancelPuchaseChapter"));
   ASSERT_TRUE(Press("BackToGame"));
@@ -191,7 +193,8 @@ class ReviewAfterLastStageTest : public StageSelectionTest,
 // Regression: when the sixth correct answer of a scene was a chapter's last stage, continue
 // moved to the stage selection and opened the review prompt underneath it, where the player
 // met it only on coming back to the game.
-TEST_P(ReviewAfterLastStageTest, ThePromptOpensWhereThePlayerIsAndTheStageSelectionFollowsItsAnswer) {
+TEST_P(ReviewAfterLastStageTest,
+       ThePromptOpensWhereThePlayerIsAndTheStageSelectionFollowsItsAnswer) {
   StartSmallGame();
   for (int answer = 1; answer <= 3; ++answer) {  // three riddles in random mode
     Solve();
@@ -209,7 +212,8 @@ TEST_P(ReviewAfterLastStageTest, ThePromptOpensWhereThePlayerIsAndTheStageSelect
   ASSERT_EQ(UI_GAME::Instance->_kirimTebakan, 6);
   EXPECT_TRUE(Visible("_ShowReview"));
   EXPECT_FALSE(Visible("stages"));
-  EXPECT_TRUE(State()["puzzle"]["isCorrect"].get<bool>()) << "the solved stage stays behind the prompt";
+  EXPECT_TRUE(State()["puzzle"]["isCorrect"].get<bool>())
+      << "the solved stage stays behind the prompt";
 
   if (GetParam().button != nullptr) {
     EXPECT_TRUE(Press(GetParam().button));
@@ -271,7 +275,8 @@ TEST_F(StageSelectionTest, SetContentLoadsThePictureAndColoursByCompletion) {
   EXPECT_EQ(StageButton::PicturePath(".png.pngx.png"), "GambarAnjing/x");
 }
 
-TEST_F(StageSelectionTest, APressOnAFilledButtonChoosesTheStageInCasualModeAndAnnouncesThePuzzleScreen) {
+TEST_F(StageSelectionTest,
+       APressOnAFilledButtonChoosesTheStageInCasualModeAndAnnouncesThePuzzleScreen) {
   StartSmallGame();
   OpenChapter(0);
   StageButton* button = Stage(0);
@@ -359,7 +364,9 @@ TEST_F(StageSelectionTest, ALongChapterIsPagedThirtyStagesAtATime) {
   EXPECT_EQ(Text("stages/page"), "1/2");
   EXPECT_FALSE(Get<platform::Button>("stages/previous")->interactable);
   // Regression: the greyed "<" looked as pressable as ">".
-  const auto look = [this](const char* id) { return Find(id)->GetComponent<platform::Image>()->color; };
+  const auto look = [this](const char* id) {
+    return Find(id)->GetComponent<platform::Image>()->color;
+  };
   EXPECT_LT(look("stages/previous").r, look("stages/next").r);
   EXPECT_TRUE(Visible("stage/29"));
   EXPECT_FALSE(Visible("stage/30"));
@@ -419,7 +426,8 @@ class ResourceDictionaryTest : public ::testing::Test {
   }
   // The cache lives for the process: every test uses paths of its own.
   std::string Path(const std::string& name) const {
-    return "Teks/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + name;
+    return "Teks/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+           name;
   }
   std::filesystem::path folder;
 };
@@ -472,7 +480,8 @@ TEST_F(StageSelectionTest, TheStagePictureStaysClearOfTheNumberAndTheStarAtEvery
   StageButton* button = Stage(0);
   ASSERT_NE(button, nullptr);
   auto overlap = [](const platform::Rect& a, const platform::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
   };
   const platform::Rect tile = platform::CanvasRect(*button->gameObject());
   const platform::Rect number = platform::CanvasRect(*button->_stageLabel->gameObject()->Parent());

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 // Every key and value of the store, to see that a refused import changed nothing at all.
 std::map<std::string, int32_t> Snapshot() {
   std::map<std::string, int32_t> all;
-  platform::Settings().ForEach([&all](std::string_view key, int32_t value) { all.emplace(key, value); });
+  platform::Settings().ForEach(
+      [&all](std::string_view key, int32_t value) { all.emplace(key, value); });
   return all;
 }
 
@@ -55,8 +56,9 @@ class TransferPopupTest : public MenuFixture {
  protected:
   void SetUp() override {
     MenuFixture::SetUp();
-    folder = fs::temp_directory_path() / ("dorimba-transfer-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() /
+             ("dorimba-transfer-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
     platform::SetExportFolder(folder / "export");
@@ -143,8 +145,12 @@ TEST_F(TransferPopupTest, TheCodeCarriesEveryKindOfProgressToAFreshDeviceAfterGa
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(Visible("ReplaceProgress"));
   EXPECT_EQ(Text("transfer/current"), "Sekarang: Koin 0 \xC2\xB7 0 bintang \xC2\xB7 LEVEL 1");
-  EXPECT_EQ(Text("transfer/incoming"), "Dari kode: Koin 1.234 \xC2\xB7 3 bintang \xC2\xB7 LEVEL 1\xE2\x80\x93" "2");
-  EXPECT_EQ(State()["progress"]["preview"], "Koin 1.234 \xC2\xB7 3 bintang \xC2\xB7 LEVEL 1\xE2\x80\x93" "2");
+  EXPECT_EQ(Text("transfer/incoming"),
+            "Dari kode: Koin 1.234 \xC2\xB7 3 bintang \xC2\xB7 LEVEL 1\xE2\x80\x93"
+            "2");
+  EXPECT_EQ(State()["progress"]["preview"],
+            "Koin 1.234 \xC2\xB7 3 bintang \xC2\xB7 LEVEL 1\xE2\x80\x93"
+            "2");
 
   ASSERT_TRUE(Press("ReplaceProgress"));
   EXPECT_EQ(Progress(), exported);
@@ -179,12 +185,13 @@ TEST_F(TransferPopupTest, DamagedCodesAndFilesAreRefusedWithALineAndChangeNothin
     return (folder / name).string();
   };
   // A file from a game with a bigger table: a stage this one does not have.
-  const std::string foreign =
-      writeFile("foreign.json", ProgressCode::ToFile({{"save_PuzzleComplete_ch_0_pz_9", 1}}, "2027-01-01"));
+  const std::string foreign = writeFile(
+      "foreign.json", ProgressCode::ToFile({{"save_PuzzleComplete_ch_0_pz_9", 1}}, "2027-01-01"));
   std::string edited = ProgressCode::ToFile({{"save_point", 5}}, "2027-01-01");
   edited.replace(edited.find("\"save_point\": 5"), 15, "\"save_point\": 9");
   const std::string tampered = writeFile("tampered.json", edited);
-  const std::string huge = writeFile("huge.json", std::string(ProgressCode::kMaxFileBytes + 1, ' '));
+  const std::string huge =
+      writeFile("huge.json", std::string(ProgressCode::kMaxFileBytes + 1, ' '));
   const struct {
     const char* name;
     std::string entry;
@@ -269,11 +276,13 @@ TEST_F(TransferPopupTest, TheDesktopSavesAFileInTheExportFolderAndTakesItBackByP
   OpenTransfer();
   ASSERT_TRUE(Press("ExportProgressFile"));
   std::vector<fs::path> written;
-  for (const auto& entry : fs::directory_iterator(folder / "export")) written.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder / "export"))
+    written.push_back(entry.path());
   ASSERT_EQ(written.size(), 1u);
   const std::string name = written[0].filename().string();
   EXPECT_TRUE(name.starts_with("dorimba-progres-") && name.ends_with(".json")) << name;
-  EXPECT_NE(Text("transfer/notice").find(written[0].string()), std::string::npos) << Text("transfer/notice");
+  EXPECT_NE(Text("transfer/notice").find(written[0].string()), std::string::npos)
+      << Text("transfer/notice");
   EXPECT_FALSE(Visible("PickProgressFile"));  // the desktop takes a path or a drop
   // A folder typed into the field is where the next file goes.
   fs::create_directories(folder / "chosen");
@@ -287,7 +296,8 @@ TEST_F(TransferPopupTest, TheDesktopSavesAFileInTheExportFolderAndTakesItBackByP
   NewDevice();
   OpenTransfer();
   Enter("\"" + written[0].string() + "\"\n");
-  EXPECT_EQ(Text("transfer/incoming").rfind("Dari berkas: Koin 1.234", 0), 0u) << Text("transfer/incoming");
+  EXPECT_EQ(Text("transfer/incoming").rfind("Dari berkas: Koin 1.234", 0), 0u)
+      << Text("transfer/incoming");
   ASSERT_TRUE(Press("ReplaceProgress"));
   EXPECT_EQ(Progress(), exported);
 
@@ -350,7 +360,8 @@ TEST_F(TransferPopupTest, WithoutAQuizTableNoCodeOrFileIsMadeThatWouldDropTheSta
   EXPECT_EQ(State()["progress"]["code"], "");
   platform::RecordCopiedText("before");
   ASSERT_TRUE(Press("CopyProgressCode"));
-  EXPECT_NE(Text("transfer/notice").find("belum siap"), std::string::npos) << Text("transfer/notice");
+  EXPECT_NE(Text("transfer/notice").find("belum siap"), std::string::npos)
+      << Text("transfer/notice");
   EXPECT_EQ(platform::LastCopiedText(), "before");
   ASSERT_TRUE(Press("ExportProgressFile"));
   EXPECT_FALSE(fs::exists(folder / "export"));

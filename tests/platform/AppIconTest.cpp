@@ -4,12 +4,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/sdl/AppIcon.h"
 #include "platform/sdl/SdlRaster.h"
@@ -41,7 +41,8 @@ Pixel At(SDL_Surface* surface, int x, int y) {
 }
 
 bool IsBackground(const Pixel& p) {
-  return p.a == 255 && std::abs(p.r - kGold.r) <= 2 && std::abs(p.g - kGold.g) <= 2 && std::abs(p.b - kGold.b) <= 2;
+  return p.a == 255 && std::abs(p.r - kGold.r) <= 2 && std::abs(p.g - kGold.g) <= 2 &&
+         std::abs(p.b - kGold.b) <= 2;
 }
 
 SDL_Surface* Render(IconShape shape, int side) {
@@ -82,7 +83,8 @@ TEST_P(AppIconTest, TheMaskableIconFillsTheSquareAndKeepsTheLogoInsideTheSafeCir
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->w, side);
   EXPECT_EQ(icon->h, side);
-  for (const auto& [x, y] : {std::pair{0, 0}, {side - 1, 0}, {0, side - 1}, {side - 1, side - 1}, {side / 2, 1}}) {
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {side - 1, 0}, {0, side - 1}, {side - 1, side - 1}, {side / 2, 1}}) {
     EXPECT_TRUE(IsBackground(At(icon, x, y))) << "at " << x << "," << y;
   }
   const Drawn drawn = Measure(icon);
@@ -108,9 +110,11 @@ TEST_P(AppIconTest, TheRoundedIconHasClearCornersAndALargeLogo) {
 INSTANTIATE_TEST_SUITE_P(Sides, AppIconTest, ::testing::Values(192, 512));
 
 TEST(AppIconFileTest, TheWrittenPngReadsBackAtItsSize) {
-  const auto file = std::filesystem::temp_directory_path() / ("dorimba-icon-" + std::to_string(::getpid()) + ".png");
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("dorimba-icon-" + std::to_string(::getpid()) + ".png");
   std::string error;
-  ASSERT_TRUE(platform::sdl::WriteIcon(Logo(), 192, IconShape::Maskable, kGold, file, &error)) << error;
+  ASSERT_TRUE(platform::sdl::WriteIcon(Logo(), 192, IconShape::Maskable, kGold, file, &error))
+      << error;
   SDL_Surface* back = IMG_Load(file.string().c_str());
   ASSERT_NE(back, nullptr) << IMG_GetError();
   EXPECT_EQ(back->w, 192);
@@ -120,11 +124,13 @@ TEST(AppIconFileTest, TheWrittenPngReadsBackAtItsSize) {
 }
 
 TEST(AppIconFileTest, APictureThatIsNoSvgDocumentMakesNoIcon) {
-  for (const char* picture : {"", "not svg", "<svg width=\"10\" height=\"10\"/>", "<svg>no size</svg>"}) {
+  for (const char* picture :
+       {"", "not svg", "<svg width=\"10\" height=\"10\"/>", "<svg>no size</svg>"}) {
     SCOPED_TRACE(picture);
     EXPECT_TRUE(platform::sdl::IconDocument(picture, 192, IconShape::Rounded, kGold).empty());
     std::string error;
-    EXPECT_FALSE(platform::sdl::WriteIcon(picture, 192, IconShape::Rounded, kGold, "/nonexistent/x.png", &error));
+    EXPECT_FALSE(platform::sdl::WriteIcon(picture, 192, IconShape::Rounded, kGold,
+                                          "/nonexistent/x.png", &error));
     EXPECT_FALSE(error.empty());
   }
 }
@@ -135,9 +141,12 @@ TEST(AppIconFileTest, BackgroundColoursAreReadFromHexOnly) {
     bool ok;
     IconColour colour;
   };
-  const Case cases[] = {{"#FFC94A", true, {0xFF, 0xC9, 0x4A}}, {"#ffc94a", true, {0xFF, 0xC9, 0x4A}},
-                        {"#0a3", true, {0x00, 0xAA, 0x33}},    {"FFC94A", false, {}},
-                        {"#FFC94", false, {}},                 {"#GGGGGG", false, {}},
+  const Case cases[] = {{"#FFC94A", true, {0xFF, 0xC9, 0x4A}},
+                        {"#ffc94a", true, {0xFF, 0xC9, 0x4A}},
+                        {"#0a3", true, {0x00, 0xAA, 0x33}},
+                        {"FFC94A", false, {}},
+                        {"#FFC94", false, {}},
+                        {"#GGGGGG", false, {}},
                         {"", false, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

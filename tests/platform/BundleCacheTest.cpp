@@ -487,20 +487,24 @@ TEST_F(BundleCacheTest, WithoutRoomForTheBundleAndAReserveItIsPlayedFromMemory) 
   const std::size_t bundleBytes = MakeZipBytes({{kQuizName, QuizText(4)}}).size();
   BundleCache cache(folder);
   ASSERT_TRUE(cache.IsReady());
-  cache.SetFreeSpaceForTesting([bundleBytes] { return bundleBytes + BundleCache::kStoreReserveBytes - 1; });
+  cache.SetFreeSpaceForTesting(
+      [bundleBytes] { return bundleBytes + BundleCache::kStoreReserveBytes - 1; });
   auto request = cache.Request(server.Url(), 4);
   ASSERT_TRUE(WaitFor(cache, *request));
   EXPECT_EQ(request->Error(), "");
   ASSERT_NE(request->GetBundle(), nullptr);
   EXPECT_EQ(request->GetBundle()->LoadText(kQuizName), QuizText(4));
   EXPECT_TRUE(FilesInFolder().empty());
-  EXPECT_TRUE(log.Contains("error", "is played from memory and not stored, to keep room for the saved progress"));
+  EXPECT_TRUE(log.Contains(
+      "error", "is played from memory and not stored, to keep room for the saved progress"));
 
   // With room enough the next start stores it.
-  cache.SetFreeSpaceForTesting([bundleBytes] { return bundleBytes + BundleCache::kStoreReserveBytes; });
+  cache.SetFreeSpaceForTesting(
+      [bundleBytes] { return bundleBytes + BundleCache::kStoreReserveBytes; });
   auto again = cache.Request(server.Url(), 4);
   ASSERT_TRUE(WaitFor(cache, *again));
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{BundleCache::StoredFileName(server.Url(), 4)});
+  EXPECT_EQ(FilesInFolder(),
+            std::vector<std::string>{BundleCache::StoredFileName(server.Url(), 4)});
   EXPECT_EQ(server.hits, 2);
 }
 

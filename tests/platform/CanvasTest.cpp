@@ -31,7 +31,8 @@ TEST(CanvasTest, TheScreensProportionsGiveTheHeightWithinItsRange) {
       {std::numeric_limits<float>::quiet_NaN(), 1280.0f, 1280.0f},
   };
   for (const HeightCase& c : cases) {
-    EXPECT_FLOAT_EQ(platform::canvas::HeightFor(c.width, c.height), c.canvasHeight) << c.width << " x " << c.height;
+    EXPECT_FLOAT_EQ(platform::canvas::HeightFor(c.width, c.height), c.canvasHeight)
+        << c.width << " x " << c.height;
   }
 }
 

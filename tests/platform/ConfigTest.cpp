@@ -24,28 +24,33 @@ class ConfigTest : public ::testing::Test {
 // A 40 KB file of nested arrays overflowed the stack through the JSON library's recursive copy
 // (the game and the content tool). Nesting is refused with a clear error before any copy.
 TEST_F(ConfigTest, DeeplyNestedValuesAreRefusedWithoutCrashing) {
-  const std::string deep = "{\"test.config.count\": " + std::string(40'000, '[') + std::string(40'000, ']') + "}";
+  const std::string deep =
+      "{\"test.config.count\": " + std::string(40'000, '[') + std::string(40'000, ']') + "}";
   std::string error;
   EXPECT_FALSE(Config::LoadText(deep, &error));
   EXPECT_NE(error.find("nested more than 8 levels"), std::string::npos) << error;
   EXPECT_EQ(kCount.Integer(), 4);
   // Lists in an object, as the permission settings use, still load.
-  EXPECT_TRUE(Config::LoadText(R"({"test.config.list": [["a", "b"], {"c": [1]}]})", &error)) << error;
+  EXPECT_TRUE(Config::LoadText(R"({"test.config.list": [["a", "b"], {"c": [1]}]})", &error))
+      << error;
 }
 
 // Mistakes passed silently: a setting of the wrong type was ignored without a word, an unknown
 // key (a typo) too, and "1e999" or a folder given as the file got a misleading message.
 TEST_F(ConfigTest, MistakesAreNamedOneLineEach) {
   std::string error;
-  ASSERT_TRUE(Config::LoadText(R"({"test.config.flag": "true", "test.config.cuont": 7, "test.config.count": 9})",
-                               &error));
+  ASSERT_TRUE(Config::LoadText(
+      R"({"test.config.flag": "true", "test.config.cuont": 7, "test.config.count": 9})", &error));
   EXPECT_FALSE(kFlag.Boolean());
   EXPECT_EQ(kCount.Integer(), 9);
-  EXPECT_TRUE(log.Contains("error", "configuration: \"test.config.flag\" must be true or false, not \"true\"; "
-                                    "the default is kept"));
+  EXPECT_TRUE(
+      log.Contains("error",
+                   "configuration: \"test.config.flag\" must be true or false, not \"true\"; "
+                   "the default is kept"));
 
   EXPECT_EQ(Config::ReportUnknownKeys(), std::vector<std::string>{"test.config.cuont"});
-  EXPECT_TRUE(log.Contains("error", "no setting is called \"test.config.cuont\"; did you mean \"test.config.count\"?"));
+  EXPECT_TRUE(log.Contains(
+      "error", "no setting is called \"test.config.cuont\"; did you mean \"test.config.count\"?"));
 
   EXPECT_FALSE(Config::LoadText(R"({"test.config.count": 1e999})", &error));
   EXPECT_NE(error.find("1e999"), std::string::npos) << error;
@@ -72,7 +77,11 @@ TEST_F(ConfigTest, TimeSettingsAreClampedToTheirRangeWithOneLogLine) {
   }
   Config::Set("test.config.timeout", "0.0001");
   (void)kTimeout.Number();
-  EXPECT_EQ(log.Count("error", "configuration: \"test.config.timeout\" is 0.0001, below its least of 1; 1 is used"), 1);
+  EXPECT_EQ(
+      log.Count(
+          "error",
+          "configuration: \"test.config.timeout\" is 0.0001, below its least of 1; 1 is used"),
+      1);
   Config::Clear();
   EXPECT_DOUBLE_EQ(kTimeout.Number(), 30.0);
 }

@@ -142,7 +142,8 @@ TEST_F(EngineTest, RoutineRunsToItsFirstWaitAndResumesAsEachWaitAllows) {
   for (int frame = 0; frame < 4; ++frame) engine.Step(0.1f);  // 0.4 s: not yet
   EXPECT_EQ(host->steps.back(), "next frame");
   engine.Step(0.1f);
-  EXPECT_EQ(host->steps, (std::vector<std::string>{"begin", "next frame", "half second", "end of frame"}));
+  EXPECT_EQ(host->steps,
+            (std::vector<std::string>{"begin", "next frame", "half second", "end of frame"}));
   EXPECT_EQ(engine.RunningRoutineCount(), 0u);
 }
 
@@ -381,8 +382,10 @@ TEST(SingleInstances, ASecondInstanceIsRefusedWithAnErrorAndTheFirstStaysInUse) 
     EXPECT_EQ(Controller::Instance, first.get());
   }
   EXPECT_EQ(Controller::Instance, first.get());  // the refused one leaves the slot alone
-  EXPECT_EQ(log.Lines("error"),
-            (std::vector<std::string>{"Controller: a second one was made while the first lives; the first stays in use"}));
+  EXPECT_EQ(
+      log.Lines("error"),
+      (std::vector<std::string>{
+          "Controller: a second one was made while the first lives; the first stays in use"}));
   first.reset();
   EXPECT_EQ(Controller::Instance, nullptr);
   Controller next;

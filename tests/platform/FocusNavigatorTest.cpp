@@ -25,7 +25,8 @@ struct FocusTest : ::testing::Test {
   GameObject* screen{nullptr};
   GameObject* popup{nullptr};
 
-  Button* AddButton(const std::string& name, GameObject* parent, float x, float y, float size = 100.0f) {
+  Button* AddButton(const std::string& name, GameObject* parent, float x, float y,
+                    float size = 100.0f) {
     auto* object = engine.CreateObject(name, parent);
     object->localPosition = {x, y, 0.0f};
     object->width = size;
@@ -122,8 +123,10 @@ TEST_F(FocusTest, ReturnAndSpacePressTheFocusedButtonOnlyOnceSomethingIsFocused)
 }
 
 TEST_F(FocusTest, APopupTakesTheFocusAndGivesItBackWhenItCloses) {
-  engine.FindById("gear")->GetComponent<Button>()->onClick.Add(this, [this] { popup->SetActive(true); });
-  engine.FindById("no")->GetComponent<Button>()->onClick.Add(this, [this] { popup->SetActive(false); });
+  engine.FindById("gear")->GetComponent<Button>()->onClick.Add(this,
+                                                               [this] { popup->SetActive(true); });
+  engine.FindById("no")->GetComponent<Button>()->onClick.Add(this,
+                                                             [this] { popup->SetActive(false); });
   Walk(platform::Key::Tab, 3);
   ASSERT_EQ(Focus(), "gear");
   Key(platform::Key::Return);
@@ -166,7 +169,8 @@ TEST_F(FocusTest, AnInputFieldTakesTheFocusInReadingOrderAndReturnStartsItsEdit)
   object->width = 500.0f;
   object->height = 80.0f;
   auto* field = object->AddComponent<InputField>();
-  EXPECT_EQ(Walk(platform::Key::Tab, 6), (std::vector<std::string>{"back", "sound", "gear", "c0", "c1", "field"}));
+  EXPECT_EQ(Walk(platform::Key::Tab, 6),
+            (std::vector<std::string>{"back", "sound", "gear", "c0", "c1", "field"}));
   // Without a backend to edit with (headless), Return is left to its binding.
   EXPECT_FALSE(Key(platform::Key::Return));
   std::vector<InputField*> edited;

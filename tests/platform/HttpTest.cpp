@@ -14,10 +14,10 @@
 #include <mutex>
 #include <thread>
 
-#include "support/LoopbackServer.h"
 #include "platform/Http.h"
 #include "platform/HttpDetail.h"
 #include "platform/Network.h"
+#include "support/LoopbackServer.h"
 
 namespace platform::http {
 namespace {
@@ -375,16 +375,15 @@ TEST_P(HttpBodyCap, BodiesOverTheCapAreRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HttpBodyCap,
-                         testing::Values(CapCase{"DeclaredUnderCap", false, 200000, true},
-                                         CapCase{"DeclaredOverCap", false, 199999, false},
-                                         CapCase{"ChunkedUnderCap", true, 200000, true},
-                                         CapCase{"ChunkedOverCap", true, 199999, false},
-                                         CapCase{"DeclaredOverCapDiscarded", false, 199999, true, true},
-                                         CapCase{"ChunkedOverCapDiscarded", true, 199999, true, true}),
-                         [](const testing::TestParamInfo<CapCase>& info) {
-                           return info.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpBodyCap,
+    testing::Values(CapCase{"DeclaredUnderCap", false, 200000, true},
+                    CapCase{"DeclaredOverCap", false, 199999, false},
+                    CapCase{"ChunkedUnderCap", true, 200000, true},
+                    CapCase{"ChunkedOverCap", true, 199999, false},
+                    CapCase{"DeclaredOverCapDiscarded", false, 199999, true, true},
+                    CapCase{"ChunkedOverCapDiscarded", true, 199999, true, true}),
+    [](const testing::TestParamInfo<CapCase>& info) { return info.param.label; });
 
 // The one decision both transports hand what they moved to: a table over what a transport can
 // report, so a page and a desktop that move the same bytes report the same response.
@@ -443,23 +442,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HttpSettle,
     testing::Values(
         SettleCase{"Ok", false, 16, Replied(200, "", "isi"), true, 200, "OK", "isi", ""},
-        SettleCase{"OwnReasonKept", false, 16, Replied(200, "Baik", "isi"), true, 200, "Baik", "isi", ""},
-        SettleCase{"ErrorStatusKeepsItsBody", false, 16, Replied(404, "", "tidak ada"), true, 404, "Not Found",
-                   "tidak ada", "404 Not Found"},
+        SettleCase{"OwnReasonKept", false, 16, Replied(200, "Baik", "isi"), true, 200, "Baik",
+                   "isi", ""},
+        SettleCase{"ErrorStatusKeepsItsBody", false, 16, Replied(404, "", "tidak ada"), true, 404,
+                   "Not Found", "tidak ada", "404 Not Found"},
         SettleCase{"UnusualErrorStatus", false, 16, Replied(599, "", ""), true, 599, "", "", "599"},
-        SettleCase{"BodyExactlyAtTheCap", false, 3, Replied(200, "", "isi"), true, 200, "OK", "isi", ""},
+        SettleCase{"BodyExactlyAtTheCap", false, 3, Replied(200, "", "isi"), true, 200, "OK", "isi",
+                   ""},
         SettleCase{"CountedBodyOverTheCap", false, 2, Replied(200, "", "isi"), false, 0, "", "",
                    "reply body exceeds the limit of 2 bytes"},
         SettleCase{"ErrorPageOverTheCap", false, 2, Replied(404, "", "tidak ada"), false, 0, "", "",
                    "reply body exceeds the limit of 2 bytes"},
         SettleCase{"StoppedAtTheCap", false, 3, StoppedAtCap(), false, 0, "", "",
                    "reply body exceeds the limit of 3 bytes"},
-        SettleCase{"DiscardedHugeBodyIsAccepted", true, 2, Replied(200, "", std::string(1000, 'x')), true, 200,
-                   "OK", "", ""},
+        SettleCase{"DiscardedHugeBodyIsAccepted", true, 2, Replied(200, "", std::string(1000, 'x')),
+                   true, 200, "OK", "", ""},
         SettleCase{"DiscardedErrorStillFails", true, 2, Replied(500, "", "rusak"), true, 500,
                    "Internal Server Error", "", "500 Internal Server Error"},
-        SettleCase{"TransportFailureKeepsNoBody", false, 16, Failed("Connection refused", "seb"), false, 0, "",
-                   "", "Connection refused"},
+        SettleCase{"TransportFailureKeepsNoBody", false, 16, Failed("Connection refused", "seb"),
+                   false, 0, "", "", "Connection refused"},
         SettleCase{"TransportFailureWithoutWords", false, 16, Failed(""), false, 0, "", "",
                    "the request failed"}),
     [](const testing::TestParamInfo<SettleCase>& info) { return info.param.label; });
@@ -474,11 +475,22 @@ TEST(HttpClient, RefusalsAreTheSameForEveryTransport) {
   };
   const Case cases[] = {
       {"Get", "GET", "http://127.0.0.1/", {}, ""},
-      {"PostUpperCaseScheme", "POST", "HTTPS://example.invalid/", {{"Content-Type", "text/plain"}}, ""},
+      {"PostUpperCaseScheme",
+       "POST",
+       "HTTPS://example.invalid/",
+       {{"Content-Type", "text/plain"}},
+       ""},
       {"Delete", "DELETE", "http://127.0.0.1/", {}, "unsupported method \"DELETE\""},
-      {"FileScheme", "GET", "file:///etc/passwd", {}, "only http:// and https:// addresses are fetched"},
+      {"FileScheme",
+       "GET",
+       "file:///etc/passwd",
+       {},
+       "only http:// and https:// addresses are fetched"},
       {"NoAddress", "GET", "", {}, "only http:// and https:// addresses are fetched"},
-      {"HeaderInjection", "GET", "http://127.0.0.1/", {{"X-Name", "a\r\nHost: elsewhere"}},
+      {"HeaderInjection",
+       "GET",
+       "http://127.0.0.1/",
+       {{"X-Name", "a\r\nHost: elsewhere"}},
        "invalid header \"X-Name\""},
       {"ColonInName", "GET", "http://127.0.0.1/", {{"X:Y", "1"}}, "invalid header \"X:Y\""},
   };

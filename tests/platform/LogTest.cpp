@@ -26,7 +26,7 @@ TEST(LogFile, StaysUnderItsLimitKeepingOnePreviousFileAndCutsLongLines) {
   const std::string line(1000, 'x');
   for (int start = 0; start < 3; ++start) {
     for (int i = 0; i < 1200; ++i) Log::Debug(line);  // about 1.2 MB a start
-    Log::SetFile(file);  // the next start appends to the same file
+    Log::SetFile(file);                               // the next start appends to the same file
   }
   Log::Debug(std::string(2'000'000, 't'));
   Log::SetFile({});

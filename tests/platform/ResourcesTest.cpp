@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 std::filesystem::path Scratch(const std::string& name) {
-  const auto folder = std::filesystem::temp_directory_path() / ("dorimba-resources-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("dorimba-resources-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   return folder / name;
 }
@@ -25,8 +26,8 @@ void Write(const std::filesystem::path& file, const std::string& bytes) {
 // Files are read in blocks: every byte comes back, whether the file ends inside a block, on a
 // block's edge or holds bytes a text read would change.
 TEST(ResourcesTest, ReadFileGivesEveryByteWhereverTheFileEnds) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
-                                 std::size_t{200'003}}) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+                                 std::size_t{65537}, std::size_t{200'003}}) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
     bytes[0] = '\r';

@@ -32,8 +32,9 @@ TEST(AnimationClips, UnknownStatesAndNothingPlayedLookNormal) {
   EXPECT_TRUE(AnimationClips::Sample("", 1.0f).IsIdentity());
   EXPECT_TRUE(AnimationClips::Sample("NoSuchState", 1.0f).IsIdentity());
   EXPECT_FALSE(AnimationClips::IsKnown("NoSuchState"));
-  for (const char* state : {"dorimbaIdle", "DorimbaBenar", "DorimbaSalah", "WrongAnswer", "videoButtonAvailable",
-                            "videoButtonIdle", "AnimasiTambahBantuan", "triggerAksi"}) {
+  for (const char* state :
+       {"dorimbaIdle", "DorimbaBenar", "DorimbaSalah", "WrongAnswer", "videoButtonAvailable",
+        "videoButtonIdle", "AnimasiTambahBantuan", "triggerAksi"}) {
     EXPECT_TRUE(AnimationClips::IsKnown(state)) << state;
   }
 }
@@ -44,7 +45,8 @@ TEST(AnimationClips, EachStateShowsItsMeaning) {
   EXPECT_NEAR(AnimationClips::Sample("DorimbaBenar", 0.7f).offsetY, 0.0f, 0.01f);
   // The failure ends in a droop that stays.
   EXPECT_LT(AnimationClips::Sample("DorimbaSalah", 5.0f).offsetY, -4.0f);
-  EXPECT_EQ(AnimationClips::Sample("DorimbaSalah", 5.0f), AnimationClips::Sample("DorimbaSalah", 50.0f));
+  EXPECT_EQ(AnimationClips::Sample("DorimbaSalah", 5.0f),
+            AnimationClips::Sample("DorimbaSalah", 50.0f));
   // A wrong answer shakes sideways in red.
   const Pose wrong = AnimationClips::Sample("WrongAnswer", 0.04f);
   EXPECT_GT(std::abs(wrong.offsetX), 3.0f);
@@ -52,11 +54,15 @@ TEST(AnimationClips, EachStateShowsItsMeaning) {
   // No video: greyed; a video: larger at some point of its pulse.
   EXPECT_LT(AnimationClips::Sample("videoButtonIdle", 0.0f).tint.r, 0.8f);
   float largest = 0.0f;
-  for (int i = 0; i < 60; ++i) largest = std::max(largest, AnimationClips::Sample("videoButtonAvailable", i * 0.02f).scaleX);
+  for (int i = 0; i < 60; ++i)
+    largest = std::max(largest, AnimationClips::Sample("videoButtonAvailable", i * 0.02f).scaleX);
   EXPECT_GT(largest, 1.04f);
   // Idle breathing repeats.
-  EXPECT_NEAR(AnimationClips::Sample("dorimbaIdle", 0.5f).offsetY, AnimationClips::Sample("dorimbaIdle", 2.9f).offsetY, 1e-4f);
-  EXPECT_GT(std::abs(AnimationClips::Sample("dorimbaIdle", 0.5f).offsetY - AnimationClips::Sample("dorimbaIdle", 1.7f).offsetY), 1.0f);
+  EXPECT_NEAR(AnimationClips::Sample("dorimbaIdle", 0.5f).offsetY,
+              AnimationClips::Sample("dorimbaIdle", 2.9f).offsetY, 1e-4f);
+  EXPECT_GT(std::abs(AnimationClips::Sample("dorimbaIdle", 0.5f).offsetY -
+                     AnimationClips::Sample("dorimbaIdle", 1.7f).offsetY),
+            1.0f);
 }
 
 TEST(AnimationClips, CombineAddsOffsetsAndMultipliesTheRest) {
@@ -76,8 +82,8 @@ TEST(AnimationClips, CombineAddsOffsetsAndMultipliesTheRest) {
 }
 
 std::vector<mascot::PlacedPart> Rig(std::string_view skin, std::string_view state, float stateTime,
-                                    std::string_view trigger = {}, float triggerTime = 1e9f, int aksiLucu = 0,
-                                    float clock = 0.0f) {
+                                    std::string_view trigger = {}, float triggerTime = 1e9f,
+                                    int aksiLucu = 0, float clock = 0.0f) {
   mascot::RigInput input;
   input.skin = skin;
   input.state = state;
@@ -89,7 +95,8 @@ std::vector<mascot::PlacedPart> Rig(std::string_view skin, std::string_view stat
   return mascot::Pose(input);
 }
 
-const mascot::PlacedPart* Find(const std::vector<mascot::PlacedPart>& parts, std::string_view name, int index = 0) {
+const mascot::PlacedPart* Find(const std::vector<mascot::PlacedPart>& parts, std::string_view name,
+                               int index = 0) {
   for (const auto& part : parts) {
     if (part.part == name && index-- == 0) return &part;
   }
@@ -148,11 +155,13 @@ TEST(MascotRig, StatesMoveThePartsTheyAreAbout) {
 // Less motion: every state rests in one pose whatever the time, and the pose still says what
 // the state means.
 TEST(AnimationClips, SettledPosesKeepTheMeaningWithoutTheMotion) {
-  for (const char* state : {"dorimbaIdle", "DorimbaBenar", "videoButtonAvailable", "AnimasiTambahBantuan"}) {
+  for (const char* state :
+       {"dorimbaIdle", "DorimbaBenar", "videoButtonAvailable", "AnimasiTambahBantuan"}) {
     EXPECT_TRUE(AnimationClips::Settled(state).IsIdentity()) << state;
   }
   EXPECT_EQ(AnimationClips::Settled("DorimbaSalah"), AnimationClips::Sample("DorimbaSalah", 50.0f));
-  EXPECT_EQ(AnimationClips::Settled("videoButtonIdle"), AnimationClips::Sample("videoButtonIdle", 0.0f));
+  EXPECT_EQ(AnimationClips::Settled("videoButtonIdle"),
+            AnimationClips::Sample("videoButtonIdle", 0.0f));
 }
 
 // Regression: with less motion a wrong entry lost its red, which is a colour cue, not motion.
@@ -171,11 +180,13 @@ TEST(AnimationClips, WithLessMotionAWrongEntryStaysRedWithoutTheShake) {
   }
   EXPECT_TRUE(AnimationClips::Still("WrongAnswer", length).IsIdentity());
   // Looping and holding states stay in their settled pose.
-  EXPECT_EQ(AnimationClips::Still("videoButtonIdle", 100.0f), AnimationClips::Settled("videoButtonIdle"));
+  EXPECT_EQ(AnimationClips::Still("videoButtonIdle", 100.0f),
+            AnimationClips::Settled("videoButtonIdle"));
 }
 
-std::vector<mascot::PlacedPart> StillRig(std::string_view state, float stateTime, std::string_view trigger = {},
-                                         float triggerTime = 1e9f, int aksiLucu = 0) {
+std::vector<mascot::PlacedPart> StillRig(std::string_view state, float stateTime,
+                                         std::string_view trigger = {}, float triggerTime = 1e9f,
+                                         int aksiLucu = 0) {
   mascot::RigInput input;
   input.skin = "dorimba_SD";
   input.state = state;
@@ -187,11 +198,13 @@ std::vector<mascot::PlacedPart> StillRig(std::string_view state, float stateTime
   return mascot::Pose(input);
 }
 
-bool SamePlaces(const std::vector<mascot::PlacedPart>& a, const std::vector<mascot::PlacedPart>& b) {
+bool SamePlaces(const std::vector<mascot::PlacedPart>& a,
+                const std::vector<mascot::PlacedPart>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].part != b[i].part || std::abs(a[i].centerX - b[i].centerX) > 1e-4f ||
-        std::abs(a[i].centerY - b[i].centerY) > 1e-4f || std::abs(a[i].rotation - b[i].rotation) > 1e-3f) {
+        std::abs(a[i].centerY - b[i].centerY) > 1e-4f ||
+        std::abs(a[i].rotation - b[i].rotation) > 1e-3f) {
       return false;
     }
   }
@@ -203,13 +216,15 @@ TEST(MascotRig, StillTheMascotStopsMovingButKeepsItsExpression) {
     EXPECT_TRUE(SamePlaces(StillRig(state, 0.05f), StillRig(state, 0.37f))) << state;
     EXPECT_TRUE(SamePlaces(StillRig(state, 0.37f), StillRig(state, 4.2f))) << state;
     // Moving, the same two moments differ: the comparison can tell.
-    EXPECT_FALSE(SamePlaces(Rig("dorimba_SD", state, 0.05f), Rig("dorimba_SD", state, 0.37f))) << state;
+    EXPECT_FALSE(SamePlaces(Rig("dorimba_SD", state, 0.05f), Rig("dorimba_SD", state, 0.37f)))
+        << state;
   }
   const auto idle = StillRig("dorimbaIdle", 1.0f);
   const auto cheer = StillRig("DorimbaBenar", 0.01f);
   EXPECT_NE(Find(cheer, "mouth_happy"), nullptr);
   // Arms up at once, feet on the ground.
-  for (int side : {0, 1}) EXPECT_GT(Find(cheer, "arm", side)->centerY, Find(idle, "arm", side)->centerY + 30.0f);
+  for (int side : {0, 1})
+    EXPECT_GT(Find(cheer, "arm", side)->centerY, Find(idle, "arm", side)->centerY + 30.0f);
   EXPECT_NEAR(Find(cheer, "body")->centerY, Find(idle, "body")->centerY, 0.5f);
   const auto sad = StillRig("DorimbaSalah", 0.01f);
   EXPECT_NE(Find(sad, "mouth_sad"), nullptr);
@@ -221,7 +236,8 @@ TEST(MascotRig, StillTheMascotStopsMovingButKeepsItsExpression) {
 
 TEST(MascotRig, EyesBlinkNowAndThen) {
   const float open = Find(Rig("dorimba_SD", "dorimbaIdle", 1.0f, {}, 1e9f, 0, 1.0f), "eye")->height;
-  const float shut = Find(Rig("dorimba_SD", "dorimbaIdle", 1.0f, {}, 1e9f, 0, 3.7f * 2 + 0.07f), "eye")->height;
+  const float shut =
+      Find(Rig("dorimba_SD", "dorimbaIdle", 1.0f, {}, 1e9f, 0, 3.7f * 2 + 0.07f), "eye")->height;
   EXPECT_LT(shut, open * 0.5f);
   // With less motion the eyes stay open: a still screen has nothing to draw again.
   mascot::RigInput still;
@@ -245,7 +261,8 @@ TEST(MascotRig, CostumesLookDifferentAndKeepTheirHeadwear) {
   EXPECT_EQ(mascot::FallbackSvg("nonsense", "body"), mascot::FallbackSvg("dorimba_SD", "body"));
   EXPECT_EQ(mascot::PictureCandidates("dorimba_batik", "body"),
             (std::vector<std::string>{"Art/Dorimba/dorimba_batik/body", "Art/Dorimba/body"}));
-  EXPECT_EQ(mascot::PictureCandidates("dorimba_batik", "head"), (std::vector<std::string>{"Art/Dorimba/head"}));
+  EXPECT_EQ(mascot::PictureCandidates("dorimba_batik", "head"),
+            (std::vector<std::string>{"Art/Dorimba/head"}));
   EXPECT_EQ(mascot::PictureCandidates("dorimba_blazer", "accessory"),
             (std::vector<std::string>{"Art/Dorimba/dorimba_blazer/accessory"}));
 }

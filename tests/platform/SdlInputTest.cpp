@@ -32,7 +32,8 @@ class InputRouterTest : public ::testing::Test {
   }
   void TearDown() override { platform::Input::Reset(); }
 
-  GameObject* Box(std::string name, GameObject* parent, float x, float y, float width, float height) {
+  GameObject* Box(std::string name, GameObject* parent, float x, float y, float width,
+                  float height) {
     auto* object = engine.CreateObject(std::move(name), parent);
     object->localPosition = {x, y, 0.0f};
     object->width = width;
@@ -66,7 +67,7 @@ class InputRouterTest : public ::testing::Test {
 TEST_F(InputRouterTest, TheTopmostButtonUnderTheTouchIsPressed) {
   AddButton("under", canvas, 0.0f, 0.0f, 300.0f, 300.0f);
   AddButton("over", canvas, 50.0f, 50.0f);
-  Tap(60.0f, 60.0f);   // both: the later sibling draws on top
+  Tap(60.0f, 60.0f);      // both: the later sibling draws on top
   Tap(-100.0f, -100.0f);  // only the one below
   Tap(500.0f, 500.0f);    // nothing
   EXPECT_EQ(presses, (std::vector<std::string>{"over", "under"}));
@@ -98,7 +99,8 @@ TEST_F(InputRouterTest, WhatLiesOverAButtonDecidesWhetherItIsPressed) {
   EXPECT_EQ(presses, (std::vector<std::string>{"key/A"}));
   // A picture with no opacity takes no touches.
   engine.FindById("greyed")->SetActive(false);
-  Box("glass", canvas, 0.0f, 0.0f, 720.0f, 1280.0f)->AddComponent<platform::Image>()->color = {1, 1, 1, 0};
+  Box("glass", canvas, 0.0f, 0.0f, 720.0f, 1280.0f)->AddComponent<platform::Image>()->color = {
+      1, 1, 1, 0};
   Tap(0.0f, 0.0f);
   EXPECT_EQ(presses, (std::vector<std::string>{"key/A", "key/A"}));
 }
@@ -176,7 +178,7 @@ TEST_F(InputRouterTest, AFocusedInputFieldTakesTheTyping) {
   EXPECT_TRUE(router.WantsTextInput());
   router.TextTyped("Bu");
   router.TextTyped("\xC3\xA9");  // é
-  router.KeyDown(Key::A);         // arrives as text too; the on-screen key stays alone
+  router.KeyDown(Key::A);        // arrives as text too; the on-screen key stays alone
   router.KeyDown(Key::Backspace);
   EXPECT_EQ(field->Text(), "Bu");
   router.TextTyped("di");
@@ -195,7 +197,8 @@ TEST_F(InputRouterTest, AFocusedInputFieldTakesTheTyping) {
 // A form filled from the keyboard alone: Tab reaches the field, Return starts its edit, typing
 // fills it, Tab ends the edit and moves on to the button under it.
 TEST_F(InputRouterTest, TheKeyboardFocusEditsAFieldAndTabMovesOnFromIt) {
-  auto* field = Box("name", canvas, 0.0f, 200.0f, 400.0f, 80.0f)->AddComponent<platform::InputField>();
+  auto* field =
+      Box("name", canvas, 0.0f, 200.0f, 400.0f, 80.0f)->AddComponent<platform::InputField>();
   AddButton("send", canvas, 0.0f, 0.0f);
   std::vector<std::string> ended;
   field->onEndEdit.Add(this, [&](const std::string& text) { ended.push_back(text); });
@@ -280,7 +283,8 @@ class TextFieldEditorTest : public InputRouterTest {
     platform::InstallTextFieldEditor(std::make_unique<RecordingEditor>(log));
     // The canvas drawn at half size into a 360 x 640 output.
     view = platform::sdl::CanvasView::Fit(360.0f, 640.0f);
-    field = Box("riddle", canvas, 0.0f, 200.0f, 400.0f, 80.0f)->AddComponent<platform::InputField>();
+    field =
+        Box("riddle", canvas, 0.0f, 200.0f, 400.0f, 80.0f)->AddComponent<platform::InputField>();
     field->maxLength = 5;
     field->placeholder = "Tulis di sini";
     field->onEndEdit.Add(this, [this](const std::string& text) { ended.push_back(text); });
@@ -313,16 +317,24 @@ TEST_F(TextFieldEditorTest, TheEditorLiesOverTheFieldAndItsTypingFillsTheFieldUp
 
   // Text a phone keyboard sends in one go (dictation) is cut to the cap, and the editor is
   // told what the field kept.
-  log.reports.push_back({true, "abc\xC3\xA9" "defg", false});
+  log.reports.push_back({true,
+                         "abc\xC3\xA9"
+                         "defg",
+                         false});
   router.SyncEditor(view);
-  EXPECT_EQ(field->Text(), "abc\xC3\xA9" "d");
-  EXPECT_EQ(log.setText, "abc\xC3\xA9" "d");
+  EXPECT_EQ(field->Text(),
+            "abc\xC3\xA9"
+            "d");
+  EXPECT_EQ(log.setText,
+            "abc\xC3\xA9"
+            "d");
   EXPECT_TRUE(ended.empty());
 
   // Return on the phone's keyboard (or putting it away) ends the edit with the text.
   log.reports.push_back({false, "", true});
   router.SyncEditor(view);
-  EXPECT_EQ(ended, (std::vector<std::string>{"abc\xC3\xA9" "d"}));
+  EXPECT_EQ(ended, (std::vector<std::string>{"abc\xC3\xA9"
+                                             "d"}));
   EXPECT_EQ(router.FocusedField(), nullptr);
   EXPECT_EQ(log.calls.back(), "end");
   const std::size_t calls = log.calls.size();

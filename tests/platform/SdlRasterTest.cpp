@@ -20,7 +20,8 @@ namespace {
 using platform::sdl::RasterJob;
 
 uint32_t PixelOf(const SDL_Surface* surface, int x, int y) {
-  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch)[x];
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                           y * surface->pitch)[x];
 }
 
 // The largest difference of two pixels' channels, colours weighed by their opacity (the colour
@@ -49,8 +50,10 @@ TEST(SvgRaster, BandsDrawnInParallelMatchThePictureDrawnWhole) {
   // Stripes and dots at fractional places, across every band boundary (clear of the reader's
   // sample rows, where a rounding could flip one sample either way).
   for (int i = 0; i < 40; ++i) {
-    svg += "<rect x=\"" + std::to_string(17.37 * i) + "\" y=\"" + std::to_string(31.73 * i) + "\" width=\"200\" height=\"9.5\" fill=\"#2A6\"/>";
-    svg += "<circle cx=\"" + std::to_string(700 - 16.1 * i) + "\" cy=\"" + std::to_string(12 + 31.9 * i) + "\" r=\"7.3\" fill=\"#FFFFFF\"/>";
+    svg += "<rect x=\"" + std::to_string(17.37 * i) + "\" y=\"" + std::to_string(31.73 * i) +
+           "\" width=\"200\" height=\"9.5\" fill=\"#2A6\"/>";
+    svg += "<circle cx=\"" + std::to_string(700 - 16.1 * i) + "\" cy=\"" +
+           std::to_string(12 + 31.9 * i) + "\" r=\"7.3\" fill=\"#FFFFFF\"/>";
   }
   svg += "</svg>";
   std::string error;
@@ -73,7 +76,8 @@ TEST(SvgRaster, BandsDrawnInParallelMatchThePictureDrawnWhole) {
   long differing = 0;
   for (int y = 0; y < 1280; ++y) {
     for (int x = 0; x < 720; ++x) {
-      const int difference = LargestChannelDifference(PixelOf(whole, x, y), PixelOf(jobs[0].result, x, y));
+      const int difference =
+          LargestChannelDifference(PixelOf(whole, x, y), PixelOf(jobs[0].result, x, y));
       largest = std::max(largest, difference);
       differing += difference > 3;
     }
@@ -85,25 +89,30 @@ TEST(SvgRaster, BandsDrawnInParallelMatchThePictureDrawnWhole) {
 }
 
 TEST(SvgRaster, ABandIsADocumentOfItsOwnRows) {
-  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='200' viewBox='0 0 50 100'><rect/></svg>";
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='200' viewBox='0 0 50 100'><rect/></svg>";
   const std::string band = platform::sdl::SvgBand(svg, 200, 100, 50);  // 2 pixels a unit
   float width = 0.0f;
   float height = 0.0f;
   ASSERT_TRUE(platform::sdl::SvgNaturalSize(band, width, height)) << band;
   EXPECT_FLOAT_EQ(width, 100.0f);
   EXPECT_FLOAT_EQ(height, 25.0f);
-  EXPECT_NE(band.find("viewBox=\"0.000000 25.000000 50.000000 12.500000\""), std::string::npos) << band;
+  EXPECT_NE(band.find("viewBox=\"0.000000 25.000000 50.000000 12.500000\""), std::string::npos)
+      << band;
   EXPECT_NE(band.find("<rect/>"), std::string::npos);
   // Without a view box (or with one of other proportions) there is no band: drawn whole.
   EXPECT_TRUE(platform::sdl::SvgBand("<svg width='10' height='10'></svg>", 10, 0, 5).empty());
-  EXPECT_TRUE(platform::sdl::SvgBand("<svg width='10' height='10' viewBox='0 0 10 20'></svg>", 10, 0, 5).empty());
+  EXPECT_TRUE(
+      platform::sdl::SvgBand("<svg width='10' height='10' viewBox='0 0 10 20'></svg>", 10, 0, 5)
+          .empty());
 }
 
 TEST(SvgRaster, ABrokenDocumentFailsWithAReason) {
   std::vector<RasterJob> jobs(2);
   jobs[0].svg = "this is not a picture";
   jobs[0].width = jobs[0].height = 64;
-  jobs[1].svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#f00'/></svg>";
+  jobs[1].svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#f00'/></svg>";
   jobs[1].width = jobs[1].height = 16;
   jobs[1].exact = true;
   platform::sdl::RasterizeAll(jobs);
@@ -116,7 +125,8 @@ TEST(SvgRaster, ABrokenDocumentFailsWithAReason) {
 
 RasterJob RedSquare(int size) {
   RasterJob job;
-  job.svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#f00'/></svg>";
+  job.svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#f00'/></svg>";
   job.width = job.height = size;
   job.exact = true;
   job.naturalWidth = job.naturalHeight = 8.0f;
@@ -155,20 +165,22 @@ TEST(SvgRaster, DeclaredSizesAreCheckedAndEveryRasterIsCapped) {
     bool drawn;
   };
   const Case cases[] = {
-      {"1e30", "1e-30", 100, 100, false},  {"1e-30", "1e30", 100, 100, false}, {"100000", "1", 100, 100, false},
-      {"1", "100000", 64, 64, false},      {"1e39", "8", 64, 64, false},       {"nan", "8", 64, 64, false},
-      {"200", "1", 100, 100, true},        {"4000", "3000", 40000, 30000, true}, {"8", "8", 1000000, 1000000, true},
-      {"8", "8", 0, -5, true},
+      {"1e30", "1e-30", 100, 100, false}, {"1e-30", "1e30", 100, 100, false},
+      {"100000", "1", 100, 100, false},   {"1", "100000", 64, 64, false},
+      {"1e39", "8", 64, 64, false},       {"nan", "8", 64, 64, false},
+      {"200", "1", 100, 100, true},       {"4000", "3000", 40000, 30000, true},
+      {"8", "8", 1000000, 1000000, true}, {"8", "8", 0, -5, true},
   };
   for (const Case& item : cases) {
-    SCOPED_TRACE(std::string(item.width) + " x " + item.height + " asked at " + std::to_string(item.askedWidth) + " x " +
-                 std::to_string(item.askedHeight));
-    const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='") + item.width +
-                            "' height='" + item.height + "'><rect width='" + item.width + "' height='" + item.height +
-                            "' fill='#f00'/></svg>";
+    SCOPED_TRACE(std::string(item.width) + " x " + item.height + " asked at " +
+                 std::to_string(item.askedWidth) + " x " + std::to_string(item.askedHeight));
+    const std::string svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='") +
+                            item.width + "' height='" + item.height + "'><rect width='" +
+                            item.width + "' height='" + item.height + "' fill='#f00'/></svg>";
     float naturalWidth = 0.0f;
     float naturalHeight = 0.0f;
-    if (!platform::sdl::SvgNaturalSize(svg, naturalWidth, naturalHeight)) naturalWidth = naturalHeight = 0.0f;
+    if (!platform::sdl::SvgNaturalSize(svg, naturalWidth, naturalHeight))
+      naturalWidth = naturalHeight = 0.0f;
     for (const bool exact : {false, true}) {
       std::vector<RasterJob> jobs(1);
       jobs[0].svg = svg;
@@ -179,8 +191,8 @@ TEST(SvgRaster, DeclaredSizesAreCheckedAndEveryRasterIsCapped) {
       jobs[0].naturalHeight = naturalHeight;
       platform::sdl::RasterizeAll(jobs);
       std::string error;
-      SDL_Surface* single = platform::sdl::Rasterize(svg, item.askedWidth, item.askedHeight, exact, naturalWidth,
-                                                     naturalHeight, &error);
+      SDL_Surface* single = platform::sdl::Rasterize(svg, item.askedWidth, item.askedHeight, exact,
+                                                     naturalWidth, naturalHeight, &error);
       for (SDL_Surface* surface : {jobs[0].result, single}) {
         if (!item.drawn) {
           EXPECT_EQ(surface, nullptr);
@@ -208,7 +220,8 @@ TEST(SvgRaster, DeclaredSizesAreCheckedAndEveryRasterIsCapped) {
 
 TEST(PictureDiskCache, KeepsLargePicturesAndRefusesDamagedFiles) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("dorimba-picture-cache-" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("dorimba-picture-cache-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   const platform::sdl::RasterDiskCache cache(folder);
   std::vector<RasterJob> jobs{RedSquare(256), RedSquare(16)};
@@ -232,14 +245,16 @@ TEST(PictureDiskCache, KeepsLargePicturesAndRefusesDamagedFiles) {
   EXPECT_EQ(damaged.result, nullptr);
 
   // Old files make room beyond the limit.
-  for (int size = 200; size < 200 + static_cast<int>(platform::sdl::RasterDiskCache::kMaximumFiles) + 5; ++size) {
+  for (int size = 200;
+       size < 200 + static_cast<int>(platform::sdl::RasterDiskCache::kMaximumFiles) + 5; ++size) {
     std::vector<RasterJob> one{RedSquare(size)};
     platform::sdl::RasterizeAll(one);
     cache.Store(one[0]);
     SDL_FreeSurface(one[0].result);
   }
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() == ".argb";
+  for (const auto& entry : fs::directory_iterator(folder))
+    files += entry.path().extension() == ".argb";
   EXPECT_EQ(files, platform::sdl::RasterDiskCache::kMaximumFiles);
   for (auto& job : jobs) SDL_FreeSurface(job.result);
   fs::remove_all(folder);

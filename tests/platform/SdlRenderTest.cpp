@@ -13,10 +13,10 @@
 #include "app/Automation.h"
 #include "content/GameContentManager.h"
 #include "core/GameController.h"
+#include "core/GameTypes.h"
 #include "core/PlayerSettings.h"
 #include "core/ProgressCode.h"
 #include "menus/TransferPopup.h"
-#include "core/GameTypes.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
@@ -38,7 +38,8 @@ using platform::sdl::Offscreen;
 constexpr std::size_t kMinimumColours = 200;
 
 fs::path TempFolder(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("dorimba-render-" + std::to_string(::getpid()) + "-" + name);
+  const fs::path folder =
+      fs::temp_directory_path() / ("dorimba-render-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -59,7 +60,8 @@ class GameSceneRendering : public GameSceneFixture {
   void SetUp() override {
     GameSceneFixture::SetUp();
     offscreen = std::make_unique<Offscreen>();
-    if (!offscreen->Ok() || !offscreen->TextReady()) GTEST_SKIP() << "no software renderer or no font: " << offscreen->Error();
+    if (!offscreen->Ok() || !offscreen->TextReady())
+      GTEST_SKIP() << "no software renderer or no font: " << offscreen->Error();
     folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
@@ -93,38 +95,44 @@ TEST_F(GameSceneRendering, EveryScreenAndEveryPopupItCanOpenIsDrawnWithoutError)
     auto checkText = [&](const std::string& where) {
       auto& fonts = offscreen->Drawer().Fonts();
       for (const auto& cut : platform::sdl::FindCutText(fonts, *engine, false)) {
-        ADD_FAILURE() << sizeName << ", in " << where << ": " << cut.id << " \"" << cut.text << "\" is cut short";
+        ADD_FAILURE() << sizeName << ", in " << where << ": " << cut.id << " \"" << cut.text
+                      << "\" is cut short";
       }
       // Regression: "8/60" ran into its card's border and "Lewati" to the screen's edge.
       for (const auto& off : platform::sdl::FindTextOffItsCard(fonts, *engine)) {
-        ADD_FAILURE() << sizeName << ", in " << where << ": " << off.id << " \"" << off.text << "\" runs off its card";
+        ADD_FAILURE() << sizeName << ", in " << where << ": " << off.id << " \"" << off.text
+                      << "\" runs off its card";
       }
       if (size != TextSize::Normal) return;
       for (const auto& small : platform::sdl::FindSmallText(fonts, *engine, 24.0f)) {
-        ADD_FAILURE() << "in " << where << ": " << small.id << " \"" << small.text << "\" is smaller than 24";
+        ADD_FAILURE() << "in " << where << ": " << small.id << " \"" << small.text
+                      << "\" is smaller than 24";
       }
     };
     for (int value = 0; value <= static_cast<int>(GAME_SCENE::SCENE_EXIT); ++value) {
       const auto screen = static_cast<GAME_SCENE>(value);
       GameController::Instance->UpdateScene(screen);
       RunFrames(3);
-      EXPECT_GT(Shoot(sizeName + "_screen_" + std::to_string(value)), kMinimumColours) << ToString(screen);
+      EXPECT_GT(Shoot(sizeName + "_screen_" + std::to_string(value)), kMinimumColours)
+          << ToString(screen);
       checkText(std::string(ToString(screen)));
       for (platform::GameObject* panel : platform::sdl::FindHiddenPanels(*engine)) {
         const std::string id = panel->Id();
         if (!opened.insert(id).second) continue;
         panel->SetActive(true);
         RunFrames(2);
-        EXPECT_GT(Shoot(sizeName + "_popup_" + std::to_string(opened.size())), kMinimumColours) << id;
+        EXPECT_GT(Shoot(sizeName + "_popup_" + std::to_string(opened.size())), kMinimumColours)
+            << id;
         checkText(id);
         if (engine->FindById(id) == panel) panel->SetActive(false);
       }
     }
     // The seven popups of the puzzle screen, the settings popup, the report reasons and the transfer
     // popup are among them.
-    for (const char* popup : {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
-                              "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup", "laporkan/popup",
-                              "transferPopup"}) {
+    for (const char* popup :
+         {"_ShowAdsPopUp", "_ShowUseCoinPopUp", "_ShowAdsUnavailablePopUp", "_ShowInsufficientCoin",
+          "_ShowExitInGamePopUp", "_ShowReview", "_ShowKirimTebakan", "settingsPopup",
+          "laporkan/popup", "transferPopup"}) {
       EXPECT_TRUE(opened.contains(popup)) << popup;
     }
   }
@@ -136,7 +144,8 @@ TEST_F(GameSceneRendering, TheTransferPopupsLongestLinesFitAtBothTextSizes) {
   class RefusedStorage final : public platform::TransferChannel {
    public:
     bool CopyText(std::string_view) override { return true; }
-    std::optional<std::string> OfferFile(std::string_view, std::string_view, const fs::path&, std::string&) override {
+    std::optional<std::string> OfferFile(std::string_view, std::string_view, const fs::path&,
+                                         std::string&) override {
       return std::nullopt;
     }
     bool CanPickFile() const override { return true; }
@@ -147,7 +156,8 @@ TEST_F(GameSceneRendering, TheTransferPopupsLongestLinesFitAtBothTextSizes) {
   };
   platform::SetTransfer(std::make_unique<RefusedStorage>());
   platform::Settings().SetInt("save_point", 123456);
-  for (int chapter = 1; chapter <= 6; chapter += 2) platform::Settings().SetInt("save_chapter_unlock" + std::to_string(chapter), 1);
+  for (int chapter = 1; chapter <= 6; chapter += 2)
+    platform::Settings().SetInt("save_chapter_unlock" + std::to_string(chapter), 1);
   StartGameScene();
   RunFrames(3);
   for (const TextSize size : {TextSize::Normal, TextSize::Besar}) {
@@ -167,7 +177,8 @@ TEST_F(GameSceneRendering, TheTransferPopupsLongestLinesFitAtBothTextSizes) {
     EXPECT_GT(Shoot(std::string(PlayerSettings::Name(size)) + "_preview"), kMinimumColours);
     auto& fonts = offscreen->Drawer().Fonts();
     for (const auto& cut : platform::sdl::FindCutText(fonts, *engine, false)) {
-      ADD_FAILURE() << PlayerSettings::Name(size) << ": " << cut.id << " \"" << cut.text << "\" is cut short";
+      ADD_FAILURE() << PlayerSettings::Name(size) << ": " << cut.id << " \"" << cut.text
+                    << "\" is cut short";
     }
     if (size == TextSize::Normal) {
       for (const auto& small : platform::sdl::FindSmallText(fonts, *engine, 24.0f)) {
@@ -193,7 +204,8 @@ TEST_F(GameSceneRendering, BesarDrawsTheQuestionAboutAQuarterLargerAndLeavesTheL
   const auto* key = engine->FindById("key/A/label")->GetComponent<platform::Label>();
   const platform::GameObject* box = nullptr;
   engine->ForEachObject([&](platform::GameObject& object) {
-    if (box == nullptr && object.Name() == "answerBox/letter" && object.ActiveInHierarchy()) box = &object;
+    if (box == nullptr && object.Name() == "answerBox/letter" && object.ActiveInHierarchy())
+      box = &object;
   });
   ASSERT_NE(box, nullptr);
   const auto* letter = box->GetComponent<platform::Label>();
@@ -206,7 +218,8 @@ TEST_F(GameSceneRendering, BesarDrawsTheQuestionAboutAQuarterLargerAndLeavesTheL
   // What a player types into the riddle form grows with the rest of the popup's text.
   EXPECT_FLOAT_EQ(platform::DrawnFontSize(*field), fieldNormal * PlayerSettings::kBesarTextScale);
   const int questionBesar = platform::sdl::LayoutLabelOnCanvas(fonts, *question).fontPixels;
-  EXPECT_NEAR(static_cast<float>(questionBesar), questionNormal * PlayerSettings::kBesarTextScale, 1.0f);
+  EXPECT_NEAR(static_cast<float>(questionBesar), questionNormal * PlayerSettings::kBesarTextScale,
+              1.0f);
   EXPECT_EQ(platform::sdl::LayoutLabelOnCanvas(fonts, *key).fontPixels, keyNormal);
   EXPECT_EQ(platform::DrawnFontSize(*letter), letterNormal);
   // The drawn picture changes with it, at once.
@@ -228,8 +241,10 @@ TEST_F(GameSceneRendering, ThePuzzleScreenShowsItsTextsAndEveryButtonCanBeReache
   ASSERT_FALSE(question->GetComponent<platform::Label>()->Text().empty());
   const platform::sdl::Placement box = platform::sdl::PlacementOf(*question);
   std::size_t dark = 0;
-  for (int y = static_cast<int>(640 - box.y - box.height / 2); y < static_cast<int>(640 - box.y + box.height / 2); ++y) {
-    for (int x = static_cast<int>(360 + box.x - box.width / 2); x < static_cast<int>(360 + box.x + box.width / 2); ++x) {
+  for (int y = static_cast<int>(640 - box.y - box.height / 2);
+       y < static_cast<int>(640 - box.y + box.height / 2); ++y) {
+    for (int x = static_cast<int>(360 + box.x - box.width / 2);
+         x < static_cast<int>(360 + box.x + box.width / 2); ++x) {
       const uint32_t pixel = offscreen->Pixel(x, y);
       if (((pixel >> 16) & 0xFF) < 90 && ((pixel >> 8) & 0xFF) < 90 && (pixel & 0xFF) < 120) ++dark;
     }
@@ -248,14 +263,16 @@ TEST_F(GameSceneRendering, BesarWrapsLongQuestionsToMoreLinesBeforeShrinkingThem
   ASSERT_NE(UI_GAME::Instance, nullptr);
   auto& fonts = offscreen->Drawer().Fonts();
   auto* question = engine->FindById("_tPertanyaan")->GetComponent<platform::Label>();
-  const std::string fourLines = "Apa yang matang di mulut orang sekampung, padahal tidak tumbuh di pohon?";
+  const std::string fourLines =
+      "Apa yang matang di mulut orang sekampung, padahal tidak tumbuh di pohon?";
   PlayerSettings::SetTextSize(TextSize::Besar);
   const int asked = static_cast<int>(platform::DrawnFontSize(*question) + 0.5f);
   UI_GAME::Instance->_tPengirim->SetText("");
   UI_GAME::Instance->FitQuestion();
   question->SetText(fourLines);
   const platform::sdl::TextLayout alone = platform::sdl::LayoutLabelOnCanvas(fonts, *question);
-  EXPECT_EQ(alone.fontPixels, asked) << alone.lines.size() << " lines of " << alone.lineHeight << " in " << question->gameObject()->height;
+  EXPECT_EQ(alone.fontPixels, asked) << alone.lines.size() << " lines of " << alone.lineHeight
+                                     << " in " << question->gameObject()->height;
   EXPECT_GE(alone.lines.size(), 4u);
   // With a sender's line under it the same question has less room and may shrink, but stays
   // whole.
@@ -279,7 +296,8 @@ TEST_F(GameSceneRendering, BesarWrapsLongQuestionsToMoreLinesBeforeShrinkingThem
         normal.push_back(layout.fontPixels);
         continue;
       }
-      EXPECT_GE(layout.fontPixels, normal[i]) << "riddle " << i << ": \"" << question->Text() << "\"";
+      EXPECT_GE(layout.fontPixels, normal[i])
+          << "riddle " << i << ": \"" << question->Text() << "\"";
       EXPECT_FALSE(layout.truncated) << "riddle " << i;
     }
   }
@@ -298,23 +316,23 @@ TEST_F(GameSceneRendering, NoRiddleTextSpillsOutOfItsBox) {
   auto& fonts = offscreen->Drawer().Fonts();
   int checked = 0;
   for (const TextSize size : {TextSize::Normal, TextSize::Besar}) {
-  PlayerSettings::SetTextSize(size);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    GameController::_curGameMode = GAME_MODE::CASUAL;
-    GameController::_puzzleSelectId = static_cast<int32_t>(i);
-    UI_GAME::Instance->LoadPuzzle();
-    for (const char* id : {"_tPertanyaan", "_tKeterangan", "_tPengirim", "_tstage"}) {
-      const platform::GameObject* object = engine->FindById(id);
-      ASSERT_NE(object, nullptr) << id;
-      const auto* label = object->GetComponent<platform::Label>();
-      const platform::sdl::TextLayout layout = platform::sdl::LayoutLabelOnCanvas(fonts, *label);
-      EXPECT_FALSE(layout.truncated) << id << " of riddle " << i << " at " << PlayerSettings::Name(size) << ": "
-                                     << label->Text();
-      EXPECT_LE(layout.Width(), static_cast<int>(object->width)) << id << " of riddle " << i;
-      EXPECT_LE(layout.Height(), static_cast<int>(object->height)) << id << " of riddle " << i;
-      ++checked;
+    PlayerSettings::SetTextSize(size);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      GameController::_curGameMode = GAME_MODE::CASUAL;
+      GameController::_puzzleSelectId = static_cast<int32_t>(i);
+      UI_GAME::Instance->LoadPuzzle();
+      for (const char* id : {"_tPertanyaan", "_tKeterangan", "_tPengirim", "_tstage"}) {
+        const platform::GameObject* object = engine->FindById(id);
+        ASSERT_NE(object, nullptr) << id;
+        const auto* label = object->GetComponent<platform::Label>();
+        const platform::sdl::TextLayout layout = platform::sdl::LayoutLabelOnCanvas(fonts, *label);
+        EXPECT_FALSE(layout.truncated) << id << " of riddle " << i << " at "
+                                       << PlayerSettings::Name(size) << ": " << label->Text();
+        EXPECT_LE(layout.Width(), static_cast<int>(object->width)) << id << " of riddle " << i;
+        EXPECT_LE(layout.Height(), static_cast<int>(object->height)) << id << " of riddle " << i;
+        ++checked;
+      }
     }
-  }
   }
   EXPECT_EQ(checked, static_cast<int>(items.size()) * 4 * 2);
   // The letter boxes of the last riddle are on the canvas.
@@ -331,11 +349,13 @@ TEST_F(GameSceneRendering, TheAutomationScreenshotWritesThePictureOfTheCurrentFr
   StartGameScene();
   AutomationDriver driver(*engine, *runner);
   const fs::path file = folder / "shot.png";
-  const std::string answer = driver.Handle(R"({"cmd":"screenshot","path":")" + file.string() + "\"}");
+  const std::string answer =
+      driver.Handle(R"({"cmd":"screenshot","path":")" + file.string() + "\"}");
   EXPECT_NE(answer.find("\"ok\":true"), std::string::npos) << answer;
   ExpectCanvasPng(file);
   EXPECT_NE(driver.Handle(R"({"cmd":"screenshot"})").find("\"ok\":false"), std::string::npos);
-  const std::string unwritable = driver.Handle(R"({"cmd":"screenshot","path":"/nonexistent-folder/x.png"})");
+  const std::string unwritable =
+      driver.Handle(R"({"cmd":"screenshot","path":"/nonexistent-folder/x.png"})");
   EXPECT_NE(unwritable.find("\"ok\":false"), std::string::npos) << unwritable;
 }
 
@@ -345,14 +365,16 @@ class TreeRendering : public ::testing::Test {
   void SetUp() override {
     platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
     offscreen = std::make_unique<Offscreen>();
-    if (!offscreen->Ok() || !offscreen->TextReady()) GTEST_SKIP() << "no software renderer or no font";
+    if (!offscreen->Ok() || !offscreen->TextReady())
+      GTEST_SKIP() << "no software renderer or no font";
     canvas = engine.CreateObject("Canvas");
     canvas->width = 720.0f;
     canvas->height = 1280.0f;
     auto* background = Box("background", canvas, 0.0f, 0.0f, 720.0f, 1280.0f);
     background->AddComponent<platform::Image>()->color = {0.2f, 0.4f, 0.8f, 1.0f};
   }
-  platform::GameObject* Box(std::string name, platform::GameObject* parent, float x, float y, float width, float height) {
+  platform::GameObject* Box(std::string name, platform::GameObject* parent, float x, float y,
+                            float width, float height) {
     auto* object = engine.CreateObject(std::move(name), parent);
     object->localPosition = {x, y, 0.0f};
     object->width = width;
@@ -388,8 +410,10 @@ TEST_F(TreeRendering, TextOffItsCardIsListedAndTextOnItIsNot) {
   button->AddComponent<platform::Image>();
   const Case cases[] = {
       {"inside", 0.0f, 0.0f, 260.0f, platform::TextAlign::Center, true, "8/60", false},
-      {"tooWide", 0.0f, -30.0f, 500.0f, platform::TextAlign::Center, false, "Sebuah baris yang panjang sekali", true},
-      {"intoTheSide", 0.0f, 30.0f, 298.0f, platform::TextAlign::Right, false, "60/60 terjawab", true},
+      {"tooWide", 0.0f, -30.0f, 500.0f, platform::TextAlign::Center, false,
+       "Sebuah baris yang panjang sekali", true},
+      {"intoTheSide", 0.0f, 30.0f, 298.0f, platform::TextAlign::Right, false, "60/60 terjawab",
+       true},
   };
   for (const Case& c : cases) {
     auto* label = Box(c.id, card, c.x, c.y, c.width, 40.0f)->AddComponent<platform::Label>();
@@ -398,7 +422,8 @@ TEST_F(TreeRendering, TextOffItsCardIsListedAndTextOnItIsNot) {
     label->align = c.align;
     label->wrap = c.wrap;
   }
-  auto* caption = Box("caption", button, 0.0f, -82.0f, 116.0f, 40.0f)->AddComponent<platform::Label>();
+  auto* caption =
+      Box("caption", button, 0.0f, -82.0f, 116.0f, 40.0f)->AddComponent<platform::Label>();
   caption->SetText("Lewati");
   caption->fontSize = 24.0f;
   auto* edge = Box("edge", canvas, 400.0f, -400.0f, 200.0f, 40.0f)->AddComponent<platform::Label>();
@@ -406,7 +431,8 @@ TEST_F(TreeRendering, TextOffItsCardIsListedAndTextOnItIsNot) {
   edge->fontSize = 24.0f;
   edge->align = platform::TextAlign::Left;
   std::set<std::string> listed;
-  for (const auto& off : platform::sdl::FindTextOffItsCard(offscreen->Drawer().Fonts(), engine)) listed.insert(off.id);
+  for (const auto& off : platform::sdl::FindTextOffItsCard(offscreen->Drawer().Fonts(), engine))
+    listed.insert(off.id);
   for (const Case& c : cases) EXPECT_EQ(listed.contains(c.id), c.listed) << c.id;
   EXPECT_FALSE(listed.contains("caption"));
   EXPECT_TRUE(listed.contains("edge"));
@@ -447,14 +473,16 @@ TEST_F(TreeRendering, APictureOverTheLimitIsDrawnFromFewerPixelsOverItsWholePlac
       ASSERT_NE(b, 0x3366CCu) << "the background shows through at " << x << "," << y;
       int most = 0;
       for (int shift = 0; shift < 24; shift += 8) {
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                       static_cast<int>((b >> shift) & 0xFF)));
       }
       difference += most;
       if (most > 0) ++differing;
     }
   }
   EXPECT_LT(difference / static_cast<double>(full.size()), 3.0);
-  EXPECT_GT(differing, 0u) << "the limited picture is the full-density one: the limit had no effect";
+  EXPECT_GT(differing, 0u)
+      << "the limited picture is the full-density one: the limit had no effect";
 }
 
 // A picture declaring a size that cannot be drawn crashed the game at every start. It is drawn
@@ -478,7 +506,8 @@ TEST_F(TreeRendering, APictureDeclaringAnUndrawableSizeIsDrawnEmptyWithOneLogLin
     EXPECT_EQ(At(100.0f, 200.0f), 0x3366CCu) << "something was drawn at width " << width;
   }
   int lines = 0;
-  for (const std::string& line : log.Lines("error")) lines += line.find("Art/extreme") != std::string::npos ? 1 : 0;
+  for (const std::string& line : log.Lines("error"))
+    lines += line.find("Art/extreme") != std::string::npos ? 1 : 0;
   EXPECT_EQ(lines, 1) << log.Text();
   platform::Resources::SetDataDir(DORIMBA_SOURCE_DIR "/data");
   fs::remove_all(data);
@@ -508,7 +537,8 @@ TEST_F(TreeRendering, TexturesHeldStayUnderTheirByteLimitWhateverSizesComeAndGo)
 TEST_F(TreeRendering, YPointsUpAndParentsScaleTheirChildren) {
   auto* parent = Box("parent", canvas, 0.0f, 300.0f, 0.0f, 0.0f);
   parent->localScale = {2.0f, 2.0f, 1.0f};
-  Box("child", parent, 50.0f, 0.0f, 40.0f, 40.0f)->AddComponent<platform::Image>()->color = {0, 1, 0, 1};
+  Box("child", parent, 50.0f, 0.0f, 40.0f, 40.0f)->AddComponent<platform::Image>()->color = {0, 1,
+                                                                                             0, 1};
   offscreen->Render(engine);
   EXPECT_EQ(At(100.0f, 300.0f), 0x00FF00u);  // 50 units out at twice the scale
   EXPECT_EQ(At(100.0f, 300.0f + 38.0f), 0x00FF00u);

@@ -60,7 +60,8 @@ TEST_F(MixerSound, EffectsPlayByNameAndTheStoredMuteSilencesThem) {
   player.Play("sfxKeyDown");
   EXPECT_EQ(player.Playing(), 2);
   // More effects at once than voices: the extra ones are dropped, the rest keep sounding.
-  for (int extra = 0; extra < platform::sdl::MixerSoundPlayer::kVoices + 4; ++extra) player.Play("sfxApplause");
+  for (int extra = 0; extra < platform::sdl::MixerSoundPlayer::kVoices + 4; ++extra)
+    player.Play("sfxApplause");
   EXPECT_EQ(player.Playing(), platform::sdl::MixerSoundPlayer::kVoices);
   player.StopAll();
   EXPECT_EQ(player.Playing(), 0);

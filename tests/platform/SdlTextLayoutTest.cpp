@@ -67,30 +67,68 @@ INSTANTIATE_TEST_SUITE_P(
     Text, TextLayoutCases,
     ::testing::Values(
         // 10 px characters: 20 px font in a 100 px box holds 10 characters a line.
-        LayoutCase{"OneLineFitsUnchanged", "halo dunia", {100, 40, 20, true, 8}, {"halo dunia"}, 20, false},
-        LayoutCase{"WrapsAtSpaces", "apa yang naik tapi tidak turun", {100, 100, 20, true, 8},
-                   {"apa yang", "naik tapi", "tidak", "turun"}, 20, false},
-        LayoutCase{"KeepsLineEnds", "satu\ndua", {100, 40, 20, true, 8}, {"satu", "dua"}, 20, false},
+        LayoutCase{"OneLineFitsUnchanged",
+                   "halo dunia",
+                   {100, 40, 20, true, 8},
+                   {"halo dunia"},
+                   20,
+                   false},
+        LayoutCase{"WrapsAtSpaces",
+                   "apa yang naik tapi tidak turun",
+                   {100, 100, 20, true, 8},
+                   {"apa yang", "naik tapi", "tidak", "turun"},
+                   20,
+                   false},
+        LayoutCase{
+            "KeepsLineEnds", "satu\ndua", {100, 40, 20, true, 8}, {"satu", "dua"}, 20, false},
         // At its smallest size a word too long for a line is broken between characters.
-        LayoutCase{"BreaksAWordTooLongForALine", "abcdefghijklmnop", {100, 40, 20, true, 20},
-                   {"abcdefghij", "klmnop"}, 20, false},
+        LayoutCase{"BreaksAWordTooLongForALine",
+                   "abcdefghijklmnop",
+                   {100, 40, 20, true, 20},
+                   {"abcdefghij", "klmnop"},
+                   20,
+                   false},
         // Regression: a caption came out as "Kiri" / "m Soal" at a size where a smaller one kept
         // every word whole. 8 characters fit 60 px from 15 px on (20, 18, 16 would break them).
-        LayoutCase{"ShrinksRatherThanBreakingAWord", "abcdefgh ij", {60, 60, 20, true, 8},
-                   {"abcdefgh", "ij"}, 15, false},
+        LayoutCase{"ShrinksRatherThanBreakingAWord",
+                   "abcdefgh ij",
+                   {60, 60, 20, true, 8},
+                   {"abcdefgh", "ij"},
+                   15,
+                   false},
         // Four lines at 20 px do not fit 60 px; at 18 px (9 px characters) three lines of 11 do.
-        LayoutCase{"ShrinksUntilTheHeightFits", "apa yang naik tapi tidak turun", {100, 60, 20, true, 8},
-                   {"apa yang", "naik tapi", "tidak turun"}, 18, false},
-        LayoutCase{"ShrinksASingleLineThatMayNotWrap", "tebak tebakan", {100, 40, 20, false, 8},
-                   {"tebak tebakan"}, 15, false},
+        LayoutCase{"ShrinksUntilTheHeightFits",
+                   "apa yang naik tapi tidak turun",
+                   {100, 60, 20, true, 8},
+                   {"apa yang", "naik tapi", "tidak turun"},
+                   18,
+                   false},
+        LayoutCase{"ShrinksASingleLineThatMayNotWrap",
+                   "tebak tebakan",
+                   {100, 40, 20, false, 8},
+                   {"tebak tebakan"},
+                   15,
+                   false},
         // Even 8 px (4 px characters, 25 a line, 2 lines) cannot hold 80 characters.
-        LayoutCase{"CutsShortWithAnEllipsisBelowTheSmallestSize",
-                   "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp",
-                   {100, 16, 20, true, 8},
-                   {"aaaa bbbb cccc dddd eeee", "ffff gggg hhhh iiii jjjj\xE2\x80\xA6"}, 8, true},
-        LayoutCase{"NeverSplitsAMultiByteCharacter", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", {40, 60, 20, true, 20},
-                   {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}, 20, false},
-        LayoutCase{"UnboundedBoxKeepsTheSize", "apa saja boleh", {0, 0, 20, true, 8}, {"apa saja boleh"}, 20, false}),
+        LayoutCase{
+            "CutsShortWithAnEllipsisBelowTheSmallestSize",
+            "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp",
+            {100, 16, 20, true, 8},
+            {"aaaa bbbb cccc dddd eeee", "ffff gggg hhhh iiii jjjj\xE2\x80\xA6"},
+            8,
+            true},
+        LayoutCase{"NeverSplitsAMultiByteCharacter",
+                   "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                   {40, 60, 20, true, 20},
+                   {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},
+                   20,
+                   false},
+        LayoutCase{"UnboundedBoxKeepsTheSize",
+                   "apa saja boleh",
+                   {0, 0, 20, true, 8},
+                   {"apa saja boleh"},
+                   20,
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLayout, EmptyTextHasNoVisibleLine) {
@@ -130,8 +168,8 @@ TEST(TextLayout, AHugeTextCostsWhatTheBoxShowsNotWhatTheTextHolds) {
     for (const auto& line : layout.lines) EXPECT_LE(line.width, 600) << c.name;
     // About a hundred times what the box shows, and nothing that grows with the text.
     const std::size_t allowed = 200'000;
-    EXPECT_LE(measured, allowed) << c.name << ": " << measured << " characters measured for a text of "
-                                 << c.text.size();
+    EXPECT_LE(measured, allowed) << c.name << ": " << measured
+                                 << " characters measured for a text of " << c.text.size();
   }
 }
 
@@ -221,8 +259,10 @@ TEST(FontCache, ACharacterTheFontsLackAsksOnceForTheWholeFacesWhichTakeOverWhenD
       EXPECT_EQ(asked, item.askedAfter) << item.text;
     }
     EXPECT_FALSE(fonts.AdoptDeliveredFaces());  // nothing delivered yet
-    const auto regular = platform::Resources::ReadFile(DORIMBA_SOURCE_DIR "/data/fonts/DejaVuSans.ttf");
-    const auto bold = platform::Resources::ReadFile(DORIMBA_SOURCE_DIR "/data/fonts/DejaVuSans-Bold.ttf");
+    const auto regular =
+        platform::Resources::ReadFile(DORIMBA_SOURCE_DIR "/data/fonts/DejaVuSans.ttf");
+    const auto bold =
+        platform::Resources::ReadFile(DORIMBA_SOURCE_DIR "/data/fonts/DejaVuSans-Bold.ttf");
     ASSERT_TRUE(regular && bold && delivery);
     const int before = fonts.Measure(true).width("Tebakan", 20);
     delivery(*regular, *bold);

@@ -375,7 +375,9 @@ const CorruptCase kSalvageCases[] = {
                       "VALUES(new.key); END;");
      }},
     {"ExtraIndex",
-     [](const fs::path& file) { WriteTableWith(file, "CREATE INDEX by_value ON settings(value);"); }},
+     [](const fs::path& file) {
+       WriteTableWith(file, "CREATE INDEX by_value ON settings(value);");
+     }},
     {"ManyBadRows",
      [](const fs::path& file) {
        std::string rows;
@@ -404,7 +406,8 @@ TEST_P(SettingsStoreSalvageTest, EveryRowThatReadsIsKeptAndTheOldFileStaysAsABac
   const std::vector<std::string> errors = ErrorLines();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("cannot be read"), std::string::npos) << errors[0];
-  EXPECT_EQ(errors[0].find("and 4 more") != std::string::npos, std::string(GetParam().name) == "ManyBadRows")
+  EXPECT_EQ(errors[0].find("and 4 more") != std::string::npos,
+            std::string(GetParam().name) == "ManyBadRows")
       << errors[0];
 
   std::vector<std::string> aside;
@@ -458,7 +461,8 @@ TEST_F(SettingsStoreTest, AFileThatReadsButCannotBeWrittenIsReplacedWithEverythi
     if (name.rfind("settings.db.corrupt-", 0) == 0) aside.push_back(name);
   }
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_TRUE(ReadBytes(_folder / aside[0]) == bytes) << "the moved file differs from the damaged one";
+  EXPECT_TRUE(ReadBytes(_folder / aside[0]) == bytes)
+      << "the moved file differs from the damaged one";
 
   // Every value the damaged file held and the change made since are in the fresh file.
   auto store = SettingsStore::Open(_file);
@@ -471,10 +475,11 @@ TEST_F(SettingsStoreTest, AFileThatReadsButCannotBeWrittenIsReplacedWithEverythi
 // A save of `rows` good rows (plus save_hint) and one row that is no 32-bit value, so every
 // start that finds it salvages it.
 void WriteLargeDamagedSave(const fs::path& file, int rows) {
-  WriteTableWith(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                           std::to_string(rows) +
-                           ") INSERT INTO settings SELECT 'save_PuzzleComplete_ch_1_pz_' || i, i FROM n;"
-                           "INSERT INTO settings VALUES('bad', 'lima');");
+  WriteTableWith(file,
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(rows) +
+                     ") INSERT INTO settings SELECT 'save_PuzzleComplete_ch_1_pz_' || i, i FROM n;"
+                     "INSERT INTO settings VALUES('bad', 'lima');");
 }
 
 // Runs `body` in a child process and gives its exit status (-1 when it did not exit).
@@ -556,7 +561,9 @@ TEST_F(SettingsStoreTest, ASalvageWithoutRoomForTheFreshFileLeavesTheOldFileInPl
 // A start that finds no save but backups used to start from nothing. It restores the newest
 // backup that reads (a garbage one is passed over), once.
 TEST_F(SettingsStoreTest, AStartWithoutASaveRestoresTheNewestBackupThatReads) {
-  const auto backup = [this](const std::string& stamp) { return _folder / ("settings.db.corrupt-" + stamp); };
+  const auto backup = [this](const std::string& stamp) {
+    return _folder / ("settings.db.corrupt-" + stamp);
+  };
   WriteTableWith(backup("20260101-000000"), "INSERT INTO settings VALUES('save_point', 1);");
   WriteTableWith(backup("20260102-000000"), "INSERT INTO settings VALUES('save_point', 2);");
   WriteTableWith(backup("20260102-000000-1"), "INSERT INTO settings VALUES('save_point', 3);");
@@ -592,7 +599,8 @@ TEST_F(SettingsStoreTest, BackupsArePrunedToTheNewestFew) {
   ASSERT_EQ(backups.size(), 3u);
   EXPECT_EQ(backups[0], "settings.db.corrupt-20260104-000000");
   EXPECT_EQ(backups[1], "settings.db.corrupt-20260105-000000");
-  EXPECT_TRUE(ReadBytes(_folder / backups[2]) == damaged) << backups[2] << " is not the salvaged file";
+  EXPECT_TRUE(ReadBytes(_folder / backups[2]) == damaged)
+      << backups[2] << " is not the salvaged file";
 }
 
 TEST_F(SettingsStoreTest, InjectedFullDiskKeepsValuesInMemoryAndTheFileAsItWas) {
@@ -751,15 +759,18 @@ TEST_F(SettingsStoreTest, TheCommitListenerRunsOnceForEveryCommitThatReachedTheF
   EXPECT_EQ(commits, 2);
 }
 
-
 // Another program's connection to the store file, held open by the test.
 class Holder {
  public:
   explicit Holder(const fs::path& file) { sqlite3_open(file.c_str(), &_handle); }
   ~Holder() { sqlite3_close(_handle); }
-  int Run(const std::string& sql) { return sqlite3_exec(_handle, sql.c_str(), nullptr, nullptr, nullptr); }
+  int Run(const std::string& sql) {
+    return sqlite3_exec(_handle, sql.c_str(), nullptr, nullptr, nullptr);
+  }
   // Closing without folding the write-ahead log into the file, as a killed process leaves it.
-  void KeepLogOnClose() { sqlite3_db_config(_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+  void KeepLogOnClose() {
+    sqlite3_db_config(_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
 
  private:
   sqlite3* _handle{nullptr};
@@ -769,7 +780,8 @@ class Holder {
 // the file) was lost when the next start could not open the store normally: the fallback read
 // ignored the log, and on reconnecting the stale values in memory won over the newer ones on
 // disk.
-TEST_F(SettingsStoreTest, AStoreHeldByAnotherProcessIsReadWithItsLogAndTheFileWinsForUnchangedKeys) {
+TEST_F(SettingsStoreTest,
+       AStoreHeldByAnotherProcessIsReadWithItsLogAndTheFileWinsForUnchangedKeys) {
   {
     auto store = SettingsStore::Open(_file);
     store->SetInt("save_hint", 3);
@@ -785,7 +797,9 @@ TEST_F(SettingsStoreTest, AStoreHeldByAnotherProcessIsReadWithItsLogAndTheFileWi
   }
   ASSERT_TRUE(fs::exists(_file.string() + "-wal"));
   auto other = std::make_unique<Holder>(_file);
-  ASSERT_EQ(other->Run("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings"), SQLITE_OK);
+  ASSERT_EQ(
+      other->Run("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM settings"),
+      SQLITE_OK);
 
   auto store = SettingsStore::Open(_file);
   EXPECT_FALSE(store->IsPersistent());
@@ -793,7 +807,8 @@ TEST_F(SettingsStoreTest, AStoreHeldByAnotherProcessIsReadWithItsLogAndTheFileWi
   EXPECT_EQ(store->GetInt("save_point", 0), 9);
 
   // Meanwhile the other process changes a key this player has not touched, and lets go.
-  ASSERT_EQ(other->Run("UPDATE settings SET value = 12 WHERE key = 'save_point'; COMMIT"), SQLITE_OK);
+  ASSERT_EQ(other->Run("UPDATE settings SET value = 12 WHERE key = 'save_point'; COMMIT"),
+            SQLITE_OK);
   other.reset();
   store->SetInt("save_hint", 83);
   ASSERT_TRUE(store->Flush());

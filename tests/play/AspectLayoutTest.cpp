@@ -39,10 +39,8 @@ struct AspectCase {
 };
 
 const AspectCase kAspects[] = {
-    {"Phone9x16", 1080.0f, 1920.0f, 1280.0f},
-    {"Phone9x19_5", 1080.0f, 2340.0f, 1560.0f},
-    {"Phone412x915", 412.0f, 915.0f, 1599.0f},
-    {"Phone9x21", 1080.0f, 2520.0f, 1680.0f},
+    {"Phone9x16", 1080.0f, 1920.0f, 1280.0f},  {"Phone9x19_5", 1080.0f, 2340.0f, 1560.0f},
+    {"Phone412x915", 412.0f, 915.0f, 1599.0f}, {"Phone9x21", 1080.0f, 2520.0f, 1680.0f},
     {"Tablet3x4", 1536.0f, 2048.0f, 1280.0f},
 };
 
@@ -53,13 +51,13 @@ bool Inside(const platform::Rect& inner, const platform::Rect& outer) {
 }
 
 bool Overlap(const platform::Rect& a, const platform::Rect& b) {
-  return a.x < b.x + b.width - kTolerance && b.x < a.x + a.width - kTolerance && a.y < b.y + b.height - kTolerance &&
-         b.y < a.y + a.height - kTolerance;
+  return a.x < b.x + b.width - kTolerance && b.x < a.x + a.width - kTolerance &&
+         a.y < b.y + b.height - kTolerance && b.y < a.y + a.height - kTolerance;
 }
 
 std::string Describe(const platform::Rect& rect) {
-  return "[" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " + std::to_string(rect.width) + ", " +
-         std::to_string(rect.height) + "]";
+  return "[" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " +
+         std::to_string(rect.width) + ", " + std::to_string(rect.height) + "]";
 }
 
 bool IsAncestor(const platform::GameObject* ancestor, const platform::GameObject* object) {
@@ -79,7 +77,8 @@ TEST(PuzzleRoomTest, TheExtraHeightIsHandedOutWholeAndKeepsTheOrderOfTheParts) {
   for (const float extra : {0.0f, 1.0f, 120.0f, 280.0f, 318.0f, 400.0f, 1000.0f}) {
     SCOPED_TRACE(extra);
     const PuzzleRoom room = RoomFor(extra);
-    for (const float share : {room.question, room.gap, room.keyRow, room.rows}) EXPECT_GE(share, 0.0f);
+    for (const float share : {room.question, room.gap, room.keyRow, room.rows})
+      EXPECT_GE(share, 0.0f);
     EXPECT_NEAR(room.question + room.gap + 3.0f * room.keyRow + room.rows, extra, 0.01f);
 
     const PuzzleGeometry at = GeometryFor(extra);
@@ -101,7 +100,8 @@ TEST(PuzzleRoomTest, TheExtraHeightIsHandedOutWholeAndKeepsTheOrderOfTheParts) {
   }
 }
 
-class AspectLayoutTest : public PuzzleScreenFixture, public ::testing::WithParamInterface<AspectCase> {
+class AspectLayoutTest : public PuzzleScreenFixture,
+                         public ::testing::WithParamInterface<AspectCase> {
  protected:
   void SetUp() override {
     PuzzleScreenFixture::SetUp();
@@ -117,7 +117,9 @@ class AspectLayoutTest : public PuzzleScreenFixture, public ::testing::WithParam
     platform::Screen::SetSafeArea({0.0f, 0.0f, width, height});
   }
 
-  platform::Rect Canvas() const { return {0.0f, 0.0f, platform::canvas::kWidth, platform::canvas::Height()}; }
+  platform::Rect Canvas() const {
+    return {0.0f, 0.0f, platform::canvas::kWidth, platform::canvas::Height()};
+  }
 
   // Checks what the player sees now: everything drawn inside the canvas, the pressable buttons
   // finger-sized and clear of each other.
@@ -132,7 +134,8 @@ class AspectLayoutTest : public PuzzleScreenFixture, public ::testing::WithParam
       auto* button = object.GetComponent<platform::Button>();
       if (!draws && button == nullptr) return;
       const platform::Rect rect = platform::CanvasRect(object);
-      EXPECT_TRUE(Inside(rect, Canvas())) << object.Id() << " leaves the canvas: " << Describe(rect);
+      EXPECT_TRUE(Inside(rect, Canvas()))
+          << object.Id() << " leaves the canvas: " << Describe(rect);
       if (button != nullptr && button->interactable && engine->CoveringBlocker(object) == nullptr) {
         buttons.push_back(&object);
       }
@@ -157,8 +160,8 @@ class AspectLayoutTest : public PuzzleScreenFixture, public ::testing::WithParam
         const platform::Rect a = platform::CanvasRect(*buttons[i]);
         const platform::Rect b = platform::CanvasRect(*buttons[j]);
         if (a.width >= 719.0f || b.width >= 719.0f) continue;
-        EXPECT_FALSE(Overlap(a, b)) << buttons[i]->Id() << " " << Describe(a) << " overlaps " << buttons[j]->Id()
-                                    << " " << Describe(b);
+        EXPECT_FALSE(Overlap(a, b)) << buttons[i]->Id() << " " << Describe(a) << " overlaps "
+                                    << buttons[j]->Id() << " " << Describe(b);
       }
     }
   }
@@ -181,7 +184,8 @@ TEST_P(AspectLayoutTest, TheCanvasTakesTheScreensProportions) {
 // selection: all readable and pressable at this aspect.
 TEST_P(AspectLayoutTest, EveryScreenAndPopupStaysOnTheCanvasWithFingerSizedButtons) {
   // A first start (StartWith plays a returning player), so the guide shows.
-  UseTables(JoinArray({Riddle(0, 1, "KEMBANG API", 1), Riddle(0, 2, "HIU", 1)}), JoinArray({Chapter(1, 0)}));
+  UseTables(JoinArray({Riddle(0, 1, "KEMBANG API", 1), Riddle(0, 2, "HIU", 1)}),
+            JoinArray({Chapter(1, 0)}));
   StartGameScene();
   ASSERT_NE(UI_GAME::Instance, nullptr);
   RunFrames(1);
@@ -192,7 +196,8 @@ TEST_P(AspectLayoutTest, EveryScreenAndPopupStaysOnTheCanvasWithFingerSizedButto
     CheckScreen("guide step " + std::to_string(Screen()._guide->Step()));
     const platform::Rect card = platform::CanvasRect(*Screen()._guide->_card);
     for (const auto& tool : Find("_buttons")->Children()) {
-      EXPECT_FALSE(Overlap(card, platform::CanvasRect(*tool))) << Describe(card) << " over " << tool->Id();
+      EXPECT_FALSE(Overlap(card, platform::CanvasRect(*tool)))
+          << Describe(card) << " over " << tool->Id();
     }
     EXPECT_FALSE(Overlap(card, platform::CanvasRect(*Find("keyboard")))) << Describe(card);
     Press("guide/Next");
@@ -213,9 +218,10 @@ TEST_P(AspectLayoutTest, EveryScreenAndPopupStaysOnTheCanvasWithFingerSizedButto
     EXPECT_FALSE(Overlap(rect, platform::CanvasRect(*Find("questionBox")))) << Describe(rect);
   }
 
-  for (auto* popup : {Screen()._ShowAdsPopUp, Screen()._ShowUseCoinPopUp, Screen()._ShowAdsUnavailablePopUp,
-                      Screen()._ShowInsufficientCoin, Screen()._ShowExitInGamePopUp, Screen()._ShowReview,
-                      Screen()._ShowKirimTebakan, Screen()._goRateUs, Screen()._goExitGame}) {
+  for (auto* popup :
+       {Screen()._ShowAdsPopUp, Screen()._ShowUseCoinPopUp, Screen()._ShowAdsUnavailablePopUp,
+        Screen()._ShowInsufficientCoin, Screen()._ShowExitInGamePopUp, Screen()._ShowReview,
+        Screen()._ShowKirimTebakan, Screen()._goRateUs, Screen()._goExitGame}) {
     Show(popup, popup->Id());
   }
 
@@ -248,7 +254,8 @@ TEST_P(AspectLayoutTest, AResizeLaysTheScreenOutAsAFreshStartAtThatSize) {
   GameController::Instance->UpdateScene(GAME_SCENE::SCENE_INGAME);
   RunFrames(2);
   std::map<std::string, platform::Rect> fresh;
-  engine->ForEachObject([&](platform::GameObject& object) { fresh[object.Id()] = platform::CanvasRect(object); });
+  engine->ForEachObject(
+      [&](platform::GameObject& object) { fresh[object.Id()] = platform::CanvasRect(object); });
 
   // The same game, started on a 9 : 16 screen and then resized to this one.
   TearDown();

@@ -29,12 +29,15 @@ class DialogsTest : public PuzzleScreenFixture {
     engine->Keys().KeyDown(platform::Key::Escape);
     RunFrames(1);
   }
-  std::vector<std::string> VisiblePopups() { return State()["popups"].get<std::vector<std::string>>(); }
+  std::vector<std::string> VisiblePopups() {
+    return State()["popups"].get<std::vector<std::string>>();
+  }
 
   static std::vector<std::string> Riddles(int count) {
     std::vector<std::string> riddles;
     for (int stage = 1; stage <= count; ++stage) {
-      riddles.push_back(Riddle(0, stage, std::string("KAT") + static_cast<char>('A' + stage % 26), 1));
+      riddles.push_back(
+          Riddle(0, stage, std::string("KAT") + static_cast<char>('A' + stage % 26), 1));
     }
     return riddles;
   }
@@ -45,7 +48,8 @@ struct SkipCadenceCase {
   std::vector<int> showsAfterEachSkip;
 };
 
-class SkipCadenceTest : public DialogsTest, public ::testing::WithParamInterface<SkipCadenceCase> {};
+class SkipCadenceTest : public DialogsTest,
+                        public ::testing::WithParamInterface<SkipCadenceCase> {};
 
 TEST_P(SkipCadenceTest, AnInterstitialFollowsEveryThirdOrFourthSkip) {
   StartWith(Riddles(5));
@@ -53,14 +57,16 @@ TEST_P(SkipCadenceTest, AnInterstitialFollowsEveryThirdOrFourthSkip) {
   Screen()._videoOnSkip = GetParam().skipsLeft;
   for (std::size_t skip = 0; skip < GetParam().showsAfterEachSkip.size(); ++skip) {
     Press("_buttonSkip");
-    EXPECT_EQ(ads.interstitialShows, GetParam().showsAfterEachSkip[skip]) << "after skip " << skip + 1;
+    EXPECT_EQ(ads.interstitialShows, GetParam().showsAfterEachSkip[skip])
+        << "after skip " << skip + 1;
   }
   EXPECT_GE(Screen()._videoOnSkip, 1);
   EXPECT_LE(Screen()._videoOnSkip, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkipCadenceTest,
-                         ::testing::Values(SkipCadenceCase{3, {0, 0, 1}}, SkipCadenceCase{4, {0, 0, 0, 1}},
+                         ::testing::Values(SkipCadenceCase{3, {0, 0, 1}},
+                                           SkipCadenceCase{4, {0, 0, 0, 1}},
                                            SkipCadenceCase{1, {1}}));
 
 TEST_F(DialogsTest, TheSkipCounterIsDrawnAgainAsThreeOrFourAfterEachInterstitial) {
@@ -147,7 +153,8 @@ TEST_F(DialogsTest, TheBackKeyClosesOpenPopupsBeforeItOpensTheExitDialog) {
   StartGameScene();
   Press("button/ShowDialogUseCoinForHint");
   Press("useCoin/UseCoinForHint");
-  EXPECT_EQ(VisiblePopups(), (std::vector<std::string>{"_ShowUseCoinPopUp", "_ShowInsufficientCoin"}));
+  EXPECT_EQ(VisiblePopups(),
+            (std::vector<std::string>{"_ShowUseCoinPopUp", "_ShowInsufficientCoin"}));
   test_support::PlayedSounds().clear();
   BackKey();
   EXPECT_TRUE(VisiblePopups().empty());
@@ -198,10 +205,12 @@ TEST_P(PopupTest, OpensWithASoundAndClosesWithTheCancelSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Popups, PopupTest,
-    ::testing::Values(PopupCase{"Exit", "button/ShowExitDialog", "_ShowExitInGamePopUp", "exit/HideExitDialog"},
-                      PopupCase{"SendARiddle", "button/ShowSendTebakan", "_ShowKirimTebakan", "kirim/HideKirimTebakan"},
-                      PopupCase{"BuyALetter", "button/ShowDialogUseCoinForHint", "_ShowUseCoinPopUp",
-                                "useCoin/HideDialogUseCoinForHint"},
+    ::testing::Values(PopupCase{"Exit", "button/ShowExitDialog", "_ShowExitInGamePopUp",
+                                "exit/HideExitDialog"},
+                      PopupCase{"SendARiddle", "button/ShowSendTebakan", "_ShowKirimTebakan",
+                                "kirim/HideKirimTebakan"},
+                      PopupCase{"BuyALetter", "button/ShowDialogUseCoinForHint",
+                                "_ShowUseCoinPopUp", "useCoin/HideDialogUseCoinForHint"},
                       PopupCase{"HintVideo", "_videoAnim", "_ShowAdsPopUp", "ads/HideDialogAds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -249,7 +258,8 @@ TEST_P(ScenePanelTest, ScreenChangesSwitchThePanels) {
   const bool before[4] = {false, true, true, false};
   GameController::Instance->UpdateScene(GetParam().scene);
   const auto& expected = GetParam();
-  const bool unchanged = expected.scene != GAME_SCENE::SCENE_INGAME && expected.scene != GAME_SCENE::SCENE_EXIT &&
+  const bool unchanged = expected.scene != GAME_SCENE::SCENE_INGAME &&
+                         expected.scene != GAME_SCENE::SCENE_EXIT &&
                          expected.scene != GAME_SCENE::SCENE_RATE_US;
   EXPECT_EQ(Visible("_buttons"), unchanged ? before[0] : expected.buttons);
   EXPECT_EQ(Visible("_contentHeaders"), unchanged ? before[1] : expected.headers);
@@ -257,12 +267,13 @@ TEST_P(ScenePanelTest, ScreenChangesSwitchThePanels) {
   EXPECT_EQ(Visible("_goExitGame"), unchanged ? before[3] : expected.exitGame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ScenePanelTest,
-                         ::testing::Values(PanelCase{GAME_SCENE::SCENE_INGAME, true, true, false, false},
-                                           PanelCase{GAME_SCENE::SCENE_EXIT, false, false, false, true},
-                                           PanelCase{GAME_SCENE::SCENE_RATE_US, false, false, true, false},
-                                           PanelCase{GAME_SCENE::SCENE_SHOP, false, false, false, false},
-                                           PanelCase{GAME_SCENE::SCENE_STAGE_MENU, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ScenePanelTest,
+    ::testing::Values(PanelCase{GAME_SCENE::SCENE_INGAME, true, true, false, false},
+                      PanelCase{GAME_SCENE::SCENE_EXIT, false, false, false, true},
+                      PanelCase{GAME_SCENE::SCENE_RATE_US, false, false, true, false},
+                      PanelCase{GAME_SCENE::SCENE_SHOP, false, false, false, false},
+                      PanelCase{GAME_SCENE::SCENE_STAGE_MENU, false, false, false, false}));
 
 TEST_F(DialogsTest, ScreenChangesNeverReloadTheRiddle) {
   StartWith(Riddles(3));
@@ -311,15 +322,16 @@ struct OperationCase {
   std::function<void(OperationButtonTest&)> check;    // the operation's effect
 };
 
-class OperationButtonTest : public DialogsTest, public ::testing::WithParamInterface<OperationCase> {
+class OperationButtonTest : public DialogsTest,
+                            public ::testing::WithParamInterface<OperationCase> {
  public:
+  using DialogsTest::Find;
   using DialogsTest::Press;
   using DialogsTest::Screen;
-  using DialogsTest::Solve;
-  using DialogsTest::Visible;
-  using DialogsTest::Find;
   using DialogsTest::scriptedAds;
+  using DialogsTest::Solve;
   using DialogsTest::UseScriptedAds;
+  using DialogsTest::Visible;
   platform::Engine& Engine() { return *engine; }
   int32_t firstRiddle{0};
 };
@@ -339,7 +351,8 @@ const OperationCase kOperations[] = {
      [](auto&) { EXPECT_EQ(GameController::_curScene, GAME_SCENE::SCENE_TITLE); }},
     {"button/ShowDialogUseCoinForHint", "ShowDialogUseCoinForHint", nullptr,
      [](auto& t) { EXPECT_TRUE(t.Visible("_ShowUseCoinPopUp")); }},
-    {"useCoin/UseCoinForHint", "UseCoinForHint", [](auto& t) { t.Press("button/ShowDialogUseCoinForHint"); },
+    {"useCoin/UseCoinForHint", "UseCoinForHint",
+     [](auto& t) { t.Press("button/ShowDialogUseCoinForHint"); },
      [](auto&) { EXPECT_EQ(GameController::_hint, 45); }},
     {"useCoin/HideDialogUseCoinForHint", "HideDialogUseCoinForHint",
      [](auto& t) { t.Press("button/ShowDialogUseCoinForHint"); },
@@ -392,10 +405,13 @@ const OperationCase kOperations[] = {
        EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), "https://toko.contoh/dorimba");
      }},
     {"rate/OnRateUs", "OnRateUs", [](auto& t) { t.Find("_goRateUs")->SetActive(true); },
-     [](auto&) { EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), "https://toko.contoh/dorimba"); }},
+     [](auto&) {
+       EXPECT_EQ(platform::LinkOpener::LastOpenedLink(), "https://toko.contoh/dorimba");
+     }},
     {"button/ShowSendTebakan", "ShowSendTebakan", nullptr,
      [](auto& t) { EXPECT_TRUE(t.Visible("_ShowKirimTebakan")); }},
-    {"kirim/HideKirimTebakan", "HideKirimTebakan", [](auto& t) { t.Press("button/ShowSendTebakan"); },
+    {"kirim/HideKirimTebakan", "HideKirimTebakan",
+     [](auto& t) { t.Press("button/ShowSendTebakan"); },
      [](auto& t) { EXPECT_FALSE(t.Visible("_ShowKirimTebakan")); }},
     // The riddles' first letter is given away, so the entry starts after the K.
     {"key/A", "KeyDown", nullptr, [](auto& t) { EXPECT_EQ(t.Screen()._tAnswer->Text(), "KA"); }},

@@ -23,7 +23,9 @@ class HintsTest : public PuzzleScreenFixture {
     for (auto* box : Screen()._inputHintBoxList) letters.push_back(box->_tText->Text());
     return letters;
   }
-  bool HintBoxVisible(std::size_t k) { return Screen()._inputHintBoxList.at(k)->_answerBox->Enabled(); }
+  bool HintBoxVisible(std::size_t k) {
+    return Screen()._inputHintBoxList.at(k)->_answerBox->Enabled();
+  }
 };
 
 TEST_F(HintsTest, AHintFromAPositionRevealsThatLetterInTheHintRowOnly) {
@@ -293,7 +295,8 @@ TEST_F(HintsTest, AnnouncedVideoLightsTheVideoButtonAndTheRewardEventAddsFiveHin
 // video can be shown, and nothing asked again when it closed.
 TEST_F(HintsTest, TheVideoButtonLightsAgainWhenAnAdCloses) {
   StartWith({Riddle(0, 1, "ABC", 1), Riddle(0, 2, "DEF", 1)});
-  for (uint64_t frame = 0; frame < kFrameLimit && !State()["rewardedReady"].get<bool>(); ++frame) RunFrames(1);
+  for (uint64_t frame = 0; frame < kFrameLimit && !State()["rewardedReady"].get<bool>(); ++frame)
+    RunFrames(1);
   ASSERT_TRUE(State()["rewardedReady"].get<bool>());
   ASSERT_TRUE(State()["interstitialLoaded"].get<bool>());
   Screen().CheckVideoAvailAble();

@@ -64,8 +64,10 @@ TEST_F(PuzzleGuideTest, AFirstStartWalksThreeStepsAndTheGuideNeverComesBack) {
 // The texts speak of the game's own figures.
 TEST_F(PuzzleGuideTest, TheHintStepNamesTheLetterPriceAndThePayout) {
   const std::string text = PuzzleGuide::TextOf(1).text;
-  EXPECT_NE(text.find(std::to_string(kEconomy.letterCostHints) + " bantuan"), std::string::npos) << text;
-  EXPECT_NE(text.find(std::to_string(kEconomy.correctAnswerHints) + " bantuan"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::to_string(kEconomy.letterCostHints) + " bantuan"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(std::to_string(kEconomy.correctAnswerHints) + " bantuan"), std::string::npos)
+      << text;
 }
 
 struct DueCase {
@@ -121,7 +123,8 @@ TEST_F(PuzzleGuideTest, TheBackKeySkipsTheGuideInsteadOfAskingToLeave) {
 TEST_F(PuzzleGuideTest, TheRiddleCanBePlayedUnderTheGuideAndASolveMovesItToTheCoins) {
   StartFirstTime();
   ASSERT_EQ(GuideState()["step"], 1);
-  for (const char* id : {"key/A", "button/ShowDialogUseCoinForHint", "button/ButtonBackToStageMenu", "_buttonSkip"}) {
+  for (const char* id : {"key/A", "button/ShowDialogUseCoinForHint", "button/ButtonBackToStageMenu",
+                         "_buttonSkip"}) {
     EXPECT_EQ(engine->CoveringBlocker(*Find(id)), nullptr) << id;
   }
   Solve();
@@ -174,7 +177,8 @@ TEST_F(PuzzleGuideTest, TheRingSurroundsWhatEachStepSpeaksOf) {
     // On the canvas, and never over a button it rings (a bar takes the touches it covers).
     std::vector<std::array<float, 4>> buttons;
     std::function<void(platform::GameObject*)> collect = [&](platform::GameObject* object) {
-      if (object->GetComponent<platform::Button>() != nullptr) buttons.push_back(rect(object->Id()));
+      if (object->GetComponent<platform::Button>() != nullptr)
+        buttons.push_back(rect(object->Id()));
       for (const auto& child : object->Children()) collect(child.get());
     };
     collect(Find(id));
@@ -183,8 +187,10 @@ TEST_F(PuzzleGuideTest, TheRingSurroundsWhatEachStepSpeaksOf) {
       EXPECT_GE(bar[0], -360.0f);
       EXPECT_LE(bar[1], 360.0f);
       for (const auto& button : buttons) {
-        const bool apart = bar[1] <= button[0] || button[1] <= bar[0] || bar[3] <= button[2] || button[3] <= bar[2];
-        EXPECT_TRUE(apart) << "a ring bar lies over a button at x " << button[0] << ", y " << button[2];
+        const bool apart = bar[1] <= button[0] || button[1] <= bar[0] || bar[3] <= button[2] ||
+                           button[3] <= bar[2];
+        EXPECT_TRUE(apart) << "a ring bar lies over a button at x " << button[0] << ", y "
+                           << button[2];
       }
     }
     Press("guide/Next");

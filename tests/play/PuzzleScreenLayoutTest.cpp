@@ -12,8 +12,8 @@
 #include "play/InputTextClass.h"
 #include "play/PuzzleLayout.h"
 #include "play/PuzzleNotice.h"
-#include "play/UI_GAME.h"
 #include "play/PuzzleScreenFixture.h"
+#include "play/UI_GAME.h"
 
 namespace {
 constexpr float kCanvasWidth = 720.0f;
@@ -32,8 +32,8 @@ bool Overlap(const platform::Rect& a, const platform::Rect& b) {
 }
 
 std::string Describe(const platform::Rect& rect) {
-  return "[" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " + std::to_string(rect.width) + ", " +
-         std::to_string(rect.height) + "]";
+  return "[" + std::to_string(rect.x) + ", " + std::to_string(rect.y) + ", " +
+         std::to_string(rect.width) + ", " + std::to_string(rect.height) + "]";
 }
 
 const platform::Rect kCanvas{0.0f, 0.0f, kCanvasWidth, kCanvasHeight};
@@ -100,9 +100,11 @@ class PuzzleScreenLayoutTest : public PuzzleScreenFixture {
         auto* given = screen._inputHintBoxList[k];
         EXPECT_TRUE(given->_answerBox->Enabled()) << "given letter " << k << " is not shown";
         EXPECT_EQ(given->_tText->Text(), std::string(1, screen._answer[k]));
-        EXPECT_TRUE(Inside(platform::CanvasRect(*given->_tText->gameObject()), box)) << "letter " << k;
+        EXPECT_TRUE(Inside(platform::CanvasRect(*given->_tText->gameObject()), box))
+            << "letter " << k;
       }
-      auto& row = rows.try_emplace(static_cast<int>(std::lround(box.y)), box.x, box.x + box.width).first->second;
+      auto& row = rows.try_emplace(static_cast<int>(std::lround(box.y)), box.x, box.x + box.width)
+                      .first->second;
       row.first = std::min(row.first, box.x);
       row.second = std::max(row.second, box.x + box.width);
       boxWidth = box.width;
@@ -124,7 +126,8 @@ class PuzzleScreenLayoutTest : public PuzzleScreenFixture {
       for (const platform::Rect& rect : RectsUnder(other)) {
         for (auto* answerBox : screen._inputBoxList) {
           const platform::Rect box = platform::CanvasRect(*answerBox->gameObject());
-          EXPECT_FALSE(Overlap(box, rect)) << other << " " << Describe(rect) << " overlaps a box " << Describe(box);
+          EXPECT_FALSE(Overlap(box, rect))
+              << other << " " << Describe(rect) << " overlaps a box " << Describe(box);
         }
       }
     }
@@ -140,7 +143,8 @@ class PuzzleScreenLayoutTest : public PuzzleScreenFixture {
           << "the explanation covers a box " << Describe(platform::CanvasRect(*box->gameObject()));
     }
     // The banner is laid out whether or not an ad fills it.
-    EXPECT_FALSE(Overlap(panel, RectOf("ad/banner"))) << Describe(panel) << " under " << Describe(RectOf("ad/banner"));
+    EXPECT_FALSE(Overlap(panel, RectOf("ad/banner")))
+        << Describe(panel) << " under " << Describe(RectOf("ad/banner"));
     // No key of the hidden keyboard or other control shows beside the panel.
     EXPECT_TRUE(RectsUnder("keyboard").empty());
   }
@@ -180,7 +184,8 @@ const RowsCase kRowsCases[] = {
     {"FirstRowEmpty", "ABCDEFGHIJKLMNOP", 2},
 };
 
-class PuzzleRowsTest : public PuzzleScreenLayoutTest, public ::testing::WithParamInterface<RowsCase> {};
+class PuzzleRowsTest : public PuzzleScreenLayoutTest,
+                       public ::testing::WithParamInterface<RowsCase> {};
 
 // One, two and three rows of short and long answers keep their row spacing and the rules above.
 TEST_P(PuzzleRowsTest, RowsFitTheCanvasAndKeepTheirSpacing) {
@@ -197,8 +202,10 @@ TEST_P(PuzzleRowsTest, RowsFitTheCanvasAndKeepTheirSpacing) {
       layout.rows.begin(), layout.rows.end(), [](const std::string& row) { return !row.empty(); }));
   EXPECT_NEAR(last.y - first.y, kRowStep * scale * static_cast<float>(filled - 1), 0.05f);
   // The containers keep their own scale.
-  EXPECT_FLOAT_EQ(Screen()._inputContainer->localScale.x, ContainerScale(std::string(GetParam().answer).size()));
-  EXPECT_FLOAT_EQ(Screen()._inputContainerHint->localScale.x, Screen()._inputContainer->localScale.x);
+  EXPECT_FLOAT_EQ(Screen()._inputContainer->localScale.x,
+                  ContainerScale(std::string(GetParam().answer).size()));
+  EXPECT_FLOAT_EQ(Screen()._inputContainerHint->localScale.x,
+                  Screen()._inputContainer->localScale.x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PuzzleRowsTest, ::testing::ValuesIn(kRowsCases),
@@ -239,8 +246,8 @@ TEST_F(PuzzleScreenLayoutTest, SolvedRiddleLeavesOnlyContinueBackAndExitPressabl
   ASSERT_TRUE(Screen()._entryClosed);
   const int32_t hints = GameController::_hint;
   const int32_t position = Screen()._pz;
-  for (const std::string& id : {"button/ShowDialogUseCoinForHint", "_videoAnim", "button/ShowSendTebakan", "_buttonSkip",
-                                "key/A", "key/delete"}) {
+  for (const std::string& id : {"button/ShowDialogUseCoinForHint", "_videoAnim",
+                                "button/ShowSendTebakan", "_buttonSkip", "key/A", "key/delete"}) {
     auto* button = Find(id)->GetComponent<platform::Button>();
     EXPECT_FALSE(button->Press()) << id << " took a press while the explanation shows";
   }

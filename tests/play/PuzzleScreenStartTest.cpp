@@ -20,7 +20,8 @@ namespace {
 double ChiSquareOfOrders(const std::map<std::vector<int32_t>, int>& counts, int draws) {
   const double expected = draws / 6.0;
   double sum = 0.0;
-  for (const auto& [order, count] : counts) sum += (count - expected) * (count - expected) / expected;
+  for (const auto& [order, count] : counts)
+    sum += (count - expected) * (count - expected) / expected;
   return sum;
 }
 constexpr double kChiSquareLimit = 20.52;  // five degrees of freedom, p = 0.001
@@ -78,7 +79,8 @@ class PuzzleScreenStartTest : public PuzzleScreenFixture {
   static std::vector<std::string> Riddles(int count) {
     std::vector<std::string> riddles;
     for (int stage = 1; stage <= count; ++stage) {
-      riddles.push_back(Riddle(0, stage, std::string("KAT") + static_cast<char>('A' + stage % 26), 1));
+      riddles.push_back(
+          Riddle(0, stage, std::string("KAT") + static_cast<char>('A' + stage % 26), 1));
     }
     return riddles;
   }
@@ -170,7 +172,8 @@ TEST_F(PuzzleScreenStartTest, LettersAreLaidOutInBothRowsAndTheirContainersScale
   StartWith({Riddle(0, 1, "batu akik", 1)});
   EXPECT_EQ(Screen()._answer, "BATUAKIK");
   ASSERT_EQ(Screen()._inputBoxList.size(), 8u);
-  const float expectedX[] = {-359.775f, -279.775f, -199.775f, -119.775f, 40.225f, 120.225f, 200.225f, 280.225f};
+  const float expectedX[] = {-359.775f, -279.775f, -199.775f, -119.775f,
+                             40.225f,   120.225f,  200.225f,  280.225f};
   for (std::size_t k = 0; k < 8; ++k) {
     for (auto* box : {Screen()._inputBoxList[k], Screen()._inputHintBoxList[k]}) {
       EXPECT_NEAR(box->gameObject()->localPosition.x, expectedX[k], 1e-3);
@@ -210,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Senders, SenderTest,
 
 TEST_F(PuzzleScreenStartTest, TheMascotWearsOneOfItsCostumes) {
   StartWith({Riddle(0, 1, "ABU")});
-  const std::set<std::string> costumes{"dorimba_SD", "dorimba_batik", "dorimba_blazer", "dorimba_casual",
-                                       "dorimba_dildo"};
+  const std::set<std::string> costumes{"dorimba_SD", "dorimba_batik", "dorimba_blazer",
+                                       "dorimba_casual", "dorimba_dildo"};
   EXPECT_TRUE(costumes.contains(Screen()._dorimbaSpine->Skin())) << Screen()._dorimbaSpine->Skin();
   std::set<std::string> seen;
   for (int draw = 0; draw < 200; ++draw) {

@@ -31,7 +31,8 @@ class RewardsTest : public PuzzleScreenFixture {
     std::vector<std::string> riddles;
     for (int stage = 1; stage <= count; ++stage) {
       std::string answer;
-      for (int value = stage; value > 0; value /= 26) answer.push_back(static_cast<char>('A' + value % 26));
+      for (int value = stage; value > 0; value /= 26)
+        answer.push_back(static_cast<char>('A' + value % 26));
       riddles.push_back(Riddle(chapterId, stage, "KATA" + answer, 1));
     }
     return riddles;
@@ -87,7 +88,8 @@ struct StageRewardCase {
   int32_t coins;
 };
 
-class StageRewardTest : public RewardsTest, public ::testing::WithParamInterface<StageRewardCase> {};
+class StageRewardTest : public RewardsTest,
+                        public ::testing::WithParamInterface<StageRewardCase> {};
 
 TEST_P(StageRewardTest, PaysTheFirstSolvePremiumUntilTheStageHasItsStar) {
   const auto& scenario = GetParam();
@@ -130,13 +132,16 @@ struct ChapterBonusCase {
   int32_t coins;
 };
 
-class ChapterBonusTest : public RewardsTest, public ::testing::WithParamInterface<ChapterBonusCase> {};
+class ChapterBonusTest : public RewardsTest,
+                         public ::testing::WithParamInterface<ChapterBonusCase> {};
 
 TEST_P(ChapterBonusTest, IsPaidOnceWhenMoreThanTwentyFourStagesWerePlayed) {
   const auto& scenario = GetParam();
   constexpr int kStages = 30;
-  UseTables(JoinArray(ChapterRiddles(0, kStages)), JoinArray({Chapter(1, 0, 50), Chapter(2, 40, 70)}));
-  for (int i = 0; i < scenario.playedInChapter; ++i) Store().SetInt(SaveDataManager::PuzzlePlayedKey(i), 1);
+  UseTables(JoinArray(ChapterRiddles(0, kStages)),
+            JoinArray({Chapter(1, 0, 50), Chapter(2, 40, 70)}));
+  for (int i = 0; i < scenario.playedInChapter; ++i)
+    Store().SetInt(SaveDataManager::PuzzlePlayedKey(i), 1);
   Store().SetInt(SaveDataManager::ChapterCompleteKey(0), scenario.storedComplete);
   StartGameScene();
   GameController::_chapterSelect = 0;
@@ -147,7 +152,8 @@ TEST_P(ChapterBonusTest, IsPaidOnceWhenMoreThanTwentyFourStagesWerePlayed) {
   EXPECT_EQ(GameController::_point, scenario.coins);
   const bool paid = scenario.coins > 10;
   EXPECT_EQ(Content()._chapterItems[0]._complete, scenario.storedComplete + (paid ? 1 : 0));
-  EXPECT_EQ(Store().GetInt(SaveDataManager::ChapterCompleteKey(0), 0), scenario.storedComplete + (paid ? 1 : 0));
+  EXPECT_EQ(Store().GetInt(SaveDataManager::ChapterCompleteKey(0), 0),
+            scenario.storedComplete + (paid ? 1 : 0));
 }
 
 const ChapterBonusCase kChapterBonusCases[] = {
@@ -212,7 +218,8 @@ std::vector<std::string> Flights(UI_GAME& screen) {
   std::vector<std::string> texts;
   if (screen._flights == nullptr) return texts;
   for (const auto& child : screen._flights->Children()) {
-    if (auto* label = child->GetComponent<platform::Label>(); label != nullptr && !child->IsMarkedForDestroy()) {
+    if (auto* label = child->GetComponent<platform::Label>();
+        label != nullptr && !child->IsMarkedForDestroy()) {
       texts.push_back(label->Text());
     }
   }

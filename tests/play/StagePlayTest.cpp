@@ -14,8 +14,8 @@ class StagePlayTest : public PuzzleScreenFixture {
  protected:
   void SetUp() override {
     PuzzleScreenFixture::SetUp();
-    StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE"), Riddle(1, 1, "DADU"),
-               Riddle(1, 2, "EMAS")},
+    StartWith({Riddle(0, 1, "ABU"), Riddle(0, 2, "BATU"), Riddle(0, 3, "CABE"),
+               Riddle(1, 1, "DADU"), Riddle(1, 2, "EMAS")},
               {Chapter(1, 0), Chapter(2, 40)});
   }
 
@@ -114,7 +114,8 @@ TEST_F(StagePlayTest, AfterTheLastStageTheGameHoldsAFreshRiddleBehindTheMenus) {
 TEST_F(StagePlayTest, PlayingAWholeChapterVisitsEveryStageOnce) {
   PressStage(0, 1, 0);
   std::vector<std::string> played;
-  for (int step = 0; step < 10 && GameController::_curScene != GAME_SCENE::SCENE_STAGE_MENU; ++step) {
+  for (int step = 0; step < 10 && GameController::_curScene != GAME_SCENE::SCENE_STAGE_MENU;
+       ++step) {
     played.push_back(Screen()._answer);
     Solve();
     Press("button/ButtonLanjutaja");
@@ -131,7 +132,8 @@ TEST_F(StagePlayTest, SkippingAStageLeadsToTheNextAndWritesNoUnlockOrCompletion)
   const auto& order = Screen()._puzzleSequence;
   int32_t position = 0;
   while (position + 2 < static_cast<int32_t>(order.size()) &&
-         (order[static_cast<std::size_t>(position)] == 0 || order[static_cast<std::size_t>(position) + 1] == 1)) {
+         (order[static_cast<std::size_t>(position)] == 0 ||
+          order[static_cast<std::size_t>(position) + 1] == 1)) {
     ++position;
   }
   ASSERT_NE(order[static_cast<std::size_t>(position)], 0);
@@ -173,7 +175,8 @@ TEST_F(StagePlayTest, SkippingAStageLeadsToTheNextAndWritesNoUnlockOrCompletion)
   EXPECT_EQ(Screen()._answer, "CABE");
   EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleCompleteKey(0, 2), 0), 1);
   EXPECT_EQ(Store().GetInt(SaveDataManager::PuzzleUnlockedKey(0, 3), 0), 1);
-  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed" + std::to_string(nextPick), 0), nextPick == pick ? 2 : 1);
+  EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed" + std::to_string(nextPick), 0),
+            nextPick == pick ? 2 : 1);
   // The stage solved (list index 1) counts only if a pick named it.
   EXPECT_EQ(Store().GetInt("PuzzleAlreadyPlayed1", 0), (pick == 1) + (nextPick == 1));
 }
@@ -206,10 +209,11 @@ TEST_P(LastStageTest, SkippingOrSolvingTheLastStageLeavesForTheStageSelection) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, LastStageTest,
-                         ::testing::Values(LastStageCase{"Bought", true, GAME_SCENE::SCENE_STAGE_MENU},
-                                           LastStageCase{"NotBought", false, GAME_SCENE::SCENE_TITLE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, LastStageTest,
+    ::testing::Values(LastStageCase{"Bought", true, GAME_SCENE::SCENE_STAGE_MENU},
+                      LastStageCase{"NotBought", false, GAME_SCENE::SCENE_TITLE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StagePlayTest, AStageOutsideTheTableFallsBackToRandomMode) {
   PressStage(0, 9, 99);

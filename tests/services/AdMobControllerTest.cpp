@@ -102,8 +102,8 @@ TEST_F(AdMobControllerTest, ShowVideoAdsCallsBackTrueOnceAfterTheCloseAndTheRelo
   EXPECT_TRUE(results.empty());
   ad->Close();
   EXPECT_EQ(results, std::vector<bool>{true});
-  EXPECT_EQ(service->journal, (Journal{"showInterstitial 1", "loadInterstitial interstitial",
-                                       "callback"}));
+  EXPECT_EQ(service->journal,
+            (Journal{"showInterstitial 1", "loadInterstitial interstitial", "callback"}));
   // A null callback is allowed.
   auto next = service->CompleteInterstitial(0);
   facade->ShowVideoAds(nullptr);
@@ -118,7 +118,6 @@ struct FacadeRewardedCase {
 };
 void PrintTo(const FacadeRewardedCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
-
 
 class AdMobRewardedTest : public AdMobControllerTest,
                           public ::testing::WithParamInterface<FacadeRewardedCase> {};
@@ -208,14 +207,14 @@ struct CadenceCase {
 void PrintTo(const CadenceCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
 
-
 class AdsCadenceTest : public ::testing::TestWithParam<CadenceCase> {
  protected:
   void SetUp() override {
     EventManager::ClearAllForTesting();
     service = std::make_shared<FakeAdsService>();
     controller = engine.CreateObject("GameController")->AddComponent<GameController>();
-    facade = engine.CreateObject("AdMobController")->AddComponent<AdMobController>(AdapterOn(service));
+    facade =
+        engine.CreateObject("AdMobController")->AddComponent<AdMobController>(AdapterOn(service));
     controller->_AdMobController = facade;
   }
   void TearDown() override { EventManager::ClearAllForTesting(); }
@@ -240,15 +239,13 @@ TEST_P(AdsCadenceTest, EveryThirdScreenChangeRequestsOneInterstitial) {
   EXPECT_EQ(InterstitialRequests(), param.expectedRequests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, AdsCadenceTest,
-                         ::testing::Values(CadenceCase{"Two", 2, 0, 0},
-                                           CadenceCase{"Three", 3, 0, 1},
-                                           CadenceCase{"Five", 5, 0, 1},
-                                           CadenceCase{"Six", 6, 0, 2},
-                                           CadenceCase{"TwoThenOneRaisedDirectly", 2, 1, 1},
-                                           CadenceCase{"ThreeRaisedDirectly", 0, 3, 1},
-                                           CadenceCase{"Nine", 9, 0, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AdsCadenceTest,
+    ::testing::Values(CadenceCase{"Two", 2, 0, 0}, CadenceCase{"Three", 3, 0, 1},
+                      CadenceCase{"Five", 5, 0, 1}, CadenceCase{"Six", 6, 0, 2},
+                      CadenceCase{"TwoThenOneRaisedDirectly", 2, 1, 1},
+                      CadenceCase{"ThreeRaisedDirectly", 0, 3, 1}, CadenceCase{"Nine", 9, 0, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsCadenceTest, TheCountKeepsItsValueAcrossDisableAndEnable) {
   controller->UpdateScene(GAME_SCENE::SCENE_TITLE);

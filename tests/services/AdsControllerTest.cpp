@@ -29,8 +29,8 @@ class AdsControllerTest : public ::testing::Test {
   void SetUp() override {
     service = std::make_shared<FakeAdsService>();
     adapter = std::make_unique<AdsController>(service);
-    adapter->_androidAdsId = AdsSetting{"android-app", "android-banner", "android-interstitial",
-                                        "android-rewarded"};
+    adapter->_androidAdsId =
+        AdsSetting{"android-app", "android-banner", "android-interstitial", "android-rewarded"};
     adapter->_iosAdsId = AdsSetting{"ios-app", "ios-banner", "ios-interstitial", "ios-rewarded"};
     adapter->OnInterstitialLoaded.Subscribe(
         platform::EventHandler<>::Bind<&LoadCounter::OnLoaded>(&interstitialLoaded));
@@ -84,7 +84,6 @@ struct TestDeviceCase {
 };
 void PrintTo(const TestDeviceCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
-
 
 class AdsTestDeviceTest : public AdsControllerTest,
                           public ::testing::WithParamInterface<TestDeviceCase> {};
@@ -204,10 +203,10 @@ TEST_F(AdsControllerTest, RefusedShowsKeepTheirHandlersAndALaterShowRunsThemAll)
   EXPECT_EQ(ad->shows, 1);
   ad->Close();
   // Each close handler reloads first and then calls back.
-  EXPECT_EQ(service->journal,
-            (Journal{"showInterstitial 1", "loadInterstitial android-interstitial",
-                     "first callback", "loadInterstitial android-interstitial",
-                     "second callback"}));
+  EXPECT_EQ(
+      service->journal,
+      (Journal{"showInterstitial 1", "loadInterstitial android-interstitial", "first callback",
+               "loadInterstitial android-interstitial", "second callback"}));
   EXPECT_TRUE(ad->destroyed);
   EXPECT_EQ(adapter->_interstitial, nullptr);
 }
@@ -235,7 +234,6 @@ struct RewardedCase {
 void PrintTo(const RewardedCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
 
-
 class AdsRewardedCloseTest : public AdsControllerTest,
                              public ::testing::WithParamInterface<RewardedCase> {};
 
@@ -261,14 +259,16 @@ TEST_P(AdsRewardedCloseTest, TheCallbackRunsOnlyAfterAnEarnedRewardAndBeforeTheN
   EXPECT_EQ(rewardedLoaded.count, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closes, AdsRewardedCloseTest,
-    ::testing::Values(
-        RewardedCase{"ClosedBeforeTheReward", false,
-                     {"showRewarded 1", "loadRewarded android-rewarded"}},
-        RewardedCase{"WatchedToTheReward", true,
-                     {"showRewarded 1", "callback", "loadRewarded android-rewarded"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Closes, AdsRewardedCloseTest,
+                         ::testing::Values(RewardedCase{"ClosedBeforeTheReward",
+                                                        false,
+                                                        {"showRewarded 1",
+                                                         "loadRewarded android-rewarded"}},
+                                           RewardedCase{"WatchedToTheReward",
+                                                        true,
+                                                        {"showRewarded 1", "callback",
+                                                         "loadRewarded android-rewarded"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsControllerTest, ARewardedVideoTheServiceRefusesIsNotShownAndStaysHeld) {
   Start();
@@ -295,7 +295,6 @@ struct FailedLoadCase {
 };
 void PrintTo(const FailedLoadCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
-
 
 class AdsFailedLoadTest : public AdsControllerTest,
                           public ::testing::WithParamInterface<FailedLoadCase> {};
@@ -325,17 +324,17 @@ TEST_P(AdsFailedLoadTest, AFailedLoadIsLoggedHoldsNothingAndIsNotRetried) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, AdsFailedLoadTest,
-    ::testing::Values(
-        FailedLoadCase{"InterstitialError", false, false, "No fill.",
-                       "interstitial ad failed to load an ad with error : No fill."},
-        FailedLoadCase{"InterstitialNoAdNoError", false, false, std::nullopt,
-                       "interstitial ad failed to load an ad with error : "},
-        FailedLoadCase{"InterstitialAdWithError", false, true, "Internal error",
-                       "interstitial ad failed to load an ad with error : Internal error"},
-        FailedLoadCase{"RewardedError", true, false, "Network error",
-                       "Rewarded ad failed to load an ad with error : Network error"},
-        FailedLoadCase{"RewardedNoAdNoError", true, false, std::nullopt,
-                       "Rewarded ad failed to load an ad with error : "}),
+    ::testing::Values(FailedLoadCase{"InterstitialError", false, false, "No fill.",
+                                     "interstitial ad failed to load an ad with error : No fill."},
+                      FailedLoadCase{"InterstitialNoAdNoError", false, false, std::nullopt,
+                                     "interstitial ad failed to load an ad with error : "},
+                      FailedLoadCase{
+                          "InterstitialAdWithError", false, true, "Internal error",
+                          "interstitial ad failed to load an ad with error : Internal error"},
+                      FailedLoadCase{"RewardedError", true, false, "Network error",
+                                     "Rewarded ad failed to load an ad with error : Network error"},
+                      FailedLoadCase{"RewardedNoAdNoError", true, false, std::nullopt,
+                                     "Rewarded ad failed to load an ad with error : "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsControllerTest, ASuccessfulLoadLogsTheResponseText) {

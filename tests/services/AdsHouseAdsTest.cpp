@@ -39,7 +39,9 @@ class HouseAdsTest : public GameSceneFixture {
     EXPECT_NE(object, nullptr) << id;
     return object;
   }
-  platform::Button* CloseButton() const { return Object("ad/close")->GetComponent<platform::Button>(); }
+  platform::Button* CloseButton() const {
+    return Object("ad/close")->GetComponent<platform::Button>();
+  }
   std::string Text(const std::string& id) const {
     return Object(id)->GetComponent<platform::Label>()->Text();
   }
@@ -57,7 +59,6 @@ struct RewardedHouseCase {
 };
 void PrintTo(const RewardedHouseCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
-
 
 class HouseRewardedTest : public HouseAdsTest,
                           public ::testing::WithParamInterface<RewardedHouseCase> {};
@@ -86,11 +87,12 @@ TEST_P(HouseRewardedTest, TheRewardedHouseAdPaysOnlyOnceItsCountdownHasEnded) {
   EXPECT_EQ(results.size(), param.expectedPayouts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closes, HouseRewardedTest,
-    ::testing::Values(RewardedHouseCase{"ClosedAtThreeSeconds", 3 * kFramesPerSecond, 0, "Lewati"},
-                      RewardedHouseCase{"WatchedFiveSeconds", 5 * kFramesPerSecond + 6, 1, "Tutup"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Closes, HouseRewardedTest,
+                         ::testing::Values(RewardedHouseCase{"ClosedAtThreeSeconds",
+                                                             3 * kFramesPerSecond, 0, "Lewati"},
+                                           RewardedHouseCase{"WatchedFiveSeconds",
+                                                             5 * kFramesPerSecond + 6, 1, "Tutup"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HouseAdsTest, TheInterstitialCardCanBeClosedOnlyAfterTwoSeconds) {
   StartGameScene();
@@ -111,8 +113,10 @@ TEST_F(HouseAdsTest, TheInterstitialCardCanBeClosedOnlyAfterTwoSeconds) {
     bool closable;
     const char* label;
   };
-  const Checkpoint checkpoints[] = {
-      {0, false, "Tutup (2)"}, {60, false, "Tutup (1)"}, {54, false, "Tutup (1)"}, {12, true, "Tutup"}};
+  const Checkpoint checkpoints[] = {{0, false, "Tutup (2)"},
+                                    {60, false, "Tutup (1)"},
+                                    {54, false, "Tutup (1)"},
+                                    {12, true, "Tutup"}};
   for (const auto& checkpoint : checkpoints) {
     RunFrames(checkpoint.frames);
     EXPECT_EQ(CloseButton()->interactable, checkpoint.closable) << checkpoint.label;
@@ -141,7 +145,6 @@ struct NoFillCase {
 };
 void PrintTo(const NoFillCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
-
 
 class HouseNoFillTest : public HouseAdsTest, public ::testing::WithParamInterface<NoFillCase> {};
 
@@ -208,7 +211,6 @@ struct DelayCase {
 };
 void PrintTo(const DelayCase& testCase, std::ostream* out) { *out << testCase.name; }
 }  // namespace
-
 
 class HouseLoadDelayTest : public HouseAdsTest, public ::testing::WithParamInterface<DelayCase> {};
 

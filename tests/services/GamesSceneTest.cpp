@@ -8,14 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameController.h"
 #include "core/AndroidBackButtonHandler.h"
+#include "core/GameController.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
 #include "platform/Input.h"
-#include "platform/KeyRouter.h"
 #include "platform/Inspector.h"
+#include "platform/KeyRouter.h"
 #include "platform/SaveFolder.h"
 #include "platform/Widgets.h"
 #include "services/GamesServiceScreens.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/LogCapture.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 #include "services/GamesService.h"
+#include "support/LogCapture.h"
 
 namespace gamestest {
 

@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/LogCapture.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
 #include "platform/FrameServices.h"
@@ -24,6 +23,7 @@
 #include "services/AndroidPermissionManager.h"
 #include "services/ServicesScene.h"
 #include "services/SimulatedPermissionBridge.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "content/AssetBundleJSONLoader.h"
 #include "core/EventManager.h"
 #include "core/GameController.h"
-#include "platform/Engine.h"
 #include "platform/Clock.h"
+#include "platform/Engine.h"
 #include "platform/FrameServices.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
@@ -93,8 +93,8 @@ class GameSceneFixture : public ::testing::Test {
   // A chapter element in the table format.
   static std::string Chapter(int id, int cost, int bonus = 50) {
     return "{\"ID\":" + std::to_string(id) + ",\"Chapter\":" + std::to_string(id) +
-           ",\"Cost\":" + std::to_string(cost) + ",\"weight\":1,\"completeBonus\":" +
-           std::to_string(bonus) + ",\"TotalBonus\":0}";
+           ",\"Cost\":" + std::to_string(cost) +
+           ",\"weight\":1,\"completeBonus\":" + std::to_string(bonus) + ",\"TotalBonus\":0}";
   }
 
   std::filesystem::path dataDir;

@@ -18,7 +18,8 @@ class LogCapture {
  public:
   LogCapture()
       : _file(std::filesystem::temp_directory_path() /
-              ("dorimba-test-log-" + std::to_string(::getpid()) + "-" + std::to_string(_counter++) + ".txt")) {
+              ("dorimba-test-log-" + std::to_string(::getpid()) + "-" + std::to_string(_counter++) +
+               ".txt")) {
     std::filesystem::remove(_file);
     platform::Log::SetFile(_file);
   }
@@ -45,7 +46,9 @@ class LogCapture {
     for (const auto& entry : Lines(level)) count += entry == line ? 1 : 0;
     return count;
   }
-  bool Has(const std::string& level, const std::string& line) const { return Count(level, line) > 0; }
+  bool Has(const std::string& level, const std::string& line) const {
+    return Count(level, line) > 0;
+  }
   // Everything written, time stamps included.
   std::string Text() const {
     std::ifstream stream(_file);

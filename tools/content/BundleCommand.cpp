@@ -15,7 +15,8 @@
 namespace {
 
 // Written beside the target and renamed over it, so a web server never hands out half a file.
-bool WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes, std::string* why) {
+bool WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
+                         std::string* why) {
   const std::filesystem::path temporary = target.string() + ".part-" + std::to_string(::getpid());
   const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (descriptor < 0) {
@@ -50,7 +51,8 @@ bool IsPlainFileName(const std::string& name) {
 }  // namespace
 
 int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& error) {
-  for (const std::string* name : {&options.assetName, &options.bundleFileName, &options.versionFileName}) {
+  for (const std::string* name :
+       {&options.assetName, &options.bundleFileName, &options.versionFileName}) {
     if (!IsPlainFileName(*name)) {
       error << "dorimba-content: \"" << *name << "\" is not a plain file name\n";
       return kExitUsage;
@@ -67,7 +69,8 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
   LintOptions lint = options.lint;
   lint.kind = TableKind::Quiz;
   if (const int status = RunLint(lint, out, error); status != kExitClean) {
-    if (status == kExitFaults) error << "dorimba-content: not bundled; mend the faults above first\n";
+    if (status == kExitFaults)
+      error << "dorimba-content: not bundled; mend the faults above first\n";
     return status;
   }
 
@@ -76,11 +79,13 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
   if (options.dailyList) {
     daily = ReadWholeFile(*options.dailyList, &why);
     if (!daily) {
-      error << "dorimba-content: cannot read " << options.dailyList->string() << ": " << why << "\n";
+      error << "dorimba-content: cannot read " << options.dailyList->string() << ": " << why
+            << "\n";
       return kExitUsage;
     }
     if (options.assetName == DailyList::kEntryName) {
-      error << "dorimba-content: the quiz cannot be named " << DailyList::kEntryName << " beside a daily list\n";
+      error << "dorimba-content: the quiz cannot be named " << DailyList::kEntryName
+            << " beside a daily list\n";
       return kExitUsage;
     }
     std::vector<PuzzleTebakanClass> items;
@@ -91,9 +96,11 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
       return kExitFaults;
     }
     const DailyList list = ReadDailyList(*daily, items);
-    for (const auto& fault : list.faults) error << options.dailyList->string() << ": " << fault << "\n";
+    for (const auto& fault : list.faults)
+      error << options.dailyList->string() << ": " << fault << "\n";
     if (!list.faults.empty() || list.indexes.empty()) {
-      if (list.faults.empty()) error << options.dailyList->string() << ": daily list: names no riddle\n";
+      if (list.faults.empty())
+        error << options.dailyList->string() << ": daily list: names no riddle\n";
       error << "dorimba-content: not bundled; mend the daily list first\n";
       return kExitFaults;
     }
@@ -106,8 +113,8 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
   const auto check =
       platform::Bundle::FromZipBytes(zip, std::max(options.lint.maxBytes, text->size()), &zipError);
   if (zip.empty() || !check || check->LoadText(options.assetName) != *text) {
-    error << "dorimba-content: the bundle could not be made" << (zipError.empty() ? "" : ": " + zipError)
-          << "\n";
+    error << "dorimba-content: the bundle could not be made"
+          << (zipError.empty() ? "" : ": " + zipError) << "\n";
     return kExitUsage;
   }
   if (options.lint.maxBytes > 0 && zip.size() > options.lint.maxBytes) {
@@ -125,16 +132,20 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
   }
   // The name is part of what the game reads, so renaming the entry is a new version as well.
   const int32_t version =
-      ContentVersionOf(options.assetName + '\n' + *text + (daily ? "\n" + std::string(DailyList::kEntryName) + '\n' + *daily : ""));
+      ContentVersionOf(options.assetName + '\n' + *text +
+                       (daily ? "\n" + std::string(DailyList::kEntryName) + '\n' + *daily : ""));
   const std::filesystem::path bundlePath = options.outputFolder / options.bundleFileName;
   const std::filesystem::path versionPath = options.outputFolder / options.versionFileName;
   // The bundle goes first: a player who reads the new version must find the new bundle.
   if (!WriteFileAtomically(bundlePath, zip, &why) ||
       !WriteFileAtomically(versionPath, MakeVersionText(version), &why)) {
-    error << "dorimba-content: cannot write into " << options.outputFolder.string() << ": " << why << "\n";
+    error << "dorimba-content: cannot write into " << options.outputFolder.string() << ": " << why
+          << "\n";
     return kExitUsage;
   }
-  out << "wrote " << bundlePath.string() << " (" << zip.size() << " bytes, entry \"" << options.assetName << "\""
-      << (daily ? std::string(" and ") + std::string(DailyList::kEntryName) : std::string()) << ") and " << versionPath.string() << " (CRC: " << version << ")\n";
+  out << "wrote " << bundlePath.string() << " (" << zip.size() << " bytes, entry \""
+      << options.assetName << "\""
+      << (daily ? std::string(" and ") + std::string(DailyList::kEntryName) : std::string())
+      << ") and " << versionPath.string() << " (CRC: " << version << ")\n";
   return kExitClean;
 }

@@ -20,9 +20,10 @@ enum class TableKind { Quiz, Chapter };
 
 struct LintOptions {
   std::filesystem::path file;
-  std::optional<TableKind> kind;                  // guessed from the first element's keys when unset
-  std::optional<std::filesystem::path> chapters;  // chapter table for a quiz; the built-in one when unset
-  std::size_t maxBytes{0};                        // largest text the game accepts
+  std::optional<TableKind> kind;  // guessed from the first element's keys when unset
+  std::optional<std::filesystem::path>
+      chapters;             // chapter table for a quiz; the built-in one when unset
+  std::size_t maxBytes{0};  // largest text the game accepts
 };
 
 // One fault of a table, located the way an author finds it in the file.
@@ -42,12 +43,12 @@ struct LintReport {
 // Checks `text` strictly (the reader the game uses) and for playability. `chapterCount` is
 // the number of chapters a quiz's riddles may point into.
 // `builtIn` says the text is the game's own quiz table (see AuthorWarnings).
-LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes,
-                    bool builtIn = false);
+LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount,
+                    std::size_t maxBytes, bool builtIn = false);
 // The authors' warnings for a quiz that reads: an answer word printed in its own question,
 // and, for the game's built-in table (`builtIn`), a sender other than ADMIN.
-std::vector<LintFault> AuthorWarnings(std::string_view text, const std::vector<PuzzleTebakanClass>& puzzles,
-                                      bool builtIn);
+std::vector<LintFault> AuthorWarnings(std::string_view text,
+                                      const std::vector<PuzzleTebakanClass>& puzzles, bool builtIn);
 // Which table the text looks like: a chapter table when its first element has a chapter key
 // and no quiz key; a quiz otherwise.
 TableKind GuessTableKind(std::string_view text);

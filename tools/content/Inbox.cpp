@@ -38,19 +38,20 @@ const platform::ConfigSetting kModeratorToken{
     "inbox.moderatorToken", platform::SettingType::Text, "",
     "the moderator's secret for /moderasi (at least 16 characters); the environment variable "
     "DORIMBA_MODERATOR_TOKEN takes its place when set"};
-const platform::ConfigSetting kPostsPerWindow{"inbox.postsPerWindow", "6",
-                                              "posts one sender's address may make within inbox.rateWindow",
-                                              1.0, 1000000.0};
-const platform::ConfigSetting kRateWindow{"inbox.rateWindow", "600",
-                                          "seconds over which inbox.postsPerWindow counts (1 to 86400)", 1.0,
-                                          86400.0};
-const platform::ConfigSetting kMaxBodyBytes{"inbox.maxBodyBytes", "16384",
-                                            "largest body of a post to the inbox, in bytes (1024 to 1048576)",
-                                            1024.0, 1048576.0};
-const platform::ConfigSetting kMaxPending{"inbox.maxPending", "5000",
-                                          "riddles that may wait for a moderator; further ones are refused "
-                                          "until some are decided",
-                                          1.0, 10000000.0};
+const platform::ConfigSetting kPostsPerWindow{
+    "inbox.postsPerWindow", "6", "posts one sender's address may make within inbox.rateWindow", 1.0,
+    1000000.0};
+const platform::ConfigSetting kRateWindow{
+    "inbox.rateWindow", "600", "seconds over which inbox.postsPerWindow counts (1 to 86400)", 1.0,
+    86400.0};
+const platform::ConfigSetting kMaxBodyBytes{
+    "inbox.maxBodyBytes", "16384",
+    "largest body of a post to the inbox, in bytes (1024 to 1048576)", 1024.0, 1048576.0};
+const platform::ConfigSetting kMaxPending{
+    "inbox.maxPending", "5000",
+    "riddles that may wait for a moderator; further ones are refused "
+    "until some are decided",
+    1.0, 10000000.0};
 const platform::ConfigSetting kTrustedProxy{
     "inbox.trustedProxy", platform::SettingType::Text, "",
     "address of the reverse proxy in front of the inbox (e.g. 127.0.0.1); only a connection from it may "
@@ -79,12 +80,23 @@ std::string Escape(std::string_view text) {
   escaped.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -96,7 +108,8 @@ bool IsCleanText(std::string_view text) {
   while (at < text.size()) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
-      if ((lead < 0x20 && lead != '\n' && lead != '\t' && lead != '\r') || lead == 0x7f) return false;
+      if ((lead < 0x20 && lead != '\n' && lead != '\t' && lead != '\r') || lead == 0x7f)
+        return false;
       ++at;
       continue;
     }
@@ -121,7 +134,8 @@ bool IsCleanText(std::string_view text) {
       code = (code << 6) | (byte & 0x3F);
     }
     const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
     at += length;
   }
   return true;
@@ -175,7 +189,8 @@ std::map<std::string, std::string> Cookies(const httplib::Request& request) {
     if (end == std::string::npos) end = header.size();
     std::string pair = header.substr(at, end - at);
     const std::size_t equals = pair.find('=');
-    if (equals != std::string::npos) cookies[Trimmed(pair.substr(0, equals))] = Trimmed(pair.substr(equals + 1));
+    if (equals != std::string::npos)
+      cookies[Trimmed(pair.substr(0, equals))] = Trimmed(pair.substr(equals + 1));
     at = end + 1;
   }
   return cookies;
@@ -252,7 +267,7 @@ struct Session {
 struct Moderator {
   bool authorized{false};
   bool bearer{false};
-  std::string csrf;  // the session's form token
+  std::string csrf;     // the session's form token
   std::string session;  // the key of the session in the table
 };
 
@@ -289,26 +304,34 @@ class Inbox {
     server.set_tcp_nodelay(true);
     server.Post("/kirim", [this](const httplib::Request& q, httplib::Response& r) { Kirim(q, r); });
     server.Post("/lapor", [this](const httplib::Request& q, httplib::Response& r) { Lapor(q, r); });
-    server.Options("/kirim", [this](const httplib::Request& q, httplib::Response& r) { Preflight(q, r); });
-    server.Options("/lapor", [this](const httplib::Request& q, httplib::Response& r) { Preflight(q, r); });
-    server.Get("/moderasi", [this](const httplib::Request& q, httplib::Response& r) { Page(q, r); });
+    server.Options("/kirim",
+                   [this](const httplib::Request& q, httplib::Response& r) { Preflight(q, r); });
+    server.Options("/lapor",
+                   [this](const httplib::Request& q, httplib::Response& r) { Preflight(q, r); });
+    server.Get("/moderasi",
+               [this](const httplib::Request& q, httplib::Response& r) { Page(q, r); });
     server.Get("/moderasi/moderasi.js", [](const httplib::Request&, httplib::Response& r) {
       SecurityHeaders(r);
       r.set_content(kScript, "text/javascript; charset=utf-8");
     });
-    server.Post("/moderasi/masuk", [this](const httplib::Request& q, httplib::Response& r) { Login(q, r); });
-    server.Post("/moderasi/keluar", [this](const httplib::Request& q, httplib::Response& r) { Logout(q, r); });
+    server.Post("/moderasi/masuk",
+                [this](const httplib::Request& q, httplib::Response& r) { Login(q, r); });
+    server.Post("/moderasi/keluar",
+                [this](const httplib::Request& q, httplib::Response& r) { Logout(q, r); });
     for (const char* action : {"simpan", "terima", "tolak"}) {
-      server.Post(std::string("/moderasi/") + action, [this, action](const httplib::Request& q, httplib::Response& r) {
-        Decide(q, r, action);
-      });
+      server.Post(std::string("/moderasi/") + action,
+                  [this, action](const httplib::Request& q, httplib::Response& r) {
+                    Decide(q, r, action);
+                  });
     }
-    server.Post("/moderasi/terbitkan", [this](const httplib::Request& q, httplib::Response& r) { Publish(q, r); });
-    server.Post("/moderasi/laporan", [this](const httplib::Request& q, httplib::Response& r) { CloseReports(q, r); });
+    server.Post("/moderasi/terbitkan",
+                [this](const httplib::Request& q, httplib::Response& r) { Publish(q, r); });
+    server.Post("/moderasi/laporan",
+                [this](const httplib::Request& q, httplib::Response& r) { CloseReports(q, r); });
     // The library answers a body over the limit with 413 and an empty text: say why.
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
       if (response.body.empty()) {
-        const char* why = response.status == 413 ? "kiriman terlalu besar"
+        const char* why = response.status == 413   ? "kiriman terlalu besar"
                           : response.status == 404 ? "tidak ada di sini"
                                                    : "permintaan ditolak";
         Answer(response, response.status, why);
@@ -325,9 +348,10 @@ class Inbox {
       "});\n";
 
   static void SecurityHeaders(httplib::Response& response) {
-    response.set_header("Content-Security-Policy",
-                        "default-src 'none'; style-src 'unsafe-inline'; script-src 'self'; form-action 'self'; "
-                        "frame-ancestors 'none'; base-uri 'none'");
+    response.set_header(
+        "Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; script-src 'self'; form-action 'self'; "
+        "frame-ancestors 'none'; base-uri 'none'");
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("X-Content-Type-Options", "nosniff");
     // Not no-referrer: a browser then names the origin of the page's own forms "null", and they would
@@ -343,14 +367,16 @@ class Inbox {
     if (!proxy.empty() && request.remote_addr == proxy && request.has_header("X-Forwarded-For")) {
       const std::string forwarded = request.get_header_value("X-Forwarded-For");
       const std::size_t comma = forwarded.rfind(',');
-      const std::string last = Trimmed(comma == std::string::npos ? forwarded : forwarded.substr(comma + 1));
+      const std::string last =
+          Trimmed(comma == std::string::npos ? forwarded : forwarded.substr(comma + 1));
       if (!last.empty()) return last;
     }
     return request.remote_addr;
   }
   bool ViaHttps(const httplib::Request& request) const {
     const std::string proxy = kTrustedProxy.Text();
-    return !proxy.empty() && request.remote_addr == proxy && request.get_header_value("X-Forwarded-Proto") == "https";
+    return !proxy.empty() && request.remote_addr == proxy &&
+           request.get_header_value("X-Forwarded-Proto") == "https";
   }
 
   // A post from a page: allowed only from the game's page; the answer then names that origin.
@@ -379,7 +405,8 @@ class Inbox {
   }
 
   // The checks every player's post passes before it is read: origin, form encoding, rate.
-  bool AdmitPost(const httplib::Request& request, httplib::Response& response, std::string* sender) {
+  bool AdmitPost(const httplib::Request& request, httplib::Response& response,
+                 std::string* sender) {
     if (!AllowOrigin(request, response)) {
       Answer(response, 403, "asal halaman tidak diizinkan");
       return false;
@@ -410,10 +437,14 @@ class Inbox {
     };
     Submission submission;
     const Field expected[] = {
-        {KirimTebakanController::namaPengirimEntry, KirimTebakanController::kMaxNamaLength, &submission.nama},
-        {KirimTebakanController::tebakanEntry, KirimTebakanController::kMaxSoalLength, &submission.soal},
-        {KirimTebakanController::jawabanEntry, KirimTebakanController::kMaxJawabanLength, &submission.jawaban},
-        {KirimTebakanController::alasanEntry, KirimTebakanController::kMaxAlasanLength, &submission.alasan},
+        {KirimTebakanController::namaPengirimEntry, KirimTebakanController::kMaxNamaLength,
+         &submission.nama},
+        {KirimTebakanController::tebakanEntry, KirimTebakanController::kMaxSoalLength,
+         &submission.soal},
+        {KirimTebakanController::jawabanEntry, KirimTebakanController::kMaxJawabanLength,
+         &submission.jawaban},
+        {KirimTebakanController::alasanEntry, KirimTebakanController::kMaxAlasanLength,
+         &submission.alasan},
     };
     if (!fields || fields->size() != std::size(expected)) {
       Answer(response, 400, "kiriman harus berisi tepat empat isian tebakan");
@@ -430,8 +461,9 @@ class Inbox {
         return;
       }
       if (CharacterCount(found->second) > field.limit) {
-        Answer(response, 413, "isian " + std::string(field.name) + " lebih dari " + std::to_string(field.limit) +
-                                  " huruf");
+        Answer(response, 413,
+               "isian " + std::string(field.name) + " lebih dari " + std::to_string(field.limit) +
+                   " huruf");
         return;
       }
       *field.target = found->second;
@@ -444,8 +476,9 @@ class Inbox {
     switch (_store->AddSubmission(submission, TextKey(submission.soal, submission.jawaban),
                                   static_cast<int64_t>(kMaxPending.Number()))) {
       case InboxStore::AddResult::Added:
-        Answer(response, 201, submission.lint.empty() ? "Terima kasih! Tebakanmu masuk antrean."
-                                                     : "Terima kasih! Tebakanmu masuk antrean untuk diperiksa.");
+        Answer(response, 201,
+               submission.lint.empty() ? "Terima kasih! Tebakanmu masuk antrean."
+                                       : "Terima kasih! Tebakanmu masuk antrean untuk diperiksa.");
         return;
       case InboxStore::AddResult::Duplicate:
         Answer(response, 409, "tebakan ini sudah pernah dikirim");
@@ -469,7 +502,8 @@ class Inbox {
       return;
     }
     for (const auto& [name, value] : *fields) {
-      if (name != "chapter" && name != "stage" && name != "version" && name != "reason" && name != "note") {
+      if (name != "chapter" && name != "stage" && name != "version" && name != "reason" &&
+          name != "note") {
         Answer(response, 400, "isian " + name + " tidak dikenal");
         return;
       }
@@ -488,7 +522,8 @@ class Inbox {
     }
     const std::string note = field("note");
     if (!IsCleanText(note) || CharacterCount(note) > kMaxNoteCharacters) {
-      Answer(response, 400, "catatan paling banyak " + std::to_string(kMaxNoteCharacters) + " huruf");
+      Answer(response, 400,
+             "catatan paling banyak " + std::to_string(kMaxNoteCharacters) + " huruf");
       return;
     }
     Report report;
@@ -556,7 +591,8 @@ class Inbox {
   }
 
   // The moderator of a post, or nullopt after answering it (no token, a cross-site form).
-  std::optional<Moderator> ModeratorOfPost(const httplib::Request& request, httplib::Response& response) {
+  std::optional<Moderator> ModeratorOfPost(const httplib::Request& request,
+                                           httplib::Response& response) {
     SecurityHeaders(response);
     const Moderator moderator = Identify(request);
     if (!moderator.authorized) {
@@ -565,29 +601,34 @@ class Inbox {
     }
     if (moderator.bearer) return moderator;
     const auto fields = FormFields(request);
-    const auto csrf = fields ? fields->find("csrf") : std::map<std::string, std::string>::const_iterator{};
-    if (!SameSite(request) || !fields || csrf == fields->end() || !ConstantTimeEqual(csrf->second, moderator.csrf)) {
+    const auto csrf =
+        fields ? fields->find("csrf") : std::map<std::string, std::string>::const_iterator{};
+    if (!SameSite(request) || !fields || csrf == fields->end() ||
+        !ConstantTimeEqual(csrf->second, moderator.csrf)) {
       Answer(response, 403, "formulir ini tidak datang dari halaman moderasi");
       return std::nullopt;
     }
     return moderator;
   }
 
-  void Done(const Moderator& moderator, httplib::Response& response, const std::string& message, int status = 200) {
+  void Done(const Moderator& moderator, httplib::Response& response, const std::string& message,
+            int status = 200) {
     if (moderator.bearer) {
       Answer(response, status, message);
       return;
     }
     {
       std::lock_guard lock(_sessionMutex);
-      if (auto session = _sessions.find(moderator.session); session != _sessions.end()) session->second.notice = message;
+      if (auto session = _sessions.find(moderator.session); session != _sessions.end())
+        session->second.notice = message;
     }
     response.status = 303;
     response.set_header("Location", "/moderasi");
   }
 
   std::string CookieAttributes(const httplib::Request& request) const {
-    return std::string("; Path=/moderasi; HttpOnly; SameSite=Strict") + (ViaHttps(request) ? "; Secure" : "");
+    return std::string("; Path=/moderasi; HttpOnly; SameSite=Strict") +
+           (ViaHttps(request) ? "; Secure" : "");
   }
 
   void Login(const httplib::Request& request, httplib::Response& response) {
@@ -595,7 +636,8 @@ class Inbox {
     const auto fields = FormFields(request);
     const auto cookies = Cookies(request);
     const auto loginCookie = cookies.find(kLoginCookie);
-    const auto csrf = fields ? fields->find("csrf") : std::map<std::string, std::string>::const_iterator{};
+    const auto csrf =
+        fields ? fields->find("csrf") : std::map<std::string, std::string>::const_iterator{};
     if (!SameSite(request) || !fields || csrf == fields->end() || loginCookie == cookies.end() ||
         !ConstantTimeEqual(csrf->second, loginCookie->second)) {
       Answer(response, 403, "formulir ini tidak datang dari halaman moderasi");
@@ -626,7 +668,8 @@ class Inbox {
       if (_sessions.size() >= kMaxSessions) _sessions.erase(_sessions.begin());
       _sessions[Sha256Hex(id)] = Session{RandomHex(32), now + kSessionSeconds, {}};
     }
-    response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + id + CookieAttributes(request) +
+    response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + id +
+                                          CookieAttributes(request) +
                                           "; Max-Age=" + std::to_string(kSessionSeconds));
     response.status = 303;
     response.set_header("Location", "/moderasi");
@@ -640,12 +683,14 @@ class Inbox {
       std::lock_guard lock(_sessionMutex);
       _sessions.erase(Sha256Hex(cookie->second));
     }
-    response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + CookieAttributes(request) + "; Max-Age=0");
+    response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" +
+                                          CookieAttributes(request) + "; Max-Age=0");
     response.status = 303;
     response.set_header("Location", "/moderasi");
   }
 
-  void Decide(const httplib::Request& request, httplib::Response& response, const std::string& action) {
+  void Decide(const httplib::Request& request, httplib::Response& response,
+              const std::string& action) {
     const auto moderator = ModeratorOfPost(request, response);
     if (!moderator) return;
     const auto fields = FormFields(request);
@@ -681,7 +726,8 @@ class Inbox {
     for (const Edit& edit : edits) {
       if (const auto value = field(edit.name)) {
         if (!IsCleanText(*value) || CharacterCount(*value) > edit.limit) {
-          Done(*moderator, response, std::string("isian ") + edit.name + " tidak sah atau terlalu panjang", 400);
+          Done(*moderator, response,
+               std::string("isian ") + edit.name + " tidak sah atau terlalu panjang", 400);
           return;
         }
         *edit.target = *value;
@@ -707,7 +753,8 @@ class Inbox {
     std::string message = "tersimpan";
     // An accepted riddle edited into one that cannot play waits again instead of stopping the
     // next publish.
-    if (action == "simpan" && submission->status == SubmissionStatus::Accepted && !submission->lint.empty()) {
+    if (action == "simpan" && submission->status == SubmissionStatus::Accepted &&
+        !submission->lint.empty()) {
       submission->status = SubmissionStatus::Pending;
       message = "tersimpan; belum bisa dimainkan, jadi menunggu lagi";
     }
@@ -721,7 +768,8 @@ class Inbox {
       std::vector<Submission> accepted = _store->Submissions(SubmissionStatus::Accepted);
       std::erase_if(accepted, [&](const Submission& other) { return other.id == submission->id; });
       accepted.push_back(*submission);
-      const TablePlan plan = PlanTable(BaseTable(), accepted, DefaultChapter(), _chapters.size(), _maxBytes);
+      const TablePlan plan =
+          PlanTable(BaseTable(), accepted, DefaultChapter(), _chapters.size(), _maxBytes);
       if (!plan.faults.empty()) {
         std::string faults;
         for (const std::string& fault : plan.faults) faults += fault + "\n";
@@ -734,7 +782,8 @@ class Inbox {
       message = "diterima: tebakan #" + std::to_string(submission->id);
     } else if (action == "tolak") {
       const std::string reason = Trimmed(field("refusal").value_or(""));
-      if (reason.empty() || CharacterCount(reason) > kMaxRefusalCharacters || !IsCleanText(reason)) {
+      if (reason.empty() || CharacterCount(reason) > kMaxRefusalCharacters ||
+          !IsCleanText(reason)) {
         Done(*moderator, response, "tulis alasan penolakan (paling banyak 200 huruf)", 400);
         return;
       }
@@ -768,8 +817,9 @@ class Inbox {
       Done(*moderator, response, "laporan tidak ditemukan", 404);
       return;
     }
-    const int closed = _store->CloseReports(static_cast<int32_t>(*chapter), static_cast<int32_t>(*stage),
-                                            static_cast<int32_t>(*version));
+    const int closed =
+        _store->CloseReports(static_cast<int32_t>(*chapter), static_cast<int32_t>(*stage),
+                             static_cast<int32_t>(*version));
     Done(*moderator, response, std::to_string(closed) + " laporan selesai");
   }
 
@@ -782,7 +832,8 @@ class Inbox {
       Done(*moderator, response, "belum ada tebakan yang diterima", 409);
       return;
     }
-    const TablePlan plan = PlanTable(BaseTable(), accepted, DefaultChapter(), _chapters.size(), _maxBytes);
+    const TablePlan plan =
+        PlanTable(BaseTable(), accepted, DefaultChapter(), _chapters.size(), _maxBytes);
     if (!plan.faults.empty()) {
       std::string faults;
       for (const std::string& fault : plan.faults) faults += fault + "\n";
@@ -829,14 +880,16 @@ class Inbox {
       }
     }
     Done(*moderator, response,
-         "terbit: " + std::to_string(plan.placements.size()) + " tebakan baru, versi " + std::to_string(version));
+         "terbit: " + std::to_string(plan.placements.size()) + " tebakan baru, versi " +
+             std::to_string(version));
   }
 
   // ---- tables ----
 
   void LoadChapters() {
     std::string why;
-    const auto text = ReadWholeFile(platform::Resources::DataDir() / "Database" / "ChapterData.json", &why);
+    const auto text =
+        ReadWholeFile(platform::Resources::DataDir() / "Database" / "ChapterData.json", &why);
     if (!text) return;
     const nlohmann::json table = nlohmann::json::parse(*text, nullptr, false);
     if (!table.is_array()) return;
@@ -854,7 +907,8 @@ class Inbox {
 
   int32_t DefaultChapter() const {
     const auto configured = static_cast<int32_t>(kDefaultChapter.Number());
-    if (configured >= 0 && static_cast<std::size_t>(configured) < _chapters.size()) return configured;
+    if (configured >= 0 && static_cast<std::size_t>(configured) < _chapters.size())
+      return configured;
     for (std::size_t index = 0; index < _chapters.size(); ++index) {
       if (_chapters[index].name == "Kiriman Pemain") return static_cast<int32_t>(index);
     }
@@ -866,7 +920,8 @@ class Inbox {
 
   std::string BuiltInTable() const {
     std::string why;
-    return ReadWholeFile(platform::Resources::DataDir() / "Database" / "ttsDorimbaData.json", &why).value_or("[]");
+    return ReadWholeFile(platform::Resources::DataDir() / "Database" / "ttsDorimbaData.json", &why)
+        .value_or("[]");
   }
   // The last published table, else the game's own.
   std::string BaseTable() const {
@@ -907,7 +962,8 @@ class Inbox {
   }
 
   std::string ChapterName(int32_t chapter) const {
-    if (chapter < 0 || static_cast<std::size_t>(chapter) >= _chapters.size()) return "bab " + std::to_string(chapter);
+    if (chapter < 0 || static_cast<std::size_t>(chapter) >= _chapters.size())
+      return "bab " + std::to_string(chapter);
     return "bab " + std::to_string(chapter + 1) + " (" + _chapters[chapter].name + ")";
   }
 
@@ -916,7 +972,8 @@ class Inbox {
   }
 
   // What a submission resembles: riddles of the table with its answer, or most of its words.
-  std::vector<std::string> NearDuplicates(const Submission& submission, const std::vector<PuzzleTebakanClass>& table,
+  std::vector<std::string> NearDuplicates(const Submission& submission,
+                                          const std::vector<PuzzleTebakanClass>& table,
                                           const std::vector<Submission>& others) const {
     std::vector<std::string> found;
     const std::string answer = NormalizeAnswer(submission.jawaban);
@@ -925,7 +982,8 @@ class Inbox {
       const std::vector<std::string> other = TextWords(question);
       if (words.empty() || other.empty()) return false;
       std::size_t shared = 0;
-      for (const std::string& word : words) shared += std::count(other.begin(), other.end(), word) > 0 ? 1 : 0;
+      for (const std::string& word : words)
+        shared += std::count(other.begin(), other.end(), word) > 0 ? 1 : 0;
       const std::size_t total = words.size() + other.size() - shared;
       return shared * 10 >= total * 6;
     };
@@ -933,8 +991,8 @@ class Inbox {
       const bool sameAnswer = !answer.empty() && NormalizeAnswer(riddle._answer) == answer;
       if (sameAnswer || similar(riddle._question)) {
         found.push_back(std::string(sameAnswer ? "jawaban sama" : "soal mirip") + " dengan " +
-                        ChapterName(riddle._chapterId) + " tahap " + std::to_string(riddle._id) + ": " +
-                        riddle._question + " (" + riddle._answer + ")");
+                        ChapterName(riddle._chapterId) + " tahap " + std::to_string(riddle._id) +
+                        ": " + riddle._question + " (" + riddle._answer + ")");
       }
       if (found.size() >= 5) return found;
     }
@@ -942,8 +1000,9 @@ class Inbox {
       if (other.id == submission.id || other.status == SubmissionStatus::Refused) continue;
       const bool sameAnswer = !answer.empty() && NormalizeAnswer(other.jawaban) == answer;
       if (sameAnswer || similar(other.soal)) {
-        found.push_back(std::string(sameAnswer ? "jawaban sama" : "soal mirip") + " dengan kiriman #" +
-                        std::to_string(other.id) + ": " + other.soal + " (" + other.jawaban + ")");
+        found.push_back(std::string(sameAnswer ? "jawaban sama" : "soal mirip") +
+                        " dengan kiriman #" + std::to_string(other.id) + ": " + other.soal + " (" +
+                        other.jawaban + ")");
       }
       if (found.size() >= 5) break;
     }
@@ -951,15 +1010,20 @@ class Inbox {
   }
 
   std::string SubmissionForm(const Moderator& moderator, const Submission& submission,
-                             const std::vector<PuzzleTebakanClass>& table, const std::vector<Submission>& all) const {
-    std::string html = "<section id=\"kiriman-" + std::to_string(submission.id) + "\"><form method=\"post\" action=\"/moderasi/simpan\">" +
-                       Hidden(moderator) + "<input type=\"hidden\" name=\"id\" value=\"" +
-                       std::to_string(submission.id) + "\"><h3>Kiriman #" + std::to_string(submission.id) +
-                       "</h3><p class=\"catatan\">diterima " + Escape(TimeText(submission.received)) +
-                       ", pengirim " + Escape(submission.senderHash.substr(0, 8)) + "</p>";
+                             const std::vector<PuzzleTebakanClass>& table,
+                             const std::vector<Submission>& all) const {
+    std::string html = "<section id=\"kiriman-" + std::to_string(submission.id) +
+                       "\"><form method=\"post\" action=\"/moderasi/simpan\">" + Hidden(moderator) +
+                       "<input type=\"hidden\" name=\"id\" value=\"" +
+                       std::to_string(submission.id) + "\"><h3>Kiriman #" +
+                       std::to_string(submission.id) + "</h3><p class=\"catatan\">diterima " +
+                       Escape(TimeText(submission.received)) + ", pengirim " +
+                       Escape(submission.senderHash.substr(0, 8)) + "</p>";
     auto input = [&](const char* name, const char* label, const std::string& value, bool area) {
-      html += std::string("<label>") + label + (area ? "<textarea name=\"" : "<input name=\"") + name + "\"" +
-              (area ? ">" + Escape(value) + "</textarea>" : " value=\"" + Escape(value) + "\">") + "</label>";
+      html += std::string("<label>") + label + (area ? "<textarea name=\"" : "<input name=\"") +
+              name + "\"" +
+              (area ? ">" + Escape(value) + "</textarea>" : " value=\"" + Escape(value) + "\">") +
+              "</label>";
     };
     input("nama", "Pengirim (nama yang ditampilkan)", submission.nama, false);
     input("soal", "Pertanyaan", submission.soal, true);
@@ -967,15 +1031,16 @@ class Inbox {
     input("alasan", "Keterangan", submission.alasan, true);
     input("type", "Type Tebakan", std::to_string(submission.type), false);
     html += "<label>Bab<select name=\"chapter\"><option value=\"-1\"" +
-            std::string(submission.chapter < 0 ? " selected" : "") + ">bawaan: " + Escape(ChapterName(DefaultChapter())) +
-            "</option>";
+            std::string(submission.chapter < 0 ? " selected" : "") +
+            ">bawaan: " + Escape(ChapterName(DefaultChapter())) + "</option>";
     for (std::size_t index = 0; index < _chapters.size(); ++index) {
       html += "<option value=\"" + std::to_string(index) + "\"" +
               (submission.chapter == static_cast<int32_t>(index) ? " selected" : "") + ">" +
               Escape(ChapterName(static_cast<int32_t>(index))) + "</option>";
     }
     html += "</select></label>";
-    if (!submission.lint.empty()) html += "<p class=\"salah\">Belum bisa dimainkan:\n" + Escape(submission.lint) + "</p>";
+    if (!submission.lint.empty())
+      html += "<p class=\"salah\">Belum bisa dimainkan:\n" + Escape(submission.lint) + "</p>";
     for (const std::string& near : NearDuplicates(submission, table, all)) {
       html += "<p class=\"mirip\">" + Escape(near) + "</p>";
     }
@@ -984,10 +1049,11 @@ class Inbox {
     } else {
       html += "<label>Alasan penolakan<input name=\"refusal\" value=\"\"></label>";
     }
-    html += "<button type=\"submit\">Simpan</button>"
-            "<button type=\"submit\" formaction=\"/moderasi/terima\">Terima</button>"
-            "<button type=\"submit\" formaction=\"/moderasi/tolak\" data-tanya=\"Tolak tebakan ini?\">Tolak</button>"
-            "</form></section>";
+    html +=
+        "<button type=\"submit\">Simpan</button>"
+        "<button type=\"submit\" formaction=\"/moderasi/terima\">Terima</button>"
+        "<button type=\"submit\" formaction=\"/moderasi/tolak\" data-tanya=\"Tolak tebakan ini?\">Tolak</button>"
+        "</form></section>";
     return html;
   }
 
@@ -1007,29 +1073,32 @@ class Inbox {
       // The login form carries a random value that its cookie repeats: a page elsewhere cannot
       // read the cookie, so it cannot post a form that matches it.
       const std::string csrf = RandomHex(16);
-      response.set_header("Set-Cookie", std::string(kLoginCookie) + "=" + csrf + CookieAttributes(request));
+      response.set_header("Set-Cookie",
+                          std::string(kLoginCookie) + "=" + csrf + CookieAttributes(request));
       response.status = request.has_header("Authorization") ? 401 : 200;
-      response.set_content(Head("Moderasi Dorimba") +
-                               "<h1>Moderasi</h1><form method=\"post\" action=\"/moderasi/masuk\">"
-                               "<input type=\"hidden\" name=\"csrf\" value=\"" + csrf +
-                               "\"><label>Token moderator<input type=\"password\" name=\"token\" "
-                               "autocomplete=\"current-password\"></label><button type=\"submit\">Masuk</button>"
-                               "</form></body></html>",
-                           "text/html; charset=utf-8");
+      response.set_content(
+          Head("Moderasi Dorimba") +
+              "<h1>Moderasi</h1><form method=\"post\" action=\"/moderasi/masuk\">"
+              "<input type=\"hidden\" name=\"csrf\" value=\"" +
+              csrf +
+              "\"><label>Token moderator<input type=\"password\" name=\"token\" "
+              "autocomplete=\"current-password\"></label><button type=\"submit\">Masuk</button>"
+              "</form></body></html>",
+          "text/html; charset=utf-8");
       return;
     }
     std::string notice;
     if (!moderator.bearer) {
       std::lock_guard lock(_sessionMutex);
-      if (auto session = _sessions.find(moderator.session); session != _sessions.end()) notice.swap(session->second.notice);
+      if (auto session = _sessions.find(moderator.session); session != _sessions.end())
+        notice.swap(session->second.notice);
     }
     const std::vector<Submission> all = _store->Submissions(std::nullopt);
     const std::string base = BaseTable();
     std::vector<PuzzleTebakanClass> table;
     try {
       table = LoadPuzzleData(base);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     std::string html = Head("Moderasi Dorimba") + "<h1>Moderasi</h1>";
     if (!notice.empty()) html += "<p class=\"pesan\">" + Escape(notice) + "</p>";
     html += "<form method=\"post\" action=\"/moderasi/keluar\">" + Hidden(moderator) +
@@ -1050,31 +1119,36 @@ class Inbox {
       ++shown;
     }
     if (pending > shown) {
-      html += "<p>" + std::to_string(shown) + " yang tertua ditampilkan; putuskan dulu, sisanya menyusul.</p>";
+      html += "<p>" + std::to_string(shown) +
+              " yang tertua ditampilkan; putuskan dulu, sisanya menyusul.</p>";
     }
     html += "<h2>Diterima, belum terbit (" + std::to_string(accepted) + ")</h2>";
     for (const Submission& submission : all) {
-      if (submission.status == SubmissionStatus::Accepted) html += SubmissionForm(moderator, submission, table, all);
+      if (submission.status == SubmissionStatus::Accepted)
+        html += SubmissionForm(moderator, submission, table, all);
     }
-    html += "<form method=\"post\" action=\"/moderasi/terbitkan\">" + Hidden(moderator) +
-            "<button type=\"submit\" data-tanya=\"Terbitkan tebakan yang diterima?\">Terbitkan</button></form>";
+    html +=
+        "<form method=\"post\" action=\"/moderasi/terbitkan\">" + Hidden(moderator) +
+        "<button type=\"submit\" data-tanya=\"Terbitkan tebakan yang diterima?\">Terbitkan</button></form>";
 
     html += "<h2>Laporan pemain</h2>";
     const std::vector<Report> reports = _store->OpenReports();
     for (std::size_t at = 0; at < reports.size();) {
       const Report& first = reports[at];
       std::size_t end = at;
-      while (end < reports.size() && reports[end].chapter == first.chapter && reports[end].stage == first.stage &&
-             reports[end].version == first.version) {
+      while (end < reports.size() && reports[end].chapter == first.chapter &&
+             reports[end].stage == first.stage && reports[end].version == first.version) {
         ++end;
       }
-      html += "<section><h3>" + Escape(ChapterName(first.chapter)) + " tahap " + std::to_string(first.stage) +
-              " (versi " + std::to_string(first.version) + "): " + std::to_string(end - at) + " laporan</h3>";
+      html += "<section><h3>" + Escape(ChapterName(first.chapter)) + " tahap " +
+              std::to_string(first.stage) + " (versi " + std::to_string(first.version) +
+              "): " + std::to_string(end - at) + " laporan</h3>";
       bool shown = false;
       for (const PuzzleTebakanClass& riddle : TableAt(first.version)) {
         if (riddle._chapterId != first.chapter || riddle._id != first.stage) continue;
         html += "<p><b>" + Escape(riddle._question) + "</b><br>Jawaban: " + Escape(riddle._answer) +
-                "<br>Keterangan: " + Escape(riddle._keterangan) + "<br>Pengirim: " + Escape(riddle._pengirim) + "</p>";
+                "<br>Keterangan: " + Escape(riddle._keterangan) +
+                "<br>Pengirim: " + Escape(riddle._pengirim) + "</p>";
         shown = true;
         break;
       }
@@ -1082,14 +1156,17 @@ class Inbox {
       html += "<ul>";
       for (std::size_t index = at; index < end; ++index) {
         const ReportReason* reason = FindReportReason(reports[index].reason);
-        html += "<li>" + Escape(reason != nullptr ? std::string(reason->text) : reports[index].reason) +
-                (reports[index].note.empty() ? "" : ": " + Escape(reports[index].note)) + " <span class=\"catatan\">" +
-                Escape(TimeText(reports[index].received)) + "</span></li>";
+        html += "<li>" +
+                Escape(reason != nullptr ? std::string(reason->text) : reports[index].reason) +
+                (reports[index].note.empty() ? "" : ": " + Escape(reports[index].note)) +
+                " <span class=\"catatan\">" + Escape(TimeText(reports[index].received)) +
+                "</span></li>";
       }
       html += "</ul><form method=\"post\" action=\"/moderasi/laporan\">" + Hidden(moderator) +
               "<input type=\"hidden\" name=\"chapter\" value=\"" + std::to_string(first.chapter) +
               "\"><input type=\"hidden\" name=\"stage\" value=\"" + std::to_string(first.stage) +
-              "\"><input type=\"hidden\" name=\"version\" value=\"" + std::to_string(first.version) +
+              "\"><input type=\"hidden\" name=\"version\" value=\"" +
+              std::to_string(first.version) +
               "\"><button type=\"submit\">Selesai</button></form></section>";
       at = end;
     }
@@ -1120,8 +1197,9 @@ int RunInbox(const InboxOptions& options, std::ostream& out, std::ostream& error
     return kExitUsage;
   }
   const char* fromEnvironment = std::getenv("DORIMBA_MODERATOR_TOKEN");
-  const std::string token = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
-                                                                                  : kModeratorToken.Text();
+  const std::string token = fromEnvironment != nullptr && *fromEnvironment != '\0'
+                                ? fromEnvironment
+                                : kModeratorToken.Text();
   if (token.size() < 16) {
     error << "dorimba-content: the inbox needs a moderator token of at least 16 characters in "
              "DORIMBA_MODERATOR_TOKEN or the setting inbox.moderatorToken\n";
@@ -1130,13 +1208,15 @@ int RunInbox(const InboxOptions& options, std::ostream& out, std::ostream& error
   std::error_code code;
   std::filesystem::create_directories(options.folder, code);
   if (code) {
-    error << "dorimba-content: cannot create " << options.folder.string() << ": " << code.message() << "\n";
+    error << "dorimba-content: cannot create " << options.folder.string() << ": " << code.message()
+          << "\n";
     return kExitUsage;
   }
   std::string why;
   std::unique_ptr<InboxStore> store = InboxStore::Open(options.folder / "inbox.sqlite", &why);
   if (!store) {
-    error << "dorimba-content: cannot open the inbox database in " << options.folder.string() << ": " << why << "\n";
+    error << "dorimba-content: cannot open the inbox database in " << options.folder.string()
+          << ": " << why << "\n";
     return kExitUsage;
   }
 
@@ -1167,7 +1247,8 @@ int RunInbox(const InboxOptions& options, std::ostream& out, std::ostream& error
   const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
   out << "inbox " << options.folder.string() << " listening at " << base << " (Ctrl+C stops)\n"
       << "  riddles: POST " << base << "kirim   reports: POST " << base << "lapor\n"
-      << "  moderation: " << base << "moderasi   published bundle: " << (options.folder / "site").string() << "\n"
+      << "  moderation: " << base
+      << "moderasi   published bundle: " << (options.folder / "site").string() << "\n"
       << std::flush;
 
   std::atomic<bool> signalled{false};

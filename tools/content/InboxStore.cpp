@@ -40,14 +40,18 @@ class Statement {
     return *this;
   }
   Statement& Bind(int index, std::string_view text) {
-    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(_statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
     return *this;
   }
   int Step() { return sqlite3_step(_statement); }
   int64_t Integer(int column) const { return sqlite3_column_int64(_statement, column); }
   std::string Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
-    return text == nullptr ? std::string() : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_statement, column)));
+    return text == nullptr
+               ? std::string()
+               : std::string(text,
+                             static_cast<std::size_t>(sqlite3_column_bytes(_statement, column)));
   }
 
  private:
@@ -145,14 +149,15 @@ bool ConstantTimeEqual(std::string_view a, std::string_view b) {
 
 std::unique_ptr<InboxStore> InboxStore::Open(const std::filesystem::path& file, std::string* why) {
   std::unique_ptr<InboxStore> store(new InboxStore());
-  if (sqlite3_open_v2(file.c_str(), &store->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (sqlite3_open_v2(file.c_str(), &store->_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     *why = store->_db != nullptr ? sqlite3_errmsg(store->_db) : "cannot open it";
     return nullptr;
   }
   sqlite3_busy_timeout(store->_db, 2000);
-  if (!store->Execute("PRAGMA journal_mode=WAL;", why) || !store->Execute("PRAGMA synchronous=NORMAL;", why) ||
-      !store->Execute(kSchema, why)) {
+  if (!store->Execute("PRAGMA journal_mode=WAL;", why) ||
+      !store->Execute("PRAGMA synchronous=NORMAL;", why) || !store->Execute(kSchema, why)) {
     return nullptr;
   }
   try {
@@ -200,10 +205,11 @@ InboxStore::AddResult InboxStore::AddSubmission(Submission& submission, const st
     if (duplicate.Step() == SQLITE_ROW) return AddResult::Duplicate;
     Statement count(_db, "SELECT COUNT(*) FROM submissions WHERE status = 'pending'");
     if (count.Step() == SQLITE_ROW && count.Integer(0) >= maxPending) return AddResult::Full;
-    Statement insert(_db,
-                     "INSERT INTO submissions (received, sender_hash, text_key, nama, soal, jawaban, alasan, type,"
-                     " chapter, status, refusal, lint, published_chapter, published_stage, published_version)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', '', ?, -1, -1, 0)");
+    Statement insert(
+        _db,
+        "INSERT INTO submissions (received, sender_hash, text_key, nama, soal, jawaban, alasan, type,"
+        " chapter, status, refusal, lint, published_chapter, published_stage, published_version)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', '', ?, -1, -1, 0)");
     insert.Bind(1, submission.received)
         .Bind(2, submission.senderHash)
         .Bind(3, textKey)
@@ -229,9 +235,10 @@ InboxStore::AddResult InboxStore::AddReport(Report& report, int64_t maxOpen) {
   try {
     Statement count(_db, "SELECT COUNT(*) FROM reports WHERE closed = 0");
     if (count.Step() == SQLITE_ROW && count.Integer(0) >= maxOpen) return AddResult::Full;
-    Statement insert(_db,
-                     "INSERT INTO reports (received, sender_hash, chapter, stage, version, reason, note, closed)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, 0)");
+    Statement insert(
+        _db,
+        "INSERT INTO reports (received, sender_hash, chapter, stage, version, reason, note, closed)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, 0)");
     insert.Bind(1, report.received)
         .Bind(2, report.senderHash)
         .Bind(3, report.chapter)
@@ -262,7 +269,8 @@ std::vector<Submission> InboxStore::Submissions(std::optional<SubmissionStatus> 
 
 std::optional<Submission> InboxStore::FindSubmission(int64_t id) {
   std::lock_guard lock(_mutex);
-  const std::string sql = std::string("SELECT ") + kSubmissionColumns + " FROM submissions WHERE id = ?";
+  const std::string sql =
+      std::string("SELECT ") + kSubmissionColumns + " FROM submissions WHERE id = ?";
   Statement query(_db, sql.c_str());
   query.Bind(1, id);
   if (query.Step() != SQLITE_ROW) return std::nullopt;
@@ -271,10 +279,11 @@ std::optional<Submission> InboxStore::FindSubmission(int64_t id) {
 
 bool InboxStore::UpdateSubmission(const Submission& submission) {
   std::lock_guard lock(_mutex);
-  Statement update(_db,
-                   "UPDATE submissions SET nama = ?, soal = ?, jawaban = ?, alasan = ?, type = ?, chapter = ?,"
-                   " status = ?, refusal = ?, lint = ?, published_chapter = ?, published_stage = ?,"
-                   " published_version = ? WHERE id = ?");
+  Statement update(
+      _db,
+      "UPDATE submissions SET nama = ?, soal = ?, jawaban = ?, alasan = ?, type = ?, chapter = ?,"
+      " status = ?, refusal = ?, lint = ?, published_chapter = ?, published_stage = ?,"
+      " published_version = ? WHERE id = ?");
   update.Bind(1, submission.nama)
       .Bind(2, submission.soal)
       .Bind(3, submission.jawaban)
@@ -294,9 +303,10 @@ bool InboxStore::UpdateSubmission(const Submission& submission) {
 std::vector<Report> InboxStore::OpenReports() {
   std::lock_guard lock(_mutex);
   std::vector<Report> found;
-  Statement query(_db,
-                  "SELECT id, received, sender_hash, chapter, stage, version, reason, note, closed FROM reports"
-                  " WHERE closed = 0 ORDER BY chapter, stage, version, id");
+  Statement query(
+      _db,
+      "SELECT id, received, sender_hash, chapter, stage, version, reason, note, closed FROM reports"
+      " WHERE closed = 0 ORDER BY chapter, stage, version, id");
   while (query.Step() == SQLITE_ROW) {
     Report report;
     report.id = query.Integer(0);
@@ -315,7 +325,9 @@ std::vector<Report> InboxStore::OpenReports() {
 
 int InboxStore::CloseReports(int32_t chapter, int32_t stage, int32_t version) {
   std::lock_guard lock(_mutex);
-  Statement update(_db, "UPDATE reports SET closed = 1 WHERE closed = 0 AND chapter = ? AND stage = ? AND version = ?");
+  Statement update(
+      _db,
+      "UPDATE reports SET closed = 1 WHERE closed = 0 AND chapter = ? AND stage = ? AND version = ?");
   update.Bind(1, chapter).Bind(2, stage).Bind(3, version);
   if (update.Step() != SQLITE_DONE) return 0;
   return sqlite3_changes(_db);

@@ -25,8 +25,8 @@ struct Submission {
   std::string senderHash;
   // As the moderator left them (at first as the player sent them).
   std::string nama, soal, jawaban, alasan;
-  int32_t type{10000};   // "Type Tebakan": a random letter unless the moderator names one
-  int32_t chapter{-1};   // chapter index to publish into; -1 = the inbox's default chapter
+  int32_t type{10000};  // "Type Tebakan": a random letter unless the moderator names one
+  int32_t chapter{-1};  // chapter index to publish into; -1 = the inbox's default chapter
   SubmissionStatus status{SubmissionStatus::Pending};
   std::string refusal;  // the moderator's reason, for a refused one
   std::string lint;     // the playability faults, one a line; empty when it plays

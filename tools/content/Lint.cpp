@@ -11,14 +11,17 @@
 
 namespace {
 
-constexpr std::string_view kQuizKeys[] = {"Jawaban", "Pertanyaan", "Type Tebakan", "Keterangan", "Pengirim"};
+constexpr std::string_view kQuizKeys[] = {"Jawaban", "Pertanyaan", "Type Tebakan", "Keterangan",
+                                          "Pengirim"};
 constexpr std::string_view kChapterKeys[] = {"ID", "Cost", "completeBonus", "TotalBonus", "weight"};
 
 bool IsBlank(char character) {
   return character == ' ' || character == '\t' || character == '\n' || character == '\r';
 }
 
-const char* TableName(TableKind kind) { return kind == TableKind::Quiz ? "quiz table" : "chapter table"; }
+const char* TableName(TableKind kind) {
+  return kind == TableKind::Quiz ? "quiz table" : "chapter table";
+}
 
 // How an author knows the element the strict reader stopped at: by its chapter and stage when
 // those can still be read from it, else by its position.
@@ -37,8 +40,8 @@ std::string ElementName(std::string_view text, TableKind kind, std::size_t eleme
     const auto chapter = integer("ChapterId");
     const auto stage = integer("Id");
     if (chapter && stage) {
-      return "chapter " + std::to_string(*chapter) + " stage " + std::to_string(*stage) + " (" + position +
-             ")";
+      return "chapter " + std::to_string(*chapter) + " stage " + std::to_string(*stage) + " (" +
+             position + ")";
     }
   } else if (const auto id = integer("ID")) {
     return "chapter ID " + std::to_string(*id) + " (" + position + ")";
@@ -123,21 +126,23 @@ std::optional<std::size_t> ChapterCount(const LintOptions& options, std::ostream
   std::string why;
   const std::optional<std::string> text = ReadWholeFile(file, &why);
   if (!text) {
-    error << "dorimba-content: cannot read the chapter table " << file.string() << ": " << why << "\n";
+    error << "dorimba-content: cannot read the chapter table " << file.string() << ": " << why
+          << "\n";
     return std::nullopt;
   }
   try {
     return LoadChapterData(*text).size();
   } catch (const TableError& fault) {
-    error << "dorimba-content: the chapter table " << file.string() << " cannot be read: " << fault.what()
-          << "\n";
+    error << "dorimba-content: the chapter table " << file.string()
+          << " cannot be read: " << fault.what() << "\n";
     return std::nullopt;
   }
 }
 
 }  // namespace
 
-std::vector<LintFault> AuthorWarnings(std::string_view text, const std::vector<PuzzleTebakanClass>& puzzles,
+std::vector<LintFault> AuthorWarnings(std::string_view text,
+                                      const std::vector<PuzzleTebakanClass>& puzzles,
                                       bool builtIn) {
   std::vector<LintFault> warnings;
   const std::vector<std::size_t> lines = ElementStartLines(text);
@@ -145,15 +150,17 @@ std::vector<LintFault> AuthorWarnings(std::string_view text, const std::vector<P
     const PuzzleTebakanClass& riddle = puzzles[index];
     const std::size_t line = index < lines.size() ? lines[index] : 1;
     const std::string name = "chapter " + std::to_string(riddle._chapterId) + " stage " +
-                             std::to_string(riddle._id) + " (element " + std::to_string(index) + "): ";
+                             std::to_string(riddle._id) + " (element " + std::to_string(index) +
+                             "): ";
     for (const std::string& word : AnswerWordsInQuestion(riddle)) {
       warnings.push_back(LintFault{line, name + "the answer word \"" + word +
                                              "\" appears in the question, which gives it away"});
     }
     if (builtIn && riddle._pengirim != "ADMIN") {
-      warnings.push_back(LintFault{line, name + "the sender is \"" + riddle._pengirim +
-                                             "\"; the game's own riddles are signed ADMIN (a player is "
-                                             "named only on a riddle they sent in, in a downloaded table)"});
+      warnings.push_back(
+          LintFault{line, name + "the sender is \"" + riddle._pengirim +
+                              "\"; the game's own riddles are signed ADMIN (a player is "
+                              "named only on a riddle they sent in, in a downloaded table)"});
     }
   }
   return warnings;
@@ -242,14 +249,14 @@ TableKind GuessTableKind(std::string_view text) {
                                                                         : TableKind::Quiz;
 }
 
-LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount, std::size_t maxBytes,
-                    bool builtIn) {
+LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCount,
+                    std::size_t maxBytes, bool builtIn) {
   LintReport report;
   report.kind = kind;
   if (maxBytes > 0 && text.size() > maxBytes) {
     report.faults.push_back(LintFault{1, "the text has " + std::to_string(text.size()) +
-                                             " bytes; the game accepts at most " + std::to_string(maxBytes) +
-                                             " (content.maxBytes)"});
+                                             " bytes; the game accepts at most " +
+                                             std::to_string(maxBytes) + " (content.maxBytes)"});
   }
   try {
     if (kind == TableKind::Quiz) {
@@ -261,7 +268,8 @@ LintReport LintText(std::string_view text, TableKind kind, std::size_t chapterCo
     } else {
       const std::vector<ChapterDataClass> chapters = LoadChapterData(text);
       report.records = chapters.size();
-      if (chapters.empty()) report.faults.push_back(LintFault{1, "the chapter table holds no chapter"});
+      if (chapters.empty())
+        report.faults.push_back(LintFault{1, "the chapter table holds no chapter"});
       AddPlayabilityFaults(text, CheckChapterTable(chapters), report);
     }
   } catch (const TableError& error) {
@@ -287,8 +295,8 @@ int RunLint(const LintOptions& options, std::ostream& out, std::ostream& error) 
     if (!count) return kExitUsage;
     chapterCount = *count;
   }
-  const LintReport report =
-      LintText(*text, kind, chapterCount, options.maxBytes, kind == TableKind::Quiz && IsBuiltInQuiz(options.file));
+  const LintReport report = LintText(*text, kind, chapterCount, options.maxBytes,
+                                     kind == TableKind::Quiz && IsBuiltInQuiz(options.file));
   for (const LintFault& fault : report.faults) {
     out << options.file.string() << ":" << fault.line << ": " << fault.message << "\n";
   }
@@ -296,14 +304,14 @@ int RunLint(const LintOptions& options, std::ostream& out, std::ostream& error) 
     out << options.file.string() << ":" << warning.line << ": warning: " << warning.message << "\n";
   }
   const char* records = kind == TableKind::Quiz ? " riddles" : " chapters";
-  out << options.file.string() << ": " << TableName(kind) << ", " << report.records << records << ", "
-      << (report.faults.empty()
-              ? std::string("no fault")
-              : std::to_string(report.faults.size()) + (report.faults.size() == 1 ? " fault" : " faults"))
-      << (report.warnings.empty()
-              ? std::string()
-              : ", " + std::to_string(report.warnings.size()) +
-                    (report.warnings.size() == 1 ? " warning" : " warnings"))
+  out << options.file.string() << ": " << TableName(kind) << ", " << report.records << records
+      << ", "
+      << (report.faults.empty() ? std::string("no fault")
+                                : std::to_string(report.faults.size()) +
+                                      (report.faults.size() == 1 ? " fault" : " faults"))
+      << (report.warnings.empty() ? std::string()
+                                  : ", " + std::to_string(report.warnings.size()) +
+                                        (report.warnings.size() == 1 ? " warning" : " warnings"))
       << "\n";
   return report.faults.empty() ? kExitClean : kExitFaults;
 }

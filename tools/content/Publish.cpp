@@ -71,7 +71,8 @@ PuzzleTebakanClass RiddleOf(const Submission& submission, int32_t chapter, int32
   return riddle;
 }
 
-std::string SubmissionFaults(const Submission& submission, int32_t chapter, std::size_t chapterCount) {
+std::string SubmissionFaults(const Submission& submission, int32_t chapter,
+                             std::size_t chapterCount) {
   const PuzzleTebakanClass riddle = RiddleOf(submission, chapter, 1);
   std::string faults;
   for (const PlayabilityFault& fault : CheckPuzzlePlayability({riddle}, chapterCount)) {
@@ -79,12 +80,13 @@ std::string SubmissionFaults(const Submission& submission, int32_t chapter, std:
   }
   // The game hides the sender "ADMIN": a player's riddle under that name would go uncredited
   // and look like the makers' own.
-  if (riddle._pengirim == "ADMIN") faults += "the sender's name ADMIN is the makers' own; give the player's name\n";
+  if (riddle._pengirim == "ADMIN")
+    faults += "the sender's name ADMIN is the makers' own; give the player's name\n";
   return faults;
 }
 
-TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& accepted, int32_t defaultChapter,
-                    std::size_t chapterCount, std::size_t maxBytes) {
+TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& accepted,
+                    int32_t defaultChapter, std::size_t chapterCount, std::size_t maxBytes) {
   TablePlan plan;
   nlohmann::ordered_json table = nlohmann::ordered_json::parse(baseText, nullptr, false);
   if (table.is_discarded() || !table.is_array()) {
@@ -99,7 +101,9 @@ TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& 
     bool seen = false;
     for (std::size_t index = 0; index < table.size(); ++index) {
       const auto& record = table[index];
-      if (!record.is_object() || !record.contains("ChapterId") || !record["ChapterId"].is_number_integer()) continue;
+      if (!record.is_object() || !record.contains("ChapterId") ||
+          !record["ChapterId"].is_number_integer())
+        continue;
       const int64_t recordChapter = record["ChapterId"].get<int64_t>();
       if (recordChapter == chapter) {
         seen = true;
@@ -127,7 +131,8 @@ TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& 
   // One riddle a line, like the built-in table: a diff between two versions reads riddle by riddle.
   std::string text = "[\n";
   for (std::size_t index = 0; index < table.size(); ++index) {
-    text += "  " + table[index].dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    text +=
+        "  " + table[index].dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text += index + 1 < table.size() ? ",\n" : "\n";
   }
   plan.text = text + "]\n";
@@ -138,7 +143,8 @@ TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& 
   return plan;
 }
 
-bool WriteAtomically(const std::filesystem::path& target, const std::string& bytes, std::string* why) {
+bool WriteAtomically(const std::filesystem::path& target, const std::string& bytes,
+                     std::string* why) {
   const std::filesystem::path temporary = target.string() + ".part-" + std::to_string(::getpid());
   const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (descriptor < 0) {
@@ -157,7 +163,8 @@ bool WriteAtomically(const std::filesystem::path& target, const std::string& byt
     }
     written += static_cast<std::size_t>(count);
   }
-  if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 ||
+      ::rename(temporary.c_str(), target.c_str()) != 0) {
     *why = std::strerror(errno);
     ::unlink(temporary.c_str());
     return false;

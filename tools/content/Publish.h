@@ -27,7 +27,8 @@ std::vector<std::string> TextWords(const std::string& text);
 PuzzleTebakanClass RiddleOf(const Submission& submission, int32_t chapter, int32_t stage);
 // Why the game could not play the submission as it stands in `chapter`: one line a fault, in
 // the lint's words without the riddle's name; empty when it plays.
-std::string SubmissionFaults(const Submission& submission, int32_t chapter, std::size_t chapterCount);
+std::string SubmissionFaults(const Submission& submission, int32_t chapter,
+                             std::size_t chapterCount);
 
 struct Placement {
   int64_t submission{0};
@@ -43,8 +44,9 @@ struct TablePlan {
 
 // The base table with the accepted submissions added: each goes after the last riddle of its
 // chapter with the next stage number, so every riddle already there keeps its chapter and stage.
-TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& accepted, int32_t defaultChapter,
-                    std::size_t chapterCount, std::size_t maxBytes);
+TablePlan PlanTable(const std::string& baseText, const std::vector<Submission>& accepted,
+                    int32_t defaultChapter, std::size_t chapterCount, std::size_t maxBytes);
 
 // Writes bytes beside the target and renames them over it.
-bool WriteAtomically(const std::filesystem::path& target, const std::string& bytes, std::string* why);
+bool WriteAtomically(const std::filesystem::path& target, const std::string& bytes,
+                     std::string* why);

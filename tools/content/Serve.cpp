@@ -33,8 +33,8 @@ std::string ContentType(const std::filesystem::path& file) {
 // The bytes of the file the request path names inside `root` (already canonical). Nothing for
 // a path that leaves the folder, also through a link (a link inside to /etc/passwd), for
 // anything but a plain file, and for hidden names.
-std::optional<std::string> ServedFile(const std::filesystem::path& root, std::string_view requestPath,
-                                      std::string& type) {
+std::optional<std::string> ServedFile(const std::filesystem::path& root,
+                                      std::string_view requestPath, std::string& type) {
   if (requestPath.empty() || requestPath.front() != '/') return std::nullopt;
   std::filesystem::path relative;
   std::size_t at = 1;
@@ -43,7 +43,8 @@ std::optional<std::string> ServedFile(const std::filesystem::path& root, std::st
     if (end == std::string_view::npos) end = requestPath.size();
     const std::string_view part = requestPath.substr(at, end - at);
     if (!part.empty()) {
-      if (part.front() == '.' || part.find('\\') != std::string_view::npos || part.find('\0') != std::string_view::npos) {
+      if (part.front() == '.' || part.find('\\') != std::string_view::npos ||
+          part.find('\0') != std::string_view::npos) {
         return std::nullopt;
       }
       relative /= std::string(part);

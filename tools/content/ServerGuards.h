@@ -67,8 +67,12 @@ class SocketStream : public httplib::Stream {
     } while (count < 0 && errno == EINTR);
     return count;
   }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { Name(::getpeername, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { Name(::getsockname, ip, port); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    Name(::getpeername, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    Name(::getsockname, ip, port);
+  }
   socket_t socket() const override { return _sock; }
 
  private:
@@ -98,7 +102,9 @@ class GuardedServer : public httplib::Server {
  public:
   explicit GuardedServer(ServerLimits limits = {}) : _limits(limits) {
     const int workers = limits.connections + 16;
-    new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+    new_task_queue = [workers] {
+      return new httplib::ThreadPool(static_cast<std::size_t>(workers));
+    };
     set_read_timeout(limits.quietSeconds, 0);
     set_write_timeout(limits.quietSeconds, 0);
     set_keep_alive_timeout(limits.quietSeconds);
@@ -182,7 +188,9 @@ class GuardedServer : public httplib::Server {
       auto oldest = _connections.end();
       for (auto entry = _connections.begin(); entry != _connections.end(); ++entry) {
         if (entry->second.waitingSince == Never()) continue;
-        if (oldest == _connections.end() || entry->second.waitingSince < oldest->second.waitingSince) oldest = entry;
+        if (oldest == _connections.end() ||
+            entry->second.waitingSince < oldest->second.waitingSince)
+          oldest = entry;
       }
       if (oldest == _connections.end()) return false;
       ::shutdown(oldest->first, SHUT_RDWR);
@@ -205,7 +213,9 @@ class GuardedServer : public httplib::Server {
     return closing;
   }
 
-  static std::chrono::steady_clock::time_point Never() { return std::chrono::steady_clock::time_point::max(); }
+  static std::chrono::steady_clock::time_point Never() {
+    return std::chrono::steady_clock::time_point::max();
+  }
 
   void Watch() {
     std::unique_lock lock(_mutex);

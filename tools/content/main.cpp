@@ -45,7 +45,8 @@ constexpr const char* kUsage =
 struct CommandLine {
   std::string command;
   std::vector<std::string> positional;
-  std::optional<std::string> output, chapters, table, assetName, bundleName, versionName, port, dataDir, daily;
+  std::optional<std::string> output, chapters, table, assetName, bundleName, versionName, port,
+      dataDir, daily;
   std::vector<std::string> configFiles;
 };
 
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     serve.folder = line->positional[0];
     if (line->port) {
       const std::string& text = *line->port;
-      const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), serve.port);
+      const auto [end, status] =
+          std::from_chars(text.data(), text.data() + text.size(), serve.port);
       if (status != std::errc() || end != text.data() + text.size())
         return Fail("--port takes a number, not " + text);
     }
@@ -180,7 +182,8 @@ int main(int argc, char** argv) {
     inbox.folder = line->positional[0];
     if (line->port) {
       const std::string& text = *line->port;
-      const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), inbox.port);
+      const auto [end, status] =
+          std::from_chars(text.data(), text.data() + text.size(), inbox.port);
       if (status != std::errc() || end != text.data() + text.size())
         return Fail("--port takes a number, not " + text);
     }

@@ -22,9 +22,10 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: dorimba-icons OUTPUT_FOLDER [--background #RRGGBB] [--data-dir DIR] [--picture Art/logo]\n"
-               "                     [--hicolor NAME]\n");
+  std::fprintf(
+      stderr,
+      "usage: dorimba-icons OUTPUT_FOLDER [--background #RRGGBB] [--data-dir DIR] [--picture Art/logo]\n"
+      "                     [--hicolor NAME]\n");
   return 2;
 }
 
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
   if (output.empty()) return Usage();
   platform::sdl::IconColour background;
   if (!platform::sdl::ParseIconColour(colourText, background)) {
-    std::fprintf(stderr, "dorimba-icons: --background wants #RRGGBB, not '%s'\n", colourText.c_str());
+    std::fprintf(stderr, "dorimba-icons: --background wants #RRGGBB, not '%s'\n",
+                 colourText.c_str());
     return 2;
   }
   const std::filesystem::path source = dataDir / (picture + ".svg");
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(output, error);
   if (error) {
-    std::fprintf(stderr, "dorimba-icons: cannot make %s: %s\n", output.string().c_str(), error.message().c_str());
+    std::fprintf(stderr, "dorimba-icons: cannot make %s: %s\n", output.string().c_str(),
+                 error.message().c_str());
     return 1;
   }
 
@@ -108,7 +111,8 @@ int main(int argc, char** argv) {
     const auto file = output / "hicolor" / "scalable" / "apps" / (themeName + ".svg");
     std::filesystem::create_directories(file.parent_path(), error);
     std::ofstream svg(file, std::ios::binary);
-    svg << platform::sdl::IconDocument(text.str(), 512, platform::sdl::IconShape::Rounded, background);
+    svg << platform::sdl::IconDocument(text.str(), 512, platform::sdl::IconShape::Rounded,
+                                       background);
     if (svg.flush()) {
       std::printf("%s\n", file.string().c_str());
     } else {

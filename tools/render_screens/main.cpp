@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "app/App.h"
+#include "content/GameContentManager.h"
 #include "core/GameController.h"
-#include "core/PlayerSettings.h"
 #include "core/GameTypes.h"
+#include "core/PlayerSettings.h"
 #include "platform/Animator.h"
 #include "platform/Config.h"
 #include "platform/Engine.h"
@@ -37,13 +38,13 @@
 #include "play/MascotRig.h"
 #include "play/PuzzleLayout.h"
 #include "play/UI_GAME.h"
-#include "content/GameContentManager.h"
 
 namespace {
-constexpr GAME_SCENE kScreens[] = {
-    GAME_SCENE::SCENE_INGAME, GAME_SCENE::SCENE_TITLE,   GAME_SCENE::SCENE_STAGE_MENU, GAME_SCENE::SCENE_SETTING,
-    GAME_SCENE::SCENE_WINNING, GAME_SCENE::SCENE_HINT,   GAME_SCENE::SCENE_SHOP,       GAME_SCENE::SCENE_RATE_US,
-    GAME_SCENE::SCENE_SHARE,  GAME_SCENE::SCENE_EXIT};
+constexpr GAME_SCENE kScreens[] = {GAME_SCENE::SCENE_INGAME,     GAME_SCENE::SCENE_TITLE,
+                                   GAME_SCENE::SCENE_STAGE_MENU, GAME_SCENE::SCENE_SETTING,
+                                   GAME_SCENE::SCENE_WINNING,    GAME_SCENE::SCENE_HINT,
+                                   GAME_SCENE::SCENE_SHOP,       GAME_SCENE::SCENE_RATE_US,
+                                   GAME_SCENE::SCENE_SHARE,      GAME_SCENE::SCENE_EXIT};
 
 // A browser that installs only from its own menu, as Safari on iPhone and iPad.
 class MenuOnlyInstallOffer final : public platform::InstallOffer {
@@ -74,14 +75,17 @@ struct Review {
       return;
     }
     ++written;
-    std::printf("%-44s %6zu colours\n", file.filename().string().c_str(), offscreen.DistinctColours());
+    std::printf("%-44s %6zu colours\n", file.filename().string().c_str(),
+                offscreen.DistinctColours());
     for (const auto& cut : platform::sdl::FindCutText(offscreen.Drawer().Fonts(), engine, false)) {
       std::printf("  text cut short: %s \"%s\"\n", cut.id.c_str(), cut.text.c_str());
       ++problems;
     }
     if (checkSmallText) {
-      for (const auto& small : platform::sdl::FindSmallText(offscreen.Drawer().Fonts(), engine, kSmallestTextUnits)) {
-        std::printf("  text smaller than %.0f: %s \"%s\"\n", kSmallestTextUnits, small.id.c_str(), small.text.c_str());
+      for (const auto& small :
+           platform::sdl::FindSmallText(offscreen.Drawer().Fonts(), engine, kSmallestTextUnits)) {
+        std::printf("  text smaller than %.0f: %s \"%s\"\n", kSmallestTextUnits, small.id.c_str(),
+                    small.text.c_str());
         ++problems;
       }
     }
@@ -90,7 +94,8 @@ struct Review {
       ++problems;
     }
     // A note, not a fault: a box shown over buttons (the explanation) covers them on purpose.
-    for (const auto& id : platform::sdl::FindCoveredButtons(engine)) std::printf("  note, button covered: %s\n", id.c_str());
+    for (const auto& id : platform::sdl::FindCoveredButtons(engine))
+      std::printf("  note, button covered: %s\n", id.c_str());
   }
 };
 
@@ -136,7 +141,8 @@ constexpr Aspect kPhone916{"9x16", 720, 1280};
 // Taller phones, and a tablet, wider than the canvas.
 constexpr Aspect kOtherAspects[] = {{"9x19.5", 720, 1560}, {"9x21", 720, 1680}, {"3x4", 960, 1280}};
 
-Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size, const Aspect& aspect = kPhone916) {
+Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size,
+                         const Aspect& aspect = kPhone916) {
   platform::Screen::SetSize(static_cast<float>(aspect.width), static_cast<float>(aspect.height));
   platform::Screen::SetSafeArea(
       {0.0f, 0.0f, static_cast<float>(aspect.width), static_cast<float>(aspect.height)});
@@ -151,7 +157,8 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size, con
     std::fprintf(stderr, "render_screens: %s\n", offscreen.Error().c_str());
     return {0, 0, false};
   }
-  if (!offscreen.TextReady()) std::fprintf(stderr, "render_screens: no font; labels are left out\n");
+  if (!offscreen.TextReady())
+    std::fprintf(stderr, "render_screens: no font; labels are left out\n");
   platform::Engine engine;
   platform::HeadlessRunner runner(engine);
   RegisterScenes(engine);
@@ -179,7 +186,8 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size, con
   for (GAME_SCENE screen : kScreens) {
     GameController::Instance->UpdateScene(screen);
     runner.RunFrames(20);
-    review.Shoot("screen_" + std::to_string(static_cast<int>(screen)) + "_" + std::string(ToString(screen)));
+    review.Shoot("screen_" + std::to_string(static_cast<int>(screen)) + "_" +
+                 std::string(ToString(screen)));
     engine.ForEachObject([&](platform::GameObject& object) {
       if (object.ActiveInHierarchy()) shownByScreens.insert(object.Id());
     });
@@ -257,7 +265,8 @@ Outcome ReviewEverything(const std::filesystem::path& folder, TextSize size, con
   if (UI_GAME::Instance != nullptr && UI_GAME::Instance->_dorimbaSpine != nullptr) {
     auto* spine = UI_GAME::Instance->_dorimbaSpine;
     auto* animator = spine->gameObject()->GetComponent<platform::Animator>();
-    if (auto* lanjut = engine.FindById("button/ButtonLanjutaja")) lanjut->GetComponent<platform::Button>()->Press();
+    if (auto* lanjut = engine.FindById("button/ButtonLanjutaja"))
+      lanjut->GetComponent<platform::Button>()->Press();
     runner.RunFrames(5);
     for (std::string_view skin : mascot::kSkinNames) {
       spine->SetSkin(skin);
@@ -321,7 +330,8 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+    std::fprintf(stderr, "render_screens: cannot create %s: %s\n", folder.string().c_str(),
+                 error.message().c_str());
     return 2;
   }
   platform::Log::SetQuiet(true);
@@ -338,7 +348,8 @@ int main(int argc, char** argv) {
   int problems = normal.problems + besar.problems;
   // Every screen again on taller phones and on a tablet ("aspect-9x21", ...).
   for (const Aspect& aspect : kOtherAspects) {
-    const Outcome other = ReviewEverything(folder / (std::string("aspect-") + aspect.name), TextSize::Normal, aspect);
+    const Outcome other =
+        ReviewEverything(folder / (std::string("aspect-") + aspect.name), TextSize::Normal, aspect);
     if (!other.ok) return 2;
     written += other.written;
     problems += other.problems;

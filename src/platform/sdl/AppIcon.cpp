@@ -24,7 +24,8 @@ bool Inner(std::string_view svg, std::string_view& inner) {
   if (root == std::string_view::npos) return false;
   const std::size_t open = svg.find('>', root);
   const std::size_t close = svg.rfind("</svg>");
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return false;
   // A root that closes itself ("<svg ... />") draws nothing.
   if (svg[open - 1] == '/') return false;
   inner = svg.substr(open + 1, close - open - 1);
@@ -51,13 +52,15 @@ bool ParseIconColour(std::string_view text, IconColour& colour) {
     colour = {static_cast<uint8_t>(digits[0] * 17), static_cast<uint8_t>(digits[1] * 17),
               static_cast<uint8_t>(digits[2] * 17)};
   } else {
-    colour = {static_cast<uint8_t>(digits[0] * 16 + digits[1]), static_cast<uint8_t>(digits[2] * 16 + digits[3]),
+    colour = {static_cast<uint8_t>(digits[0] * 16 + digits[1]),
+              static_cast<uint8_t>(digits[2] * 16 + digits[3]),
               static_cast<uint8_t>(digits[4] * 16 + digits[5])};
   }
   return true;
 }
 
-std::string IconDocument(std::string_view picture, int side, IconShape shape, IconColour background) {
+std::string IconDocument(std::string_view picture, int side, IconShape shape,
+                         IconColour background) {
   float width = 0.0f, height = 0.0f;
   std::string_view inner;
   if (side <= 0 || !SvgNaturalSize(picture, width, height) || width <= 0.0f || height <= 0.0f ||
@@ -67,20 +70,23 @@ std::string IconDocument(std::string_view picture, int side, IconShape shape, Ic
   const double s = side;
   // Rounded: the picture spans most of the square. Maskable: its whole box (corners too) stays
   // inside the circle every launcher's mask keeps.
-  const double scale = shape == IconShape::Rounded
-                           ? std::min(0.84 * s / width, 0.84 * s / height)
-                           : 0.80 * s / std::hypot(static_cast<double>(width), static_cast<double>(height));
+  const double scale =
+      shape == IconShape::Rounded
+          ? std::min(0.84 * s / width, 0.84 * s / height)
+          : 0.80 * s / std::hypot(static_cast<double>(width), static_cast<double>(height));
   const double left = (s - width * scale) / 2.0;
   const double top = (s - height * scale) / 2.0;
   char fill[8];
   std::snprintf(fill, sizeof fill, "#%02X%02X%02X", background.r, background.g, background.b);
   const std::string size = std::to_string(side);
-  std::string doc = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size +
-                    "\" viewBox=\"0 0 " + size + " " + size + "\">";
+  std::string doc = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" +
+                    size + "\" viewBox=\"0 0 " + size + " " + size + "\">";
   doc += "<rect x=\"0\" y=\"0\" width=\"" + size + "\" height=\"" + size + "\"";
-  if (shape == IconShape::Rounded) doc += " rx=\"" + Number(0.18 * s) + "\" ry=\"" + Number(0.18 * s) + "\"";
+  if (shape == IconShape::Rounded)
+    doc += " rx=\"" + Number(0.18 * s) + "\" ry=\"" + Number(0.18 * s) + "\"";
   doc += " fill=\"" + std::string(fill) + "\"/>";
-  doc += "<g transform=\"translate(" + Number(left) + " " + Number(top) + ") scale(" + Number(scale) + ")\">";
+  doc += "<g transform=\"translate(" + Number(left) + " " + Number(top) + ") scale(" +
+         Number(scale) + ")\">";
   doc += inner;
   doc += "</g></svg>";
   return doc;
@@ -94,7 +100,8 @@ bool WriteIcon(std::string_view picture, int side, IconShape shape, IconColour b
     return false;
   }
   std::string why;
-  SDL_Surface* surface = Rasterize(doc, side, side, true, static_cast<float>(side), static_cast<float>(side), &why);
+  SDL_Surface* surface =
+      Rasterize(doc, side, side, true, static_cast<float>(side), static_cast<float>(side), &why);
   if (surface == nullptr) {
     if (error != nullptr) *error = "not rasterised: " + why;
     return false;

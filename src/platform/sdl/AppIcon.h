@@ -25,7 +25,8 @@ bool ParseIconColour(std::string_view text, IconColour& colour);
 
 // The SVG document of a `side` x `side` icon: the background, then `picture` (an SVG document
 // with a size or view box) scaled to fit and centred. Empty when the picture cannot be read.
-std::string IconDocument(std::string_view picture, int side, IconShape shape, IconColour background);
+std::string IconDocument(std::string_view picture, int side, IconShape shape,
+                         IconColour background);
 
 // Rasterises that document with the game's own SVG rasteriser and writes it as PNG.
 bool WriteIcon(std::string_view picture, int side, IconShape shape, IconColour background,

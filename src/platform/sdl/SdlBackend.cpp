@@ -1,5 +1,5 @@
-#include "platform/Share.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/Share.h"
 
 #include <SDL.h>
 
@@ -53,11 +53,13 @@ WindowBackend::WindowBackend(Engine& engine, WindowOptions options)
 WindowBackend::~WindowBackend() { Shutdown(); }
 
 void WindowBackend::PublishScreen() {
-  Screen::SetSize(static_cast<float>(_window->OutputWidth()), static_cast<float>(_window->OutputHeight()));
+  Screen::SetSize(static_cast<float>(_window->OutputWidth()),
+                  static_cast<float>(_window->OutputHeight()));
   const int width = _window->OutputWidth();
   const int height = _window->OutputHeight();
-  Screen::SetSafeArea(_options.safeArea ? _options.safeArea(width, height)
-                                        : Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+  Screen::SetSafeArea(
+      _options.safeArea ? _options.safeArea(width, height)
+                        : Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
   // The canvas may have taken a new height: the window's own view follows it.
   _window->Refresh();
 }
@@ -68,21 +70,24 @@ bool WindowBackend::Open(std::string* error) {
   _renderer = std::make_unique<Renderer>(_window->Renderer());
   if (!_renderer->TextReady()) {
     // A game without any text cannot be played: every riddle and button is text.
-    *error = "no font can be read (data/fonts/DejaVuSans.ttf, data/fonts/DejaVuSans-Bold.ttf); reinstall the game";
+    *error =
+        "no font can be read (data/fonts/DejaVuSans.ttf, data/fonts/DejaVuSans-Bold.ttf); reinstall the game";
     _renderer.reset();
     _window.reset();
     return false;
   }
   _renderer->SetIncremental(_window->Software());
   _renderer->SetLargePictureLimit(_options.largePicturePixels);
-  if (_options.pictureCache && !SaveFolder().empty()) _renderer->SetPictureCache(SaveFolder() / "pictures");
+  if (_options.pictureCache && !SaveFolder().empty())
+    _renderer->SetPictureCache(SaveFolder() / "pictures");
   _input = std::make_unique<InputRouter>(_engine);
   auto player = std::make_unique<MixerSoundPlayer>(_options.muteKey);
   _sounds = player.get();
   Audio::InstallPlayer(std::move(player));
   Audio::SetMuted(SoundMuted(_options.muteKey));
   SDL_StopTextInput();
-  SetClipboardWriter([](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
+  SetClipboardWriter(
+      [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
   // The desktop shares through the clipboard; the game says "Disalin".
   Share::SetHandler([](const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) == 0) return Share::Outcome::Copied;
@@ -101,10 +106,12 @@ bool WindowBackend::Open(std::string* error) {
 void WindowBackend::Draw(Engine& engine) {
   if (!_visible) return;
   if (!_drawnOnce) {
-    const double up = std::chrono::duration<double>(std::chrono::steady_clock::now() - _opened).count();
+    const double up =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - _opened).count();
     if (_options.startingUp && _options.startingUp() && up < kStartupScreenDelaySeconds) {
       if (!_startupCleared) {
-        SDL_SetRenderDrawColor(_window->Renderer(), kStartupColour[0], kStartupColour[1], kStartupColour[2], 0xFF);
+        SDL_SetRenderDrawColor(_window->Renderer(), kStartupColour[0], kStartupColour[1],
+                               kStartupColour[2], 0xFF);
         SDL_RenderClear(_window->Renderer());
         _startupCleared = true;
         _frameChanged = true;
@@ -171,15 +178,17 @@ bool WindowBackend::ProcessEvents() {
           _renderer->Invalidate();
           break;
         }
-        if (event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0 &&
-            _input->FocusedField() != nullptr && SDL_HasClipboardText() == SDL_TRUE) {
+        if (event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0 &&
+            event.key.repeat == 0 && _input->FocusedField() != nullptr &&
+            SDL_HasClipboardText() == SDL_TRUE) {
           // Ctrl+V: the clipboard's text goes into the field being edited (a copied code).
           char* pasted = SDL_GetClipboardText();
           if (pasted != nullptr) _input->TextTyped(pasted);
           SDL_free(pasted);
           break;
         }
-        if (event.key.keysym.sym == SDLK_m && (event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.repeat == 0) {
+        if (event.key.keysym.sym == SDLK_m && (event.key.keysym.mod & KMOD_CTRL) != 0 &&
+            event.key.repeat == 0) {
           // Ctrl+M: sound off or on, kept for the next start.
           const bool muted = !SoundMuted(_options.muteKey);
           SetSoundMuted(_options.muteKey, muted);
@@ -188,8 +197,9 @@ bool WindowBackend::ProcessEvents() {
         }
         [[fallthrough]];
       default:
-        _input->HandleEvent(event, DrawingView(*_window), _window->PixelScaleX(), _window->PixelScaleY(),
-                            _window->OutputWidth(), _window->OutputHeight());
+        _input->HandleEvent(event, DrawingView(*_window), _window->PixelScaleX(),
+                            _window->PixelScaleY(), _window->OutputWidth(),
+                            _window->OutputHeight());
         break;
     }
     switch (event.type) {
@@ -274,23 +284,27 @@ WindowBackend::NextFrame WindowBackend::PlanNextFrame() const {
     // The start-up screen is drawn once it has been up a moment: wake for that too.
     double wait = std::min(due, kStillFrameSeconds);
     if (!_drawnOnce) {
-      const double up = std::chrono::duration<double>(std::chrono::steady_clock::now() - _opened).count();
+      const double up =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - _opened).count();
       wait = std::min(wait, std::max(0.0, kStartupScreenDelaySeconds - up));
     }
     return {Kind::Events, wait};
   }
-  const double sinceInput = std::chrono::duration<double>(std::chrono::steady_clock::now() - _lastInput).count();
+  const double sinceInput =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - _lastInput).count();
   const bool lively = sinceInput < kLivelySeconds;
   if (due <= 0.0 || (_lastShown && lively)) return {Kind::Display, display};
   if (_lastShown) return {Kind::Events, std::min(due, 1.0 / kDecorativeFramesPerSecond)};
   // Nothing changed: wait for input, a request's reply, a timer or the game's own timers.
-  return {inFlight ? Kind::Sockets : Kind::Events, std::min({due, kStillFrameSeconds, inFlight ? display : 1.0})};
+  return {inFlight ? Kind::Sockets : Kind::Events,
+          std::min({due, kStillFrameSeconds, inFlight ? display : 1.0})};
 }
 
 void WindowBackend::WaitForNextFrame() {
   using Clock = std::chrono::steady_clock;
   const NextFrame next = PlanNextFrame();
-  const auto deadline = _frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next.seconds));
+  const auto deadline = _frameStart + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(next.seconds));
   switch (next.kind) {
     case NextFrame::Kind::Now:
       return;
@@ -299,12 +313,14 @@ void WindowBackend::WaitForNextFrame() {
       std::this_thread::sleep_until(deadline);
       return;
     case NextFrame::Kind::Sockets: {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left > 0) http::Client::Instance().WaitForActivity(static_cast<int>(left));
       return;
     }
     case NextFrame::Kind::Events: {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
       return;
     }

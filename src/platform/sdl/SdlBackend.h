@@ -100,7 +100,7 @@ class WindowBackend : public Backend {
   std::chrono::steady_clock::time_point _frameStart{};
   std::chrono::steady_clock::time_point _lastInput{};
   uint64_t _presents{0};
-  bool _frameChanged{false};   // the frame just drawn differs from the one on the screen
+  bool _frameChanged{false};    // the frame just drawn differs from the one on the screen
   bool _startupCleared{false};  // the start-up colour is on the window
   bool _lastShown{false};       // the last frame was shown (something had changed)
   bool _visible{true};

@@ -33,7 +33,8 @@ bool Placement::Contains(float pointX, float pointY) const {
 
 Placement PlacementOf(const GameObject& object) {
   std::vector<const GameObject*> chain;
-  for (const GameObject* node = &object; node != nullptr; node = node->Parent()) chain.push_back(node);
+  for (const GameObject* node = &object; node != nullptr; node = node->Parent())
+    chain.push_back(node);
   Placement placement;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const GameObject& node = **it;

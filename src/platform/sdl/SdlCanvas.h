@@ -28,7 +28,9 @@ struct CanvasView {
   // Canvas units (origin at the centre, y up) to output pixels (origin top-left, y down).
   float PixelX(float x) const { return left + (x + kCanvasWidth * 0.5f) * pixelsPerUnit; }
   float PixelY(float y) const { return top + (canvasHeight * 0.5f - y) * pixelsPerUnit; }
-  float CanvasX(float pixelX) const { return (pixelX - left) / pixelsPerUnit - kCanvasWidth * 0.5f; }
+  float CanvasX(float pixelX) const {
+    return (pixelX - left) / pixelsPerUnit - kCanvasWidth * 0.5f;
+  }
   float CanvasY(float pixelY) const { return canvasHeight * 0.5f - (pixelY - top) / pixelsPerUnit; }
 };
 

@@ -6,10 +6,10 @@
 
 #include "platform/Engine.h"
 #include "platform/FocusNavigator.h"
-#include "platform/TextFieldEditor.h"
 #include "platform/GameObject.h"
 #include "platform/KeyRouter.h"
 #include "platform/Log.h"
+#include "platform/TextFieldEditor.h"
 #include "platform/Widgets.h"
 
 namespace platform::sdl {
@@ -20,7 +20,8 @@ void Collect(GameObject& object, float x, float y, HitResult& hit) {
     auto* button = object.GetComponent<Button>();
     auto* field = object.GetComponent<InputField>();
     auto* image = object.GetComponent<Image>();
-    const bool takesTouches = (button != nullptr && button->Enabled()) || (field != nullptr && field->Enabled()) ||
+    const bool takesTouches = (button != nullptr && button->Enabled()) ||
+                              (field != nullptr && field->Enabled()) ||
                               (image != nullptr && image->Enabled() && image->color.a > 0.0f);
     if (takesTouches && PlacementOf(object).Contains(x, y)) hit.object = &object;  // later = on top
   }
@@ -105,9 +106,11 @@ void InputRouter::SyncEditor(const CanvasView& view) {
   }
   if (field == nullptr) return;
   const Rect pixels = PixelsOf(*field->gameObject(), view);
-  const float font = DrawnFontSize(*field) * std::abs(PlacementOf(*field->gameObject()).scaleY) * view.pixelsPerUnit;
+  const float font = DrawnFontSize(*field) * std::abs(PlacementOf(*field->gameObject()).scaleY) *
+                     view.pixelsPerUnit;
   if (editing == nullptr) {
-    editor->Begin({field->Text(), field->placeholder, field->maxLength, field->multiline, pixels, font});
+    editor->Begin(
+        {field->Text(), field->placeholder, field->maxLength, field->multiline, pixels, font});
     _editing = ObjectRef(field->gameObject());
     _editorUp = true;
     _editorText = field->Text();
@@ -230,7 +233,9 @@ void InputRouter::HandleEvent(const SDL_Event& event, const CanvasView& view, fl
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION: {
       // Touches also arrive as synthesised mouse events; they are handled as touches below.
-      if ((event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which) == SDL_TOUCH_MOUSEID) return;
+      if ((event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which) ==
+          SDL_TOUCH_MOUSEID)
+        return;
       if (event.type != SDL_MOUSEMOTION && event.button.button != SDL_BUTTON_LEFT) return;
       const float windowX = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
       const float windowY = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
@@ -238,7 +243,8 @@ void InputRouter::HandleEvent(const SDL_Event& event, const CanvasView& view, fl
       const float y = view.CanvasY(windowY * pixelScaleY);
       if (event.type == SDL_MOUSEBUTTONDOWN) PointerDown(x, y);
       if (event.type == SDL_MOUSEBUTTONUP) PointerUp(x, y);
-      if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0) PointerMove(x, y);
+      if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0)
+        PointerMove(x, y);
       break;
     }
     case SDL_FINGERDOWN:

@@ -70,10 +70,10 @@ class InputRouter {
   void Focus(InputField* field);
 
   Engine& _engine;
-  ObjectRef _pressed;   // the button a pointer went down on
-  bool _over{false};    // whether the pointer is still over it
-  ObjectRef _focused;   // the input field being edited
-  ObjectRef _editing;   // the field the platform's editor lies over
+  ObjectRef _pressed;  // the button a pointer went down on
+  bool _over{false};   // whether the pointer is still over it
+  ObjectRef _focused;  // the input field being edited
+  ObjectRef _editing;  // the field the platform's editor lies over
   bool _editorUp{false};
   std::string _editorText;
   Rect _editorPixels{};

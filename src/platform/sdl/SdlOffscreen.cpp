@@ -50,7 +50,8 @@ bool Offscreen::Render(const Engine& engine) {
 namespace {
 // The PNG is made in memory and written with every step checked: the image library's own file
 // writing does not look at write errors, so a full disk was reported as success.
-std::size_t AppendToString(SDL_RWops* context, const void* bytes, std::size_t size, std::size_t count) {
+std::size_t AppendToString(SDL_RWops* context, const void* bytes, std::size_t size,
+                           std::size_t count) {
   auto* target = static_cast<std::string*>(context->hidden.unknown.data1);
   target->append(static_cast<const char*>(bytes), size * count);
   return count;
@@ -69,11 +70,14 @@ bool WriteBytes(const std::filesystem::path& file, const std::string& bytes, std
     if (error) *error = "PNG not written to " + file.string() + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   const int problem = errno;
   const bool closed = std::fclose(out) == 0;
   if (!written || !closed) {
-    if (error) *error = "PNG not written to " + file.string() + ": " + std::strerror(written ? errno : problem);
+    if (error)
+      *error =
+          "PNG not written to " + file.string() + ": " + std::strerror(written ? errno : problem);
     return false;
   }
   return true;
@@ -134,18 +138,22 @@ bool SaveScreenshot(const Engine& engine, const std::filesystem::path& file, std
   return offscreen->SavePng(file, error);
 }
 
-bool SaveRendererPicture(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error) {
+bool SaveRendererPicture(SDL_Renderer* renderer, const std::filesystem::path& file,
+                         std::string* error) {
   int width = 0;
   int height = 0;
   if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) {
     if (error) *error = std::string("window picture not taken: ") + SDL_GetError();
     return false;
   }
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* picture =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   bool written = picture != nullptr &&
-                 SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch) == 0 &&
+                 SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels,
+                                      picture->pitch) == 0 &&
                  IMG_SavePNG(picture, file.string().c_str()) == 0;
-  if (!written && error) *error = "window picture not written to " + file.string() + ": " + SDL_GetError();
+  if (!written && error)
+    *error = "window picture not written to " + file.string() + ": " + SDL_GetError();
   if (picture != nullptr) SDL_FreeSurface(picture);
   return written;
 }

@@ -57,6 +57,7 @@ class Offscreen {
 // automation driver's screenshot). The renderer and its caches are kept between calls.
 bool SaveScreenshot(const Engine& engine, const std::filesystem::path& file, std::string* error);
 // Writes what `renderer` has drawn so far in this frame (a window's pixels) as PNG.
-bool SaveRendererPicture(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error);
+bool SaveRendererPicture(SDL_Renderer* renderer, const std::filesystem::path& file,
+                         std::string* error);
 
 }  // namespace platform::sdl

@@ -44,7 +44,8 @@ struct Attribute {
 std::optional<Attribute> FindAttribute(std::string_view tag, std::string_view name) {
   std::size_t at = 0;
   while ((at = tag.find(name, at)) != std::string_view::npos) {
-    const bool separated = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
+    const bool separated = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' ||
+                                      tag[at - 1] == '\t' || tag[at - 1] == '\r');
     std::size_t cursor = at + name.size();
     while (cursor < tag.size() && tag[cursor] == ' ') ++cursor;
     if (separated && cursor < tag.size() && tag[cursor] == '=') {
@@ -118,7 +119,8 @@ void Bound(double& width, double& height) {
 
 // The raster size covering width x height in the document's proportions, within the raster
 // limits. False for a document whose declared size cannot be drawn (see SvgSizeIsDrawable).
-bool CoverSize(int width, int height, float naturalWidth, float naturalHeight, int& outWidth, int& outHeight) {
+bool CoverSize(int width, int height, float naturalWidth, float naturalHeight, int& outWidth,
+               int& outHeight) {
   double coverWidth = width;
   double coverHeight = height;
   if (naturalWidth != 0.0f || naturalHeight != 0.0f) {
@@ -135,8 +137,8 @@ bool CoverSize(int width, int height, float naturalWidth, float naturalHeight, i
 
 std::string OutOfBounds(float naturalWidth, float naturalHeight) {
   char text[96];
-  std::snprintf(text, sizeof text, "its declared size %g x %g cannot be drawn", static_cast<double>(naturalWidth),
-                static_cast<double>(naturalHeight));
+  std::snprintf(text, sizeof text, "its declared size %g x %g cannot be drawn",
+                static_cast<double>(naturalWidth), static_cast<double>(naturalHeight));
   return text;
 }
 
@@ -147,7 +149,8 @@ SDL_Surface* Fit(SDL_Surface* surface, int width, int height) {
   width = static_cast<int>(boundWidth);
   height = static_cast<int>(boundHeight);
   if (surface == nullptr || (surface->w == width && surface->h == height)) return surface;
-  SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* fitted =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (fitted == nullptr || SDL_SoftStretchLinear(surface, nullptr, fitted, nullptr) != 0) {
     if (fitted != nullptr) SDL_FreeSurface(fitted);
     return surface;  // drawn stretched instead
@@ -167,7 +170,8 @@ struct Band {
 }  // namespace
 
 bool SvgSizeIsDrawable(float width, float height) {
-  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.0f || height <= 0.0f) return false;
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.0f || height <= 0.0f)
+    return false;
   const double aspect = static_cast<double>(std::max(width, height)) / std::min(width, height);
   return aspect <= kMostAspect;
 }
@@ -216,10 +220,13 @@ std::string SvgBand(std::string_view svg, int pixelWidth, int top, int rows) {
   const double bandHeight = rows / scale;
   // Rebuild the root tag without its size and view box, then with the band's.
   std::vector<Attribute> drop{*w, *h, *box};
-  std::sort(drop.begin(), drop.end(), [](const Attribute& a, const Attribute& b) { return a.begin > b.begin; });
-  for (const Attribute& attribute : drop) tag.erase(attribute.begin, attribute.end - attribute.begin);
+  std::sort(drop.begin(), drop.end(),
+            [](const Attribute& a, const Attribute& b) { return a.begin > b.begin; });
+  for (const Attribute& attribute : drop)
+    tag.erase(attribute.begin, attribute.end - attribute.begin);
   char attributes[256];
-  std::snprintf(attributes, sizeof attributes, " width=\"%.6f\" height=\"%.6f\" viewBox=\"%.6f %.6f %.6f %.6f\"",
+  std::snprintf(attributes, sizeof attributes,
+                " width=\"%.6f\" height=\"%.6f\" viewBox=\"%.6f %.6f %.6f %.6f\"",
                 static_cast<double>(*width), bandHeight, static_cast<double>(values[0]),
                 values[1] + bandTop * unitsY, static_cast<double>(values[2]), bandHeight * unitsY);
   tag.insert(4, attributes);
@@ -229,8 +236,8 @@ std::string SvgBand(std::string_view svg, int pixelWidth, int top, int rows) {
   return band;
 }
 
-SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact, float naturalWidth,
-                       float naturalHeight, std::string* error) {
+SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact,
+                       float naturalWidth, float naturalHeight, std::string* error) {
   int rasterWidth = 0;
   int rasterHeight = 0;
   if (!CoverSize(width, height, naturalWidth, naturalHeight, rasterWidth, rasterHeight)) {
@@ -260,12 +267,14 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     RasterJob& job = jobs[i];
-    if (!CoverSize(job.width, job.height, job.naturalWidth, job.naturalHeight, rasterWidths[i], rasterHeights[i])) {
+    if (!CoverSize(job.width, job.height, job.naturalWidth, job.naturalHeight, rasterWidths[i],
+                   rasterHeights[i])) {
       drawable[i] = false;
       continue;
     }
     const long pixels = static_cast<long>(rasterWidths[i]) * rasterHeights[i];
-    const int count = threads > 1 ? static_cast<int>(std::min<long>(threads, pixels / kBandPixels)) : 1;
+    const int count =
+        threads > 1 ? static_cast<int>(std::min<long>(threads, pixels / kBandPixels)) : 1;
     bool banded = false;
     if (count > 1) {
       const int rows = (rasterHeights[i] + count - 1) / count;
@@ -285,7 +294,8 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
   }
   // Largest first, so the longest task does not start last.
   std::sort(bands.begin(), bands.end(), [&](const Band& a, const Band& b) {
-    return static_cast<long>(rasterWidths[a.job]) * a.rows > static_cast<long>(rasterWidths[b.job]) * b.rows;
+    return static_cast<long>(rasterWidths[a.job]) * a.rows >
+           static_cast<long>(rasterWidths[b.job]) * b.rows;
   });
   std::atomic<std::size_t> next{0};
   auto work = [&] {
@@ -305,7 +315,8 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
     const std::size_t helpers = std::min<std::size_t>(threads, bands.size());
     try {
       for (std::size_t i = 0; i < helpers; ++i) {
-        if (gFailThreadStarts) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        if (gFailThreadStarts)
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         pool.emplace_back([&work] {
           work();
           SDL_TLSCleanup();
@@ -345,11 +356,13 @@ void RasterizeAll(std::vector<RasterJob>& jobs) {
         continue;
       }
       if (whole == nullptr) {
-        whole = SDL_CreateRGBSurfaceWithFormat(0, rasterWidths[i], rasterHeights[i], 32, SDL_PIXELFORMAT_ARGB8888);
+        whole = SDL_CreateRGBSurfaceWithFormat(0, rasterWidths[i], rasterHeights[i], 32,
+                                               SDL_PIXELFORMAT_ARGB8888);
       }
       if (whole != nullptr) {
         SDL_SetSurfaceBlendMode(band.surface, SDL_BLENDMODE_NONE);
-        SDL_Rect source{0, 0, std::min(band.surface->w, rasterWidths[i]), std::min(band.surface->h, band.rows)};
+        SDL_Rect source{0, 0, std::min(band.surface->w, rasterWidths[i]),
+                        std::min(band.surface->h, band.rows)};
         SDL_Rect target{0, band.top, source.w, source.h};
         SDL_BlitSurface(band.surface, &source, whole, &target);
       }
@@ -378,10 +391,12 @@ uint64_t Fnv1a(std::string_view text, uint64_t hash = 1469598103934665603ull) {
 }  // namespace
 
 std::filesystem::path RasterDiskCache::FileOf(const RasterJob& job) const {
-  const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height) + (job.exact ? "=" : "") +
-                           "|" + std::to_string(job.naturalWidth) + "x" + std::to_string(job.naturalHeight);
+  const std::string size = std::to_string(job.width) + "x" + std::to_string(job.height) +
+                           (job.exact ? "=" : "") + "|" + std::to_string(job.naturalWidth) + "x" +
+                           std::to_string(job.naturalHeight);
   char name[32];
-  std::snprintf(name, sizeof name, "%016llx.argb", static_cast<unsigned long long>(Fnv1a(size, Fnv1a(job.svg))));
+  std::snprintf(name, sizeof name, "%016llx.argb",
+                static_cast<unsigned long long>(Fnv1a(size, Fnv1a(job.svg))));
   return _folder / name;
 }
 
@@ -396,12 +411,14 @@ bool RasterDiskCache::Load(RasterJob& job) const {
       size[0] > 16384 || size[1] > 16384) {
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size[0], size[1], 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, size[0], size[1], 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return false;
   bool complete = true;
   for (int row = 0; row < size[1] && complete; ++row) {
-    complete = static_cast<bool>(file.read(static_cast<char*>(surface->pixels) + row * surface->pitch,
-                                           static_cast<std::streamsize>(size[0]) * 4));
+    complete =
+        static_cast<bool>(file.read(static_cast<char*>(surface->pixels) + row * surface->pitch,
+                                    static_cast<std::streamsize>(size[0]) * 4));
   }
   if (!complete || file.peek() != std::char_traits<char>::eof()) {
     SDL_FreeSurface(surface);
@@ -412,7 +429,9 @@ bool RasterDiskCache::Load(RasterJob& job) const {
 }
 
 void RasterDiskCache::Store(const RasterJob& job) const {
-  if (_folder.empty() || job.result == nullptr || static_cast<long>(job.width) * job.height < kMinimumPixels) return;
+  if (_folder.empty() || job.result == nullptr ||
+      static_cast<long>(job.width) * job.height < kMinimumPixels)
+    return;
   std::error_code error;
   std::filesystem::create_directories(_folder, error);
   const auto target = FileOf(job);
@@ -442,12 +461,15 @@ void RasterDiskCache::Store(const RasterJob& job) const {
   // write that was cut short go too.
   std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
   for (const auto& entry : std::filesystem::directory_iterator(_folder, error)) {
-    if (entry.path().extension() == ".argb") files.emplace_back(entry.last_write_time(error), entry.path());
-    if (entry.path().extension() == ".part" && entry.path() != partial) std::filesystem::remove(entry.path(), error);
+    if (entry.path().extension() == ".argb")
+      files.emplace_back(entry.last_write_time(error), entry.path());
+    if (entry.path().extension() == ".part" && entry.path() != partial)
+      std::filesystem::remove(entry.path(), error);
   }
   if (files.size() <= kMaximumFiles) return;
   std::sort(files.begin(), files.end());
-  for (std::size_t i = 0; i + kMaximumFiles < files.size(); ++i) std::filesystem::remove(files[i].second, error);
+  for (std::size_t i = 0; i + kMaximumFiles < files.size(); ++i)
+    std::filesystem::remove(files[i].second, error);
 }
 
 }  // namespace platform::sdl

@@ -12,7 +12,7 @@ namespace platform::sdl {
 // One SVG document to rasterise at a pixel size.
 struct RasterJob {
   std::string svg;
-  int width{0};   // pixels wanted
+  int width{0};  // pixels wanted
   int height{0};
   // Stretch the result to exactly width x height (the document's own proportions are kept
   // otherwise, large enough to cover the size).
@@ -24,8 +24,8 @@ struct RasterJob {
 };
 
 // Rasterises one document (any thread).
-SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact, float naturalWidth,
-                       float naturalHeight, std::string* error);
+SDL_Surface* Rasterize(const std::string& svg, int width, int height, bool exact,
+                       float naturalWidth, float naturalHeight, std::string* error);
 // Rasterises all jobs on several threads; large pictures are cut into bands drawn side by side.
 // When no helper thread can be started (a memory or process limit), the calling thread draws
 // what is left, with one log line.

@@ -5,8 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
@@ -47,7 +47,9 @@ uint8_t ToByte(float value) {
   return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 bool Intersects(const SDL_Rect& a, int left, int top, int right, int bottom) {
   return left < a.x + a.w && right > a.x && top < a.y + a.h && bottom > a.y;
@@ -86,9 +88,9 @@ struct Renderer::Frame {
 };
 
 bool Renderer::Item::SameAs(const Item& other) const {
-  return textureId == other.textureId && fill == other.fill && x == other.x && y == other.y && width == other.width &&
-         height == other.height && angle == other.angle && flip == other.flip && r == other.r &&
-         g == other.g && b == other.b && a == other.a;
+  return textureId == other.textureId && fill == other.fill && x == other.x && y == other.y &&
+         width == other.width && height == other.height && angle == other.angle &&
+         flip == other.flip && r == other.r && g == other.g && b == other.b && a == other.a;
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) { _fonts.Open(); }
@@ -143,7 +145,8 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
     RasterizeAll(misses);
     for (std::size_t i = 0; i < misses.size(); ++i) {
       if (_diskCache.Enabled() && misses[i].result != nullptr &&
-          static_cast<long>(misses[i].width) * misses[i].height >= RasterDiskCache::kMinimumPixels) {
+          static_cast<long>(misses[i].width) * misses[i].height >=
+              RasterDiskCache::kMinimumPixels) {
         RasterJob copy;
         copy.svg = misses[i].svg;
         copy.width = misses[i].width;
@@ -160,7 +163,8 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
       if (_jobs[i].result != nullptr) {
         Remember(_jobKeys[i], _jobs[i].result, true);
       } else {
-        Log::Error("vector picture " + _jobKeys[i].substr(2) + " could not be drawn: " + _jobs[i].error);
+        Log::Error("vector picture " + _jobKeys[i].substr(2) +
+                   " could not be drawn: " + _jobs[i].error);
         _textures[_jobKeys[i]] = Texture{};
       }
     }
@@ -170,9 +174,9 @@ void Renderer::Draw(const Engine& engine, const CanvasView& view) {
     for (const auto& object : engine.Roots()) Visit(*object, root, engine);
   }
   AddFocusRing(engine);
-  const bool sameView = view.pixelsPerUnit == _previousView.pixelsPerUnit && view.left == _previousView.left &&
-                        view.top == _previousView.top && view.width == _previousView.width &&
-                        view.height == _previousView.height;
+  const bool sameView = view.pixelsPerUnit == _previousView.pixelsPerUnit &&
+                        view.left == _previousView.left && view.top == _previousView.top &&
+                        view.width == _previousView.width && view.height == _previousView.height;
   bool same = _hasPrevious && sameView && _items.size() == _previous.size();
   for (std::size_t i = 0; same && i < _items.size(); ++i) same = _items[i].SameAs(_previous[i]);
   if (!same) {
@@ -227,22 +231,28 @@ void Renderer::AddFocusRing(const Engine& engine) {
     float outset;
     float thickness;
     Color colour;
-  } kBands[] = {{kMargin + 8.0f, 11.0f, {0.16f, 0.10f, 0.06f, 1.0f}}, {kMargin + 5.0f, 5.0f, {1.0f, 0.80f, 0.10f, 1.0f}}};
+  } kBands[] = {{kMargin + 8.0f, 11.0f, {0.16f, 0.10f, 0.06f, 1.0f}},
+                {kMargin + 5.0f, 5.0f, {1.0f, 0.80f, 0.10f, 1.0f}}};
   for (const Band& band : kBands) {
     const float width = std::abs(placement.width) + 2.0f * band.outset;
     const float height = std::abs(placement.height) + 2.0f * band.outset;
     const float half = band.thickness * 0.5f;
-    AddQuad(*solid, placement.x, placement.y + height * 0.5f - half, width, band.thickness, 0.0f, false, band.colour, 1.0f);
-    AddQuad(*solid, placement.x, placement.y - height * 0.5f + half, width, band.thickness, 0.0f, false, band.colour, 1.0f);
-    AddQuad(*solid, placement.x - width * 0.5f + half, placement.y, band.thickness, height, 0.0f, false, band.colour, 1.0f);
-    AddQuad(*solid, placement.x + width * 0.5f - half, placement.y, band.thickness, height, 0.0f, false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x, placement.y + height * 0.5f - half, width, band.thickness, 0.0f,
+            false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x, placement.y - height * 0.5f + half, width, band.thickness, 0.0f,
+            false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x - width * 0.5f + half, placement.y, band.thickness, height, 0.0f,
+            false, band.colour, 1.0f);
+    AddQuad(*solid, placement.x + width * 0.5f - half, placement.y, band.thickness, height, 0.0f,
+            false, band.colour, 1.0f);
   }
 }
 
 void Renderer::Visit(const GameObject& object, const Frame& parent, const Engine& engine) {
   if (!object.ActiveSelf() || object.IsMarkedForDestroy()) return;
   Frame frame = parent;
-  parent.Map(object.localPosition.x * parent.scaleX, object.localPosition.y * parent.scaleY, frame.x, frame.y);
+  parent.Map(object.localPosition.x * parent.scaleX, object.localPosition.y * parent.scaleY,
+             frame.x, frame.y);
   frame.scaleX = parent.scaleX * object.localScale.x;
   frame.scaleY = parent.scaleY * object.localScale.y;
   frame.layoutScaleX = parent.layoutScaleX * object.localScale.x;
@@ -298,7 +308,8 @@ void Renderer::AddQuad(const Texture& texture, float centerX, float centerY, flo
   item.texture = texture.texture;
   item.textureId = texture.id;
   item.flip = flip != (width < 0.0f);
-  if (texture.cropLeft > 0.0f || texture.cropTop > 0.0f || texture.cropRight < 1.0f || texture.cropBottom < 1.0f) {
+  if (texture.cropLeft > 0.0f || texture.cropTop > 0.0f || texture.cropRight < 1.0f ||
+      texture.cropBottom < 1.0f) {
     // Only the trimmed part of the box is drawn: move to its centre, turned with the box.
     float offsetX = ((texture.cropLeft + texture.cropRight) * 0.5f - 0.5f) * std::abs(width);
     const float offsetY = (0.5f - (texture.cropTop + texture.cropBottom) * 0.5f) * std::abs(height);
@@ -321,7 +332,8 @@ void Renderer::AddQuad(const Texture& texture, float centerX, float centerY, flo
     item.texture = nullptr;
     item.textureId = 0;
     item.exact = true;
-  } else if (!turned && std::abs(width - texture.width) <= 1.0f && std::abs(height - texture.height) <= 1.0f) {
+  } else if (!turned && std::abs(width - texture.width) <= 1.0f &&
+             std::abs(height - texture.height) <= 1.0f) {
     // Within a pixel of the texture's own size: drawn at that size, on whole pixels.
     width = static_cast<float>(texture.width);
     height = static_cast<float>(texture.height);
@@ -366,16 +378,18 @@ void Renderer::AddImage(const GameObject& object, const Image& image, const Fram
     texture = PictureTexture(image.picture, pixelWidth, pixelHeight, !frame.animated);
     if (texture == nullptr && _rasterPending) return;  // drawn in the second pass
     // A missing picture still shows where it belongs: a rounded, tinted box.
-    if (texture == nullptr && radius <= 0.0f) radius = std::min(object.width, object.height) * 0.12f;
+    if (texture == nullptr && radius <= 0.0f)
+      radius = std::min(object.width, object.height) * 0.12f;
   }
   if (texture == nullptr) {
-    const int radiusPixels = static_cast<int>(std::lround(radius * std::min(std::abs(frame.scaleX), std::abs(frame.scaleY)) *
-                                                          _view.pixelsPerUnit));
+    const int radiusPixels = static_cast<int>(std::lround(
+        radius * std::min(std::abs(frame.scaleX), std::abs(frame.scaleY)) * _view.pixelsPerUnit));
     const int width = frame.animated ? StepUp(pixelWidth) : Exactly(pixelWidth);
     const int height = frame.animated ? StepUp(pixelHeight) : Exactly(pixelHeight);
     texture = radiusPixels > 0 ? RoundedRectTexture(width, height, radiusPixels) : SolidTexture();
   }
-  if (texture != nullptr) AddQuad(*texture, frame.x, frame.y, width, height, frame.rotation, false, colour, frame.alpha);
+  if (texture != nullptr)
+    AddQuad(*texture, frame.x, frame.y, width, height, frame.rotation, false, colour, frame.alpha);
 }
 
 void Renderer::AddLabel(const Label& label, const Frame& frame, const Color& colour) {
@@ -392,8 +406,9 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
   const float boxHeight = std::max(object.height - kInputPaddingUnits, 1.0f);
   const Color colour = empty ? Color{0.45f, 0.47f, 0.52f, 1.0f} : Color{0.12f, 0.12f, 0.14f, 1.0f};
   const int vertical = field.multiline ? 1 : 0;
-  const Texture* text = AddText(shown, false, DrawnFontSize(field), boxWidth, boxHeight, field.multiline,
-                                static_cast<int>(TextAlign::Left), vertical, frame, colour);
+  const Texture* text =
+      AddText(shown, false, DrawnFontSize(field), boxWidth, boxHeight, field.multiline,
+              static_cast<int>(TextAlign::Left), vertical, frame, colour);
   if (!field.Focused() || std::fmod(time, 1.0) >= 0.55) return;
   // The caret sits after the typed text (its last line), or at the start of an empty field.
   const Texture* solid = SolidTexture();
@@ -419,22 +434,26 @@ void Renderer::AddInputField(const InputField& field, const Frame& frame, double
           Multiply({0.15f, 0.45f, 0.95f, 1.0f}, frame.tint), frame.alpha);
 }
 
-const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, float fontUnits, float boxWidth,
-                       float boxHeight, bool wrap, int align, int vertical, const Frame& frame,
-                       const Color& colourIn) {
+const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, float fontUnits,
+                                           float boxWidth, float boxHeight, bool wrap, int align,
+                                           int vertical, const Frame& frame,
+                                           const Color& colourIn) {
   if (text.empty() || !_fonts.IsOpen() || fontUnits <= 0.0f) return nullptr;
   const Color colour = Multiply(colourIn, frame.tint);
   if (colour.a * frame.alpha <= 0.002f) return nullptr;
   const float layoutX = QuantiseTextScale(frame.layoutScaleX);
   const float layoutY = QuantiseTextScale(frame.layoutScaleY);
   const float pixelsPerUnit = _view.pixelsPerUnit;
-  const int boxPixelsWidth = boxWidth > 0.0f ? static_cast<int>(std::floor(boxWidth * layoutX * pixelsPerUnit)) : 0;
-  const int boxPixelsHeight = boxHeight > 0.0f ? static_cast<int>(std::floor(boxHeight * layoutY * pixelsPerUnit)) : 0;
-  const int fontPixels = std::max(1, static_cast<int>(std::lround(fontUnits * layoutY * pixelsPerUnit)));
+  const int boxPixelsWidth =
+      boxWidth > 0.0f ? static_cast<int>(std::floor(boxWidth * layoutX * pixelsPerUnit)) : 0;
+  const int boxPixelsHeight =
+      boxHeight > 0.0f ? static_cast<int>(std::floor(boxHeight * layoutY * pixelsPerUnit)) : 0;
+  const int fontPixels =
+      std::max(1, static_cast<int>(std::lround(fontUnits * layoutY * pixelsPerUnit)));
 
   const std::string key = "T|" + std::to_string(bold) + "|" + std::to_string(fontPixels) + "|" +
-                          std::to_string(boxPixelsWidth) + "x" + std::to_string(boxPixelsHeight) + "|" +
-                          std::to_string(wrap) + std::to_string(align) + "|" + text;
+                          std::to_string(boxPixelsWidth) + "x" + std::to_string(boxPixelsHeight) +
+                          "|" + std::to_string(wrap) + std::to_string(align) + "|" + text;
   const Texture* texture = nullptr;
   if (auto found = _textures.find(key); found != _textures.end()) {
     found->second.lastUsed = _drawCount;
@@ -445,25 +464,29 @@ const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, f
     box.height = boxPixelsHeight;
     box.fontPixels = fontPixels;
     box.wrap = wrap;
-    box.minFontPixels = std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * layoutY * pixelsPerUnit)));
+    box.minFontPixels =
+        std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * layoutY * pixelsPerUnit)));
     _fonts.EnsureCovers(text, bold);
     const TextLayout layout = LayoutText(text, box, _fonts.Measure(bold));
     TTF_Font* font = _fonts.Font(layout.fontPixels, bold);
     const int width = std::max(layout.Width(), 1);
     const int height = std::max(layout.Height(), 1);
     if (font == nullptr || layout.lines.empty()) return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return nullptr;
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
     int top = 0;
     for (const TextLine& line : layout.lines) {
       if (!line.text.empty()) {
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rendered =
+            TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
         if (rendered != nullptr) {
           SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_NONE);
-          const int left = align == static_cast<int>(TextAlign::Left)    ? 0
-                           : align == static_cast<int>(TextAlign::Right) ? width - rendered->w
-                                                                         : (width - rendered->w) / 2;
+          const int left = align == static_cast<int>(TextAlign::Left) ? 0
+                           : align == static_cast<int>(TextAlign::Right)
+                               ? width - rendered->w
+                               : (width - rendered->w) / 2;
           SDL_Rect target{left, top, rendered->w, rendered->h};
           SDL_BlitSurface(rendered, nullptr, surface, &target);
           SDL_FreeSurface(rendered);
@@ -493,8 +516,8 @@ const Renderer::Texture* Renderer::AddText(const std::string& text, bool bold, f
   float x = 0.0f;
   float y = 0.0f;
   frame.Map(localX * stretchX, localY * stretchY, x, y);
-  AddQuad(*texture, x, y, unitsWidth * stretchX, unitsHeight * stretchY, frame.rotation, false, colour,
-          frame.alpha);
+  AddQuad(*texture, x, y, unitsWidth * stretchX, unitsHeight * stretchY, frame.rotation, false,
+          colour, frame.alpha);
   return texture;
 }
 
@@ -502,7 +525,8 @@ void Renderer::AddRig(const GameObject& object, const PartRig& rig, const Frame&
                       bool still) {
   const auto* skeleton = object.GetComponent<SkeletonAnimation>();
   const Animator* animator = nullptr;
-  for (const GameObject* node = &object; node != nullptr && animator == nullptr; node = node->Parent()) {
+  for (const GameObject* node = &object; node != nullptr && animator == nullptr;
+       node = node->Parent()) {
     animator = node->GetComponent<Animator>();
   }
   // The rig's frame fitted into the object's box (one unit per rig unit when it has none).
@@ -534,8 +558,8 @@ void Renderer::AddRig(const GameObject& object, const PartRig& rig, const Frame&
     float x = 0.0f;
     float y = 0.0f;
     frame.Map(part.centerX * fit * frame.scaleX, part.centerY * fit * frame.scaleY, x, y);
-    AddQuad(*texture, x, y, width, height, frame.rotation + part.rotation, part.mirrored, frame.tint,
-            frame.alpha);
+    AddQuad(*texture, x, y, width, height, frame.rotation + part.rotation, part.mirrored,
+            frame.tint, frame.alpha);
   }
 }
 
@@ -547,7 +571,8 @@ const Renderer::Picture& Renderer::LoadPicture(const std::string& picture) {
       loaded.bytes = std::move(*bytes);
       loaded.vector = file->extension() == ".svg";
       loaded.exists = true;
-      if (loaded.vector && !SvgNaturalSize(loaded.bytes, loaded.naturalWidth, loaded.naturalHeight)) {
+      if (loaded.vector &&
+          !SvgNaturalSize(loaded.bytes, loaded.naturalWidth, loaded.naturalHeight)) {
         loaded.naturalWidth = loaded.naturalHeight = 0.0f;
       } else if (loaded.vector && !SvgSizeIsDrawable(loaded.naturalWidth, loaded.naturalHeight)) {
         // Said once for the picture, not once for every size it is asked at.
@@ -555,7 +580,8 @@ const Renderer::Picture& Renderer::LoadPicture(const std::string& picture) {
         char size[64];
         std::snprintf(size, sizeof size, "%g x %g", static_cast<double>(loaded.naturalWidth),
                       static_cast<double>(loaded.naturalHeight));
-        Log::Error("picture " + file->string() + " declares a size (" + size + ") that cannot be drawn; drawn empty");
+        Log::Error("picture " + file->string() + " declares a size (" + size +
+                   ") that cannot be drawn; drawn empty");
       }
     } else {
       Log::Error("picture " + file->string() + " could not be read; drawn as a plain box");
@@ -577,7 +603,8 @@ const Renderer::Texture* Renderer::PictureTexture(const std::string& picture, fl
     found->second.lastUsed = _drawCount;
     return found->second.id == 0 ? nullptr : &found->second;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+  SDL_RWops* stream =
+      SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
   SDL_Surface* surface = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr;
   if (surface == nullptr) {
     Log::Error("picture " + picture + " could not be decoded: " + IMG_GetError());
@@ -592,8 +619,8 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
                                               float pixelWidth, float pixelHeight, bool exact) {
   const int wantWidth = exact ? Exactly(pixelWidth) : StepUp(pixelWidth);
   const int wantHeight = exact ? Exactly(pixelHeight) : StepUp(pixelHeight);
-  const std::string key = baseKey + "|" + std::to_string(wantWidth) + "x" + std::to_string(wantHeight) +
-                          (exact ? "=" : "");
+  const std::string key = baseKey + "|" + std::to_string(wantWidth) + "x" +
+                          std::to_string(wantHeight) + (exact ? "=" : "");
   if (auto found = _textures.find(key); found != _textures.end()) {
     found->second.lastUsed = _drawCount;
     return found->second.id == 0 ? nullptr : &found->second;
@@ -603,7 +630,8 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
   int rasterHeight = wantHeight;
   const long pixels = static_cast<long>(wantWidth) * wantHeight;
   if (_largePictureLimit > 0 && pixels > _largePictureLimit) {
-    const double scale = std::sqrt(static_cast<double>(_largePictureLimit) / static_cast<double>(pixels));
+    const double scale =
+        std::sqrt(static_cast<double>(_largePictureLimit) / static_cast<double>(pixels));
     rasterWidth = std::max(1, static_cast<int>(std::lround(wantWidth * scale)));
     rasterHeight = std::max(1, static_cast<int>(std::lround(wantHeight * scale)));
   }
@@ -623,7 +651,8 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
     return nullptr;
   }
   std::string error;
-  SDL_Surface* surface = Rasterize(svg, rasterWidth, rasterHeight, exact, naturalWidth, naturalHeight, &error);
+  SDL_Surface* surface =
+      Rasterize(svg, rasterWidth, rasterHeight, exact, naturalWidth, naturalHeight, &error);
   if (surface == nullptr) {
     Log::Error("vector picture " + baseKey.substr(2) + " could not be drawn: " + error);
     _textures[key] = Texture{};
@@ -634,23 +663,27 @@ const Renderer::Texture* Renderer::SvgTexture(const std::string& baseKey, const 
 
 const Renderer::Texture* Renderer::RoundedRectTexture(int width, int height, int radius) {
   radius = std::clamp(radius, 0, std::min(width, height) / 2);
-  const std::string key = "R|" + std::to_string(width) + "x" + std::to_string(height) + "|" + std::to_string(radius);
+  const std::string key =
+      "R|" + std::to_string(width) + "x" + std::to_string(height) + "|" + std::to_string(radius);
   if (auto found = _textures.find(key); found != _textures.end()) {
     found->second.lastUsed = _drawCount;
     return &found->second;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return nullptr;
   SDL_LockSurface(surface);
   // Coverage of each pixel by the rounded box, for smooth corners.
   const float halfWidth = width * 0.5f;
   const float halfHeight = height * 0.5f;
   for (int row = 0; row < height; ++row) {
-    auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
+    auto* pixels =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch);
     for (int column = 0; column < width; ++column) {
       const float px = std::abs(column + 0.5f - halfWidth) - (halfWidth - radius);
       const float py = std::abs(row + 0.5f - halfHeight) - (halfHeight - radius);
-      const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
+      const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) +
+                            std::min(std::max(px, py), 0.0f) - radius;
       const float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
       pixels[column] = (static_cast<uint32_t>(coverage * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
     }
@@ -673,7 +706,8 @@ const Renderer::Texture* Renderer::SolidTexture() {
   return texture;
 }
 
-const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface* surface, bool trim) {
+const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface* surface,
+                                            bool trim) {
   Texture entry;
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -692,7 +726,8 @@ const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface*
     int bottom = -1;
     SDL_LockSurface(surface);
     for (int row = 0; row < surface->h; ++row) {
-      const auto* pixels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch);
+      const auto* pixels = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch);
       for (int column = 0; column < surface->w; ++column) {
         if ((pixels[column] >> 24) == 0) continue;
         left = std::min(left, column);
@@ -708,7 +743,8 @@ const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface*
   if (keep.w == surface->w && keep.h == surface->h) {
     texture = SDL_CreateTextureFromSurface(_renderer, surface);
   } else {
-    SDL_Surface* cropped = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* cropped =
+        SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (cropped != nullptr) {
       SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(surface, &keep, cropped, nullptr);
@@ -739,12 +775,14 @@ const Renderer::Texture* Renderer::Remember(const std::string& key, SDL_Surface*
 void Renderer::Execute(const CanvasView& view) {
   // Whole pixels only: a last, partly covered column would show the base colour as a seam.
   const SDL_Rect canvas{static_cast<int>(view.left), static_cast<int>(view.top),
-                        static_cast<int>(std::floor(view.width)), static_cast<int>(std::floor(view.height))};
+                        static_cast<int>(std::floor(view.width)),
+                        static_cast<int>(std::floor(view.height))};
 
   std::vector<SDL_Rect> regions;
-  const bool full = !_incremental || !_hasPrevious || !(view.pixelsPerUnit == _previousView.pixelsPerUnit &&
-                                                         view.left == _previousView.left && view.top == _previousView.top &&
-                                                         view.canvasHeight == _previousView.canvasHeight);
+  const bool full =
+      !_incremental || !_hasPrevious ||
+      !(view.pixelsPerUnit == _previousView.pixelsPerUnit && view.left == _previousView.left &&
+        view.top == _previousView.top && view.canvasHeight == _previousView.canvasHeight);
   if (full) {
     SDL_SetRenderDrawColor(_renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -838,7 +876,8 @@ void Renderer::Execute(const CanvasView& view) {
       _stats.regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
     }
   } else {
-    for (const SDL_Rect& region : regions) _stats.regions.push_back({region.x, region.y, region.w, region.h});
+    for (const SDL_Rect& region : regions)
+      _stats.regions.push_back({region.x, region.y, region.w, region.h});
   }
   double area = 0.0;
   for (const SDL_Rect& region : regions) {
@@ -849,7 +888,8 @@ void Renderer::Execute(const CanvasView& view) {
     SDL_RenderFillRect(_renderer, &region);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     for (const Item& item : _items) {
-      if (!Intersects(region, item.boundsLeft, item.boundsTop, item.boundsRight, item.boundsBottom)) continue;
+      if (!Intersects(region, item.boundsLeft, item.boundsTop, item.boundsRight, item.boundsBottom))
+        continue;
       ++_stats.itemsDrawn;
       if (item.fill) {
         SDL_SetRenderDrawColor(_renderer, item.r, item.g, item.b, item.a);
@@ -875,14 +915,16 @@ void Renderer::Execute(const CanvasView& view) {
 }
 
 void Renderer::Evict() {
-  const uint64_t oldest = _drawCount >= kTextureLifetimeFrames ? _drawCount - kTextureLifetimeFrames : 0;
+  const uint64_t oldest =
+      _drawCount >= kTextureLifetimeFrames ? _drawCount - kTextureLifetimeFrames : 0;
   std::size_t bytes = 0;
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second.lastUsed < oldest) {
       if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
       it = _textures.erase(it);
     } else {
-      bytes += static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4u;
+      bytes += static_cast<std::size_t>(it->second.width) *
+               static_cast<std::size_t>(it->second.height) * 4u;
       ++it;
     }
   }
@@ -897,7 +939,8 @@ void Renderer::Evict() {
       if (bytes <= _textureByteLimit) break;
       auto found = _textures.find(key);
       const Texture& texture = found->second;
-      bytes -= static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4u;
+      bytes -=
+          static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height) * 4u;
       if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
       _textures.erase(found);
     }

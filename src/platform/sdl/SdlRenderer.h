@@ -78,7 +78,9 @@ class Renderer {
   // Drops every cached texture (after the renderer's target changed size, for example).
   void ClearCaches();
   // Keeps large rasterised pictures in `folder` between runs (empty: none kept).
-  void SetPictureCache(std::filesystem::path folder) { _diskCache = RasterDiskCache(std::move(folder)); }
+  void SetPictureCache(std::filesystem::path folder) {
+    _diskCache = RasterDiskCache(std::move(folder));
+  }
   // Pictures larger than this many pixels (0: no limit) are rasterised at a density that fits
   // it, keeping their proportions, and drawn scaled up to their place.
   void SetLargePictureLimit(long pixels) { _largePictureLimit = pixels; }
@@ -126,7 +128,7 @@ class Renderer {
     float height{0.0f};
     float angle{0.0f};  // degrees clockwise on the output
     bool flip{false};
-    bool fill{false};   // a plain rectangle in the colour, no texture
+    bool fill{false};  // a plain rectangle in the colour, no texture
     // Drawn pixel for pixel (no stretching or turning), so drawing it cut to a region gives
     // exactly the pixels of drawing it whole.
     bool exact{false};
@@ -153,13 +155,15 @@ class Renderer {
   // The keyboard focus: a ring around the focused button, over everything.
   void AddFocusRing(const Engine& engine);
   // A skeleton's parts as its rig places them; `still`: the resting pose (less motion asked for).
-  void AddRig(const GameObject& object, const PartRig& rig, const Frame& frame, double time, bool still);
+  void AddRig(const GameObject& object, const PartRig& rig, const Frame& frame, double time,
+              bool still);
   void AddQuad(const Texture& texture, float centerX, float centerY, float width, float height,
                float rotation, bool flip, const Color& colour, float alpha);
 
   // `exact`: made at exactly the drawn size (for still objects, so they draw pixel for pixel);
   // otherwise at sizes rounded up to steps, so animated sizes reuse textures.
-  const Texture* PictureTexture(const std::string& picture, float pixelWidth, float pixelHeight, bool exact);
+  const Texture* PictureTexture(const std::string& picture, float pixelWidth, float pixelHeight,
+                                bool exact);
   const Texture* SvgTexture(const std::string& key, const std::string& svg, float naturalWidth,
                             float naturalHeight, float pixelWidth, float pixelHeight, bool exact);
   const Texture* RoundedRectTexture(int width, int height, int radius);

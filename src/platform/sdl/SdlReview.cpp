@@ -23,9 +23,11 @@ bool IsAncestorOf(const GameObject* ancestor, const GameObject* object) {
 // Whether `cover` lies over `button` as part of a screen-sized layer (a popup's backdrop, a
 // menu over the game): the button is meant to be out of reach then.
 bool CoveredByModalLayer(const GameObject& cover, const GameObject& button) {
-  for (const GameObject* node = &cover; node != nullptr && !IsAncestorOf(node, &button); node = node->Parent()) {
+  for (const GameObject* node = &cover; node != nullptr && !IsAncestorOf(node, &button);
+       node = node->Parent()) {
     const Placement placement = PlacementOf(*node);
-    if (std::abs(placement.width) >= kCanvasWidth * 0.95f && std::abs(placement.height) >= canvas::Height() * 0.95f) {
+    if (std::abs(placement.width) >= kCanvasWidth * 0.95f &&
+        std::abs(placement.height) >= canvas::Height() * 0.95f) {
       return true;
     }
   }
@@ -33,7 +35,8 @@ bool CoveredByModalLayer(const GameObject& cover, const GameObject& button) {
 }
 
 bool HoldsContent(const GameObject& object) {
-  if (object.GetComponent<Label>() != nullptr || object.GetComponent<Button>() != nullptr) return true;
+  if (object.GetComponent<Label>() != nullptr || object.GetComponent<Button>() != nullptr)
+    return true;
   for (const auto& child : object.Children()) {
     if (HoldsContent(*child)) return true;
   }
@@ -46,8 +49,10 @@ TextLayout LayoutLabelOnCanvas(FontCache& fonts, const Label& label, float pixel
   const Placement placement = PlacementOf(object);
   const float scaleX = QuantiseTextScale(placement.scaleX);
   const float scaleY = QuantiseTextScale(placement.scaleY);
-  const float width = object.width > 0.0f ? std::floor(object.width * scaleX * pixelsPerUnit) : 0.0f;
-  const float height = object.height > 0.0f ? std::floor(object.height * scaleY * pixelsPerUnit) : 0.0f;
+  const float width =
+      object.width > 0.0f ? std::floor(object.width * scaleX * pixelsPerUnit) : 0.0f;
+  const float height =
+      object.height > 0.0f ? std::floor(object.height * scaleY * pixelsPerUnit) : 0.0f;
   return fonts.LayoutLabel(label, width, height, pixelsPerUnit * scaleY);
 }
 
@@ -66,10 +71,13 @@ std::vector<CutText> FindSmallText(FontCache& fonts, const Engine& engine, float
   std::vector<CutText> small;
   engine.ForEachObject([&](GameObject& object) {
     const auto* label = object.GetComponent<Label>();
-    if (label == nullptr || !label->Enabled() || label->Text().empty() || !object.ActiveInHierarchy()) return;
+    if (label == nullptr || !label->Enabled() || label->Text().empty() ||
+        !object.ActiveInHierarchy())
+      return;
     const TextLayout layout = LayoutLabelOnCanvas(fonts, *label);
     // The layout works in whole pixels: half a pixel of rounding is allowed.
-    if (static_cast<float>(layout.fontPixels) < minimumUnits - 0.5f) small.push_back({object.Id(), label->Text()});
+    if (static_cast<float>(layout.fontPixels) < minimumUnits - 0.5f)
+      small.push_back({object.Id(), label->Text()});
   });
   return small;
 }
@@ -80,7 +88,9 @@ std::vector<CutText> FindTextOffItsCard(FontCache& fonts, const Engine& engine) 
   std::vector<CutText> off;
   engine.ForEachObject([&](GameObject& object) {
     const auto* label = object.GetComponent<Label>();
-    if (label == nullptr || !label->Enabled() || label->Text().empty() || !object.ActiveInHierarchy()) return;
+    if (label == nullptr || !label->Enabled() || label->Text().empty() ||
+        !object.ActiveInHierarchy())
+      return;
     const TextLayout layout = LayoutLabelOnCanvas(fonts, *label);
     const Placement box = PlacementOf(object);
     const float width = static_cast<float>(layout.Width());
@@ -97,10 +107,14 @@ std::vector<CutText> FindTextOffItsCard(FontCache& fonts, const Engine& engine) 
     float cardBottom = -canvas::Height() / 2.0f, cardTop = canvas::Height() / 2.0f;
     for (const GameObject* node = object.Parent(); node != nullptr; node = node->Parent()) {
       const auto* image = node->GetComponent<Image>();
-      if (image == nullptr || !image->Enabled() || node->width <= 0.0f || node->height <= 0.0f) continue;
+      if (image == nullptr || !image->Enabled() || node->width <= 0.0f || node->height <= 0.0f)
+        continue;
       const Placement card = PlacementOf(*node);
-      if (std::abs(card.width) >= kCanvasWidth * 0.95f && std::abs(card.height) >= canvas::Height() * 0.95f) break;
-      if (std::abs(box.x - card.x) > std::abs(card.width) / 2.0f || std::abs(box.y - card.y) > std::abs(card.height) / 2.0f) {
+      if (std::abs(card.width) >= kCanvasWidth * 0.95f &&
+          std::abs(card.height) >= canvas::Height() * 0.95f)
+        break;
+      if (std::abs(box.x - card.x) > std::abs(card.width) / 2.0f ||
+          std::abs(box.y - card.y) > std::abs(card.height) / 2.0f) {
         continue;
       }
       // A rounded card's side is its border: text is off the card once it reaches into it.
@@ -112,8 +126,8 @@ std::vector<CutText> FindTextOffItsCard(FontCache& fonts, const Engine& engine) 
       cardTop = card.y + std::abs(card.height) / 2.0f;
       break;
     }
-    if (left < cardLeft - kTolerance || right > cardRight + kTolerance || bottom < cardBottom - kTolerance ||
-        top > cardTop + kTolerance) {
+    if (left < cardLeft - kTolerance || right > cardRight + kTolerance ||
+        bottom < cardBottom - kTolerance || top > cardTop + kTolerance) {
       off.push_back({object.Id(), label->Text()});
     }
   });
@@ -124,7 +138,9 @@ std::vector<std::string> FindCoveredButtons(const Engine& engine) {
   std::vector<std::string> covered;
   engine.ForEachObject([&](GameObject& object) {
     const auto* button = object.GetComponent<Button>();
-    if (button == nullptr || !button->Enabled() || !button->interactable || !object.ActiveInHierarchy()) return;
+    if (button == nullptr || !button->Enabled() || !button->interactable ||
+        !object.ActiveInHierarchy())
+      return;
     if (object.width <= 0.0f || object.height <= 0.0f) return;
     const Placement placement = PlacementOf(object);
     const HitResult hit = HitTest(engine, placement.x, placement.y);
@@ -143,7 +159,9 @@ std::vector<GameObject*> FindHiddenPanels(const Engine& engine) {
     if (object.ActiveSelf() || object.IsMarkedForDestroy()) return;
     if (object.Parent() != nullptr && !object.Parent()->ActiveInHierarchy()) return;
     const Placement placement = PlacementOf(object);
-    if (std::abs(placement.width) < kPanelMinimumWidth || std::abs(placement.height) < kPanelMinimumHeight) return;
+    if (std::abs(placement.width) < kPanelMinimumWidth ||
+        std::abs(placement.height) < kPanelMinimumHeight)
+      return;
     if (HoldsContent(object)) panels.push_back(&object);
   });
   return panels;

@@ -18,10 +18,12 @@ namespace {
 // Whether any sound output could exist. Without one the ALSA library would print a screenful
 // of complaints before SDL gives up, so the device is not even tried.
 bool AudioOutputMayExist() {
-  if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr) return true;
+  if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr)
+    return true;
   std::error_code ignored;
   if (std::filesystem::exists("/dev/snd", ignored)) return true;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && *runtime != '\0') {
     const std::filesystem::path folder(runtime);
     return std::filesystem::exists(folder / "pulse" / "native", ignored) ||
            std::filesystem::exists(folder / "pipewire-0", ignored);
@@ -116,19 +118,22 @@ void MixerSoundPlayer::Preload(std::span<const std::string_view> names) {
         Log::Debug("sound " + file->string() + " not loaded: " + SDL_GetError());
       } else {
         SDL_AudioCVT convert{};
-        const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                            kChannels, kRate);
+        const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
+                                            AUDIO_F32SYS, kChannels, kRate);
         if (built < 0) {
           Log::Debug("sound " + file->string() + " not loaded: " + SDL_GetError());
         } else {
-          std::vector<Uint8> bytes(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(convert.len_mult, 1)));
+          std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
+                                   static_cast<std::size_t>(std::max(convert.len_mult, 1)));
           std::copy_n(buffer, length, bytes.begin());
           convert.buf = bytes.data();
           convert.len = static_cast<int>(length);
           if (built == 0 || SDL_ConvertAudio(&convert) == 0) {
-            const std::size_t converted = built == 0 ? length : static_cast<std::size_t>(convert.len_cvt);
+            const std::size_t converted =
+                built == 0 ? length : static_cast<std::size_t>(convert.len_cvt);
             samples.resize(converted / sizeof(float));
-            std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<Uint8*>(samples.data()));
+            std::copy_n(bytes.data(), samples.size() * sizeof(float),
+                        reinterpret_cast<Uint8*>(samples.data()));
           } else {
             Log::Debug("sound " + file->string() + " not converted: " + SDL_GetError());
           }
@@ -169,8 +174,9 @@ void MixerSoundPlayer::Play(std::string_view name) {
 int MixerSoundPlayer::Playing() const {
   if (_device == 0) return 0;
   SDL_LockAudioDevice(_device);
-  const int sounding = static_cast<int>(std::count_if(std::begin(_chunks->voices), std::end(_chunks->voices),
-                                                      [](const Chunks::Voice& voice) { return voice.samples != nullptr; }));
+  const int sounding = static_cast<int>(
+      std::count_if(std::begin(_chunks->voices), std::end(_chunks->voices),
+                    [](const Chunks::Voice& voice) { return voice.samples != nullptr; }));
   SDL_UnlockAudioDevice(_device);
   return sounding;
 }

@@ -48,7 +48,8 @@ class MixerSoundPlayer : public SoundPlayer {
 
 // The eight effects of the game.
 inline constexpr std::array<std::string_view, 8> kGameSounds{
-    "sfxConfirm", "sfxCancel", "sfxPopUp", "sfxKeyDown", "sfxHint", "sfxCorrect", "sfxApplause", "sfxWrong"};
+    "sfxConfirm", "sfxCancel",  "sfxPopUp",    "sfxKeyDown",
+    "sfxHint",    "sfxCorrect", "sfxApplause", "sfxWrong"};
 
 // Whether the settings store says the sound is off.
 bool SoundMuted(std::string_view muteKey);

@@ -4,10 +4,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -31,7 +31,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // No glyph is narrower than a pixel, and few characters take more than four bytes with their
 // marks, so text of more bytes than this cannot fit `width` and need not be measured.
-std::size_t MostBytesThatMayFit(int width) { return 16 * static_cast<std::size_t>(std::max(width, 0)) + 16; }
+std::size_t MostBytesThatMayFit(int width) {
+  return 16 * static_cast<std::size_t>(std::max(width, 0)) + 16;
+}
 
 // Greedy wrapping at one size, stopping once more than `maxLines` lines are made: a text far
 // too long for the box (a downloaded question of megabytes) then costs what the box can show,
@@ -62,9 +64,11 @@ bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextM
   while (!full()) {
     const std::size_t lineEnd = text.find('\n', paragraphStart);
     const std::string_view paragraph =
-        text.substr(paragraphStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - paragraphStart);
+        text.substr(paragraphStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                      : lineEnd - paragraphStart);
     if (!wrap || width <= 0) {
-      push(std::string(paragraph.substr(0, width > 0 ? MostBytesThatMayFit(width) + 1 : paragraph.size())));
+      push(std::string(
+          paragraph.substr(0, width > 0 ? MostBytesThatMayFit(width) + 1 : paragraph.size())));
     } else {
       std::string line;
       std::size_t index = 0;
@@ -74,7 +78,8 @@ bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextM
         while (index < paragraph.size() && !IsBlank(paragraph[index])) ++index;
         if (index == wordStart) break;
         const std::string_view word = paragraph.substr(wordStart, index - wordStart);
-        const std::size_t candidateBytes = line.empty() ? word.size() : line.size() + 1 + word.size();
+        const std::size_t candidateBytes =
+            line.empty() ? word.size() : line.size() + 1 + word.size();
         std::string candidate;
         if (candidateBytes <= MostBytesThatMayFit(width)) {
           candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
@@ -86,7 +91,8 @@ bool WrapAt(std::string_view text, int width, int pixels, bool wrap, const TextM
         if (!line.empty()) push(std::move(line));
         line.clear();
         // A word too long for a line of its own is broken between characters.
-        if (word.size() > MostBytesThatMayFit(width) || measure.width(word, pixels) > width) brokeWord = true;
+        if (word.size() > MostBytesThatMayFit(width) || measure.width(word, pixels) > width)
+          brokeWord = true;
         std::size_t at = 0;
         while (at < word.size() && !full()) {
           std::size_t end = at;
@@ -127,7 +133,9 @@ TextLine Ellipsize(std::string_view line, int width, int pixels, const TextMeasu
     while (!start.empty() && start.back() == ' ') start.remove_suffix(1);
     return std::string(start) + std::string(kEllipsis);
   };
-  const auto fits = [&](std::size_t length) { return width <= 0 || measure.width(withEllipsis(length), pixels) <= width; };
+  const auto fits = [&](std::size_t length) {
+    return width <= 0 || measure.width(withEllipsis(length), pixels) <= width;
+  };
   const auto characterStart = [&](std::size_t length) {
     while (length > 0 && length < line.size() && IsContinuationByte(line[length])) --length;
     return length;
@@ -172,7 +180,8 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
   const int largest = std::max(box.fontPixels, 1);
   const int smallest = std::clamp(box.minFontPixels, 1, largest);
   std::vector<TextLine> lines;
-  for (int pixels = largest;; pixels = std::max(std::min(pixels - 1, static_cast<int>(pixels * 0.94f)), smallest)) {
+  for (int pixels = largest;;
+       pixels = std::max(std::min(pixels - 1, static_cast<int>(pixels * 0.94f)), smallest)) {
     const int lineHeight = measure.lineHeight(pixels);
     // Lines past what the box holds at this size prove it too small; at the smallest size one
     // line past them says that some were left out.
@@ -180,7 +189,8 @@ TextLayout LayoutText(std::string_view text, const TextBox& box, const TextMeasu
                                      ? std::numeric_limits<std::size_t>::max() - 1
                                      : static_cast<std::size_t>(box.height / lineHeight);
     bool brokeWord = false;
-    const bool widthFits = WrapAt(text, box.width, pixels, box.wrap, measure, maxLines, lines, brokeWord);
+    const bool widthFits =
+        WrapAt(text, box.width, pixels, box.wrap, measure, maxLines, lines, brokeWord);
     const bool heightFits =
         box.height <= 0 || lineHeight * static_cast<int64_t>(lines.size()) <= box.height;
     // A smaller size that keeps every word whole reads better than a word broken in two.
@@ -229,7 +239,11 @@ void FontCache::EnsureCovers(std::string_view text, bool bold) {
   if (font == nullptr) return;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 1;
     uint32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
     for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
       code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
@@ -285,7 +299,8 @@ std::optional<std::string> ReadableFont(std::string_view name, std::string& prob
     problem = file->string() + " could not be read";
     return std::nullopt;
   }
-  TTF_Font* probe = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, 16);
+  TTF_Font* probe =
+      TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, 16);
   if (probe == nullptr) {
     problem = file->string() + " is no font (" + TTF_GetError() + ")";
     return std::nullopt;
@@ -311,8 +326,12 @@ bool FontCache::Open() {
     Log::Error("text cannot be drawn: " + regularProblem + " and " + boldProblem);
     return false;
   }
-  if (!regular) Log::Error("the regular font cannot be used (" + regularProblem + "); all text is drawn in bold");
-  if (!bold) Log::Error("the bold font cannot be used (" + boldProblem + "); bold text is drawn in the regular one");
+  if (!regular)
+    Log::Error("the regular font cannot be used (" + regularProblem +
+               "); all text is drawn in bold");
+  if (!bold)
+    Log::Error("the bold font cannot be used (" + boldProblem +
+               "); bold text is drawn in the regular one");
   _regular = regular ? std::move(*regular) : *bold;
   _bold = bold ? std::move(*bold) : _regular;
   _open = true;
@@ -326,16 +345,19 @@ _TTF_Font* FontCache::Font(int pixels, bool bold) {
   if (auto found = _fonts.find(key); found != _fonts.end()) return found->second;
   if (_fonts.size() >= kMaxOpenFonts) {
     // Sizes come and go with shrink-to-fit; drop one far from the one asked for.
-    auto farthest = std::max_element(_fonts.begin(), _fonts.end(), [&](const auto& a, const auto& b) {
-      return std::abs(a.first.first - pixels) < std::abs(b.first.first - pixels);
-    });
+    auto farthest =
+        std::max_element(_fonts.begin(), _fonts.end(), [&](const auto& a, const auto& b) {
+          return std::abs(a.first.first - pixels) < std::abs(b.first.first - pixels);
+        });
     TTF_CloseFont(farthest->second);
     _fonts.erase(farthest);
   }
   const std::string& bytes = bold ? _bold : _regular;
-  TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixels);
+  TTF_Font* font =
+      TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixels);
   if (font == nullptr) {
-    Log::Error(std::string("font not opened at size ") + std::to_string(pixels) + ": " + TTF_GetError());
+    Log::Error(std::string("font not opened at size ") + std::to_string(pixels) + ": " +
+               TTF_GetError());
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -349,7 +371,8 @@ _TTF_Font* FontCache::Measuring(int pixels, bool bold) {
   const int slot = bold ? 1 : 0;
   if (_measuring[slot] == nullptr) {
     const std::string& bytes = bold ? _bold : _regular;
-    _measuring[slot] = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixels);
+    _measuring[slot] =
+        TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixels);
     if (_measuring[slot] == nullptr) return Font(pixels, bold);
     TTF_SetFontHinting(_measuring[slot], TTF_HINTING_LIGHT);
     _measuringSize[slot] = pixels;
@@ -384,7 +407,8 @@ TextLayout FontCache::LayoutLabel(const Label& label, float boxWidth, float boxH
   box.width = static_cast<int>(std::floor(boxWidth));
   box.height = static_cast<int>(std::floor(boxHeight));
   box.fontPixels = std::max(1, static_cast<int>(std::lround(DrawnFontSize(label) * pixelsPerUnit)));
-  box.minFontPixels = std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * pixelsPerUnit)));
+  box.minFontPixels =
+      std::max(1, static_cast<int>(std::lround(kMinimumReadableUnits * pixelsPerUnit)));
   box.wrap = label.wrap;
   return LayoutText(label.Text(), box, Measure(label.bold));
 }

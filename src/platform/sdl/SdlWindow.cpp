@@ -10,7 +10,8 @@
 
 namespace platform::sdl {
 
-std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated, std::string* error) {
+std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated,
+                                     std::string* error) {
   std::unique_ptr<Window> window(new Window());
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -21,9 +22,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated,
   }
   window->_videoStarted = true;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+  if (driver != nullptr &&
+      (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
     // Such a driver shows nothing, and a window nobody sees would run forever.
-    *error = std::string("the video driver '") + driver + "' shows no window; unset SDL_VIDEODRIVER";
+    *error =
+        std::string("the video driver '") + driver + "' shows no window; unset SDL_VIDEODRIVER";
     return nullptr;
   }
   // As tall as fits on the display, in the canvas's portrait proportions.
@@ -34,8 +37,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated,
     height = std::min(1280, static_cast<int>(usable.h * 0.9f));
     width = height * 9 / 16;
   }
-  window->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window->_window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window->_window == nullptr) {
     *error = std::string("the window could not be opened (") + SDL_GetError() + ")";
     return nullptr;
@@ -44,15 +48,20 @@ std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated,
   // The processor draws into the window's own pixels (no graphics-card texture in between).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (accelerated) {
-    window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    window->_renderer = SDL_CreateRenderer(window->_window, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (window->_renderer == nullptr) {
-      Log::Debug(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+      Log::Debug(std::string("no accelerated renderer (") + SDL_GetError() +
+                 "); drawing in software");
     }
   }
-  if (window->_renderer == nullptr) window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
+  if (window->_renderer == nullptr)
+    window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
   if (window->_renderer == nullptr && !accelerated) {
-    Log::Debug(std::string("no software renderer (") + SDL_GetError() + "); trying the graphics card");
-    window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    Log::Debug(std::string("no software renderer (") + SDL_GetError() +
+               "); trying the graphics card");
+    window->_renderer = SDL_CreateRenderer(window->_window, -1,
+                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
   if (window->_renderer == nullptr) {
     *error = std::string("no renderer for the window (") + SDL_GetError() + ")";
@@ -63,7 +72,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, bool accelerated,
     window->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // The software renderer names vsync but does not wait for the display.
     window->_vsync = !window->_software && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    Log::Debug(std::string("drawing with the ") + info.name + " renderer" + (window->_vsync ? ", vsync" : ""));
+    Log::Debug(std::string("drawing with the ") + info.name + " renderer" +
+               (window->_vsync ? ", vsync" : ""));
   }
   window->Refresh();
   return window;
@@ -106,7 +116,8 @@ void Window::ToggleFullscreen() {
 int Window::RefreshRate() const {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(_window);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
   return 60;
 }
 
@@ -114,7 +125,8 @@ void Window::Present(const std::vector<PixelRect>& regions) {
   if (_software && !regions.empty()) {
     std::vector<SDL_Rect> rects;
     rects.reserve(regions.size());
-    for (const PixelRect& region : regions) rects.push_back({region.x, region.y, region.w, region.h});
+    for (const PixelRect& region : regions)
+      rects.push_back({region.x, region.y, region.w, region.h});
     // The pixels are already in the window's surface once the renderer's queue is flushed; only
     // what was drawn again goes to the display server.
     if (SDL_RenderFlush(_renderer) == 0 &&

@@ -22,7 +22,8 @@ class Window {
  public:
   // Starts SDL video and opens the window; null with `error` set (one clear line) when there is
   // no display or no renderer.
-  static std::unique_ptr<Window> Open(const std::string& title, bool accelerated, std::string* error);
+  static std::unique_ptr<Window> Open(const std::string& title, bool accelerated,
+                                      std::string* error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

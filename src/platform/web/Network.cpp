@@ -7,7 +7,9 @@
 namespace platform::detail {
 
 bool DeviceHasNetwork() {
-  return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0; }) != 0;
+  return EM_ASM_INT({
+           return (typeof navigator == = 'undefined' || navigator.onLine != = false) ? 1 : 0;
+         }) != 0;
 }
 
 }  // namespace platform::detail

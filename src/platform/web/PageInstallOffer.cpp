@@ -10,8 +10,9 @@ namespace {
 EM_JS(int, dorimba_install_state, (), {
   var install = window['dorimbaInstall'];
   if (!install) return 0;
-  var index = ['unavailable', 'available', 'asking', 'accepted', 'dismissed', 'standalone', 'manual']
-      .indexOf(String(install['state']()));
+  var index =
+      [ 'unavailable', 'available', 'asking', 'accepted', 'dismissed', 'standalone', 'manual' ]
+          .indexOf(String(install['state']()));
   return index < 0 ? 0 : index;
 });
 
@@ -24,13 +25,20 @@ class PageInstallOffer final : public InstallOffer {
  public:
   State Current() override {
     switch (dorimba_install_state()) {
-      case 1: return State::Available;
-      case 2: return State::Asking;
-      case 3: return State::Accepted;
-      case 4: return State::Dismissed;
-      case 5: return State::Standalone;
-      case 6: return State::ManualOnly;
-      default: return State::Unavailable;
+      case 1:
+        return State::Available;
+      case 2:
+        return State::Asking;
+      case 3:
+        return State::Accepted;
+      case 4:
+        return State::Dismissed;
+      case 5:
+        return State::Standalone;
+      case 6:
+        return State::ManualOnly;
+      default:
+        return State::Unavailable;
     }
   }
 
@@ -39,6 +47,8 @@ class PageInstallOffer final : public InstallOffer {
 
 }  // namespace
 
-std::unique_ptr<InstallOffer> MakePageInstallOffer() { return std::make_unique<PageInstallOffer>(); }
+std::unique_ptr<InstallOffer> MakePageInstallOffer() {
+  return std::make_unique<PageInstallOffer>();
+}
 
 }  // namespace platform::web

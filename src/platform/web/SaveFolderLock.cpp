@@ -12,9 +12,9 @@ namespace platform {
 SaveFolderLockResult LockSaveFolder(const std::filesystem::path&, std::string* detail) {
   const int state = EM_ASM_INT({
     var state = Module['dorimbaSaveLock'];
-    if (state === 'held') return 1;
-    if (state === 'busy') return 2;
-    return state === undefined ? 0 : 3;
+    if (state == = 'held') return 1;
+    if (state == = 'busy') return 2;
+    return state == = undefined ? 0 : 3;
   });
   switch (state) {
     case 1:
@@ -23,10 +23,12 @@ SaveFolderLockResult LockSaveFolder(const std::filesystem::path&, std::string* d
       if (detail != nullptr) *detail = "the game is open in another tab";
       return SaveFolderLockResult::kInUse;
     case 0:
-      Log::Debug("save folder: this browser has no lock between tabs; a second tab is not kept out");
+      Log::Debug(
+          "save folder: this browser has no lock between tabs; a second tab is not kept out");
       return SaveFolderLockResult::kHeld;
     default:
-      Log::Error("save folder: the browser refused the lock between tabs; a second tab is not kept out");
+      Log::Error(
+          "save folder: the browser refused the lock between tabs; a second tab is not kept out");
       return SaveFolderLockResult::kHeld;
   }
 }
