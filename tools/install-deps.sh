@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libsimdjson-dev nlohmann-json3-dev
   libzip-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool valgrind libx11-dev
   # The web page (tools/web.sh): the WebAssembly toolchain, the tools that fetch and unpack
   # Debian's sources of the libraries it links, the font cutter, and the browser that tests it.

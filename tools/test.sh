@@ -9,6 +9,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
 jobs="$(nproc)"
 
+# The C++ lines changed since the tree was formatted follow .clang-format.
+bash "$root/tools/check-format.sh"
+
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
