@@ -111,14 +111,14 @@ void MixerSoundPlayer::Preload(std::span<const std::string_view> names) {
     if (_chunks->byName.contains(key)) continue;
     std::vector<float> samples;
     if (auto file = Resources::Find("Sounds/" + key, {".wav"})) {
-      SDL_AudioSpec spec{};
+      SDL_AudioSpec clip{};
       Uint8* buffer = nullptr;
       Uint32 length = 0;
-      if (SDL_LoadWAV(file->string().c_str(), &spec, &buffer, &length) == nullptr) {
+      if (SDL_LoadWAV(file->string().c_str(), &clip, &buffer, &length) == nullptr) {
         Log::Debug("sound " + file->string() + " not loaded: " + SDL_GetError());
       } else {
         SDL_AudioCVT convert{};
-        const int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq,
+        const int built = SDL_BuildAudioCVT(&convert, clip.format, clip.channels, clip.freq,
                                             AUDIO_F32SYS, kChannels, kRate);
         if (built < 0) {
           Log::Debug("sound " + file->string() + " not loaded: " + SDL_GetError());
