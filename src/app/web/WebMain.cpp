@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 // The web page's entry point: the same game as the desktop window, run by the page's animation
 // frames. The page's script (src/platform/web/page/shell.html) shows the progress and any failure.
 #include <emscripten/emscripten.h>
@@ -19,8 +22,8 @@
 #include "platform/Widgets.h"
 #include "platform/web/PageBackend.h"
 #include "platform/web/PageInstallOffer.h"
-#include "platform/web/PageStorage.h"
 #include "platform/web/PageTransfer.h"
+#include "platform/web/PageStorage.h"
 
 namespace {
 
@@ -52,32 +55,30 @@ bool ShowsRiddle(const platform::Engine& engine) {
 // input (a touch, a key, a resize) brings the next frame forward. A page that shows a still
 // screen so runs no animation frames at all.
 EM_JS(void, dorimba_start_loop, (), {
-  var loop = {timer : null, raf : null};
+  var loop = {timer: null, raf: null};
   function run() {
     loop.timer = null;
     loop.raf = null;
     var next = Module['_dorimba_frame']();
     if (next < 0) return;  // the game ended
-    if (next == = 0) {
+    if (next === 0) {
       loop.raf = requestAnimationFrame(run);
     } else {
-      loop.timer = setTimeout(run, next == = 1 ? 0 : next);
+      loop.timer = setTimeout(run, next === 1 ? 0 : next);
     }
   }
   loop.wake = function() {
-    if (loop.raf != = null) return;
-    if (loop.timer != = null) clearTimeout(loop.timer);
+    if (loop.raf !== null) return;
+    if (loop.timer !== null) clearTimeout(loop.timer);
     loop.timer = null;
     loop.raf = requestAnimationFrame(run);
   };
   Module['dorimbaLoop'] = loop;
-  var wakers = [
-    'pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown',
-    'mousemove', 'mouseup', 'wheel', 'keydown', 'keyup', 'resize', 'orientationchange', 'focus',
-    'visibilitychange', 'pageshow'
-  ];
+  var wakers = ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown',
+                'mousemove', 'mouseup', 'wheel', 'keydown', 'keyup', 'resize', 'orientationchange', 'focus',
+                'visibilitychange', 'pageshow'];
   for (var i = 0; i < wakers.length; ++i) {
-    window.addEventListener(wakers[i], loop.wake, {capture : true, passive : true});
+    window.addEventListener(wakers[i], loop.wake, {capture: true, passive: true});
   }
   loop.raf = requestAnimationFrame(run);
 });

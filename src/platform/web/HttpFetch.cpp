@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 // The page's HTTP transport: emscripten's fetch (the browser's XMLHttpRequest). Requests run in
 // the browser; their callbacks only mark a transfer finished, and Poll (once per frame) hands
 // what was moved to the shared part, which settles the response as on the desktop.
@@ -20,9 +23,9 @@ struct FetchTransfer {
   Request request;  // owns the body and the header texts the browser reads from
   std::vector<const char*> headerPointers;
   emscripten_fetch_t* fetch{nullptr};
-  bool reported{false};    // the browser called back: the fetch may be closed now
+  bool reported{false};  // the browser called back: the fetch may be closed now
   int hiddenReplyPost{0};  // the page's id of a post sent with StartHiddenReplyPost, or 0
-  bool overCap{false};     // stopped at the size limit
+  bool overCap{false};   // stopped at the size limit
 
   static void OnDone(emscripten_fetch_t* fetch) {
     auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
@@ -37,17 +40,14 @@ struct FetchTransfer {
     auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
     if (transfer->reported || transfer->request.discardBody) return;
     const uint64_t limit = transfer->request.maxBodyBytes;
-    const uint64_t seen =
-        std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
+    const uint64_t seen = std::max<uint64_t>(fetch->totalBytes, fetch->dataOffset + fetch->numBytes);
     if (seen <= limit) return;
     // Aborted at the request itself (closing the fetch would not stop it); an aborted request
     // calls back no more, so the transfer counts as reported from here on.
-    EM_ASM(
-        {
-          var request = Fetch.xhrs[$0 - 1];
-          if (request) request.abort();
-        },
-        fetch->id);
+    EM_ASM({
+      var request = Fetch.xhrs[$0 - 1];
+      if (request) request.abort();
+    }, fetch->id);
     fetch->readyState = 4;
     transfer->fetch = fetch;
     transfer->overCap = true;
@@ -63,8 +63,7 @@ struct FetchTransfer {
 int StartHiddenReplyPost(const Request& request) {
   std::string contentType = "application/x-www-form-urlencoded";
   for (const auto& [name, value] : request.headers) {
-    if (name.size() == 12 &&
-        std::equal(name.begin(), name.end(), "content-type", [](char a, char b) {
+    if (name.size() == 12 && std::equal(name.begin(), name.end(), "content-type", [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == b;
         })) {
       contentType = value;
@@ -72,29 +71,20 @@ int StartHiddenReplyPost(const Request& request) {
   }
   return EM_ASM_INT(
       {
-        var posts = Module['dorimbaPosts'] || (Module['dorimbaPosts'] = ({next : 1, state : ({})}));
+        var posts = Module['dorimbaPosts'] || (Module['dorimbaPosts'] = ({ next: 1, state: ({}) }));
         var id = posts.next++;
         posts.state[id] = 0;
         var data = HEAPU8.slice($1, $1 + $2);
-        var controller = typeof AbortController == = 'function' ? new AbortController() : null;
-        if (controller && $4 > 0)
-          setTimeout(
-              function() { controller.abort(); }, $4);
-        fetch(UTF8ToString($0), ({
-                method : 'POST',
-                mode : 'no-cors',
-                credentials : 'omit',
-                cache : 'no-store',
-                headers : ({'Content-Type' : UTF8ToString($3)}),
-                body : data,
-                signal : controller ? controller.signal : undefined
-              }))
-            .then(
-                function() { posts.state[id] = 1; }, function() { posts.state[id] = 2; });
+        var controller = typeof AbortController === 'function' ? new AbortController() : null;
+        if (controller && $4 > 0) setTimeout(function() { controller.abort(); }, $4);
+        fetch(UTF8ToString($0), ({ method: 'POST', mode: 'no-cors', credentials: 'omit', cache: 'no-store',
+                                   headers: ({ 'Content-Type': UTF8ToString($3) }), body: data,
+                                   signal: controller ? controller.signal : undefined }))
+            .then(function() { posts.state[id] = 1; }, function() { posts.state[id] = 2; });
         return id;
       },
-      request.url.c_str(), request.body.data(), static_cast<int>(request.body.size()),
-      contentType.c_str(), static_cast<int>(std::max(request.totalTimeoutMs, 0L)));
+      request.url.c_str(), request.body.data(), static_cast<int>(request.body.size()), contentType.c_str(),
+      static_cast<int>(std::max(request.totalTimeoutMs, 0L)));
 }
 
 // 0 while the post is under way, 1 once the host answered, 2 when it failed.
@@ -102,8 +92,8 @@ int HiddenReplyPostState(int id) {
   return EM_ASM_INT(
       {
         var posts = Module['dorimbaPosts'];
-        var state = posts && posts.state[$0] != = undefined ? posts.state[$0] : 2;
-        if (state != = 0 && posts) delete posts.state[$0];
+        var state = posts && posts.state[$0] !== undefined ? posts.state[$0] : 2;
+        if (state !== 0 && posts) delete posts.state[$0];
         return state;
       },
       id);
@@ -169,8 +159,7 @@ class FetchTransport final : public Transport {
     for (std::size_t index = _transfers.size(); index-- > 0;) {
       FetchTransfer& transfer = *_transfers[index];
       if (transfer.hiddenReplyPost != 0) {
-        if (const int state = HiddenReplyPostState(transfer.hiddenReplyPost); state != 0)
-          CompleteHidden(index, state);
+        if (const int state = HiddenReplyPostState(transfer.hiddenReplyPost); state != 0) CompleteHidden(index, state);
       } else if (transfer.reported) {
         Complete(index);
       }

@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 // Links in a browser page open in a new tab (or the mail or store application the browser
 // hands a mailto: or market link to), as window.open does; the page learns nothing of it.
 #include <emscripten/emscripten.h>

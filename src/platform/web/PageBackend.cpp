@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 #include "platform/web/PageBackend.h"
 
 #include <emscripten/emscripten.h>
@@ -43,10 +46,7 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
             var probe = document.getElementById('safe-area');
             if (!probe) return 0;
             var style = getComputedStyle(probe);
-            var value = $0 == 0   ? style.paddingTop
-                        : $0 == 1 ? style.paddingRight
-                        : $0 == 2 ? style.paddingBottom
-                                  : style.paddingLeft;
+            var value = $0 == 0 ? style.paddingTop : $0 == 1 ? style.paddingRight : $0 == 2 ? style.paddingBottom : style.paddingLeft;
             return parseFloat(value) || 0;
           },
           side);
@@ -58,8 +58,7 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
     const float left = inset(3);
     const float w = static_cast<float>(width) - left - right;
     const float h = static_cast<float>(height) - top - bottom;
-    if (w < 1.0f || h < 1.0f)
-      return Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    if (w < 1.0f || h < 1.0f) return Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
     return Rect{left, bottom, w, h};
   };
   return options;
@@ -70,11 +69,12 @@ sdl::WindowOptions ForThePage(sdl::WindowOptions options) {
 // matchMedia, or one that knows neither answer, says nothing.
 SystemMotionPreference ReadBrowserMotion() {
   const int answer = EM_ASM_INT({
-    if (typeof window == = 'undefined' || typeof window.matchMedia != = 'function') return 0;
+    if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return 0;
     try {
       if (window.matchMedia('(prefers-reduced-motion: reduce)').matches) return 2;
       if (window.matchMedia('(prefers-reduced-motion: no-preference)').matches) return 1;
-    } catch (error) {}
+    } catch (error) {
+    }
     return 0;
   });
   switch (answer) {
@@ -83,8 +83,7 @@ SystemMotionPreference ReadBrowserMotion() {
     case 1:
       return SystemMotionPreference::NoPreference;
     default:
-      Log::Debug(
-          "the browser says nothing about reduced motion; motion stays Normal until the player chooses");
+      Log::Debug("the browser says nothing about reduced motion; motion stays Normal until the player chooses");
       return SystemMotionPreference::Unknown;
   }
 }
@@ -116,8 +115,7 @@ void FetchWholeFaces(sdl::FontCache::Deliver deliver) {
       },
       [](void* arg) {
         auto* fetch = static_cast<FaceFetch*>(arg);
-        Log::Debug(
-            "fonts: fonts/DejaVuSans.ttf could not be fetched; some characters stay missing");
+        Log::Debug("fonts: fonts/DejaVuSans.ttf could not be fetched; some characters stay missing");
         fetch->failed = true;
         FaceArrived(fetch);
       });
@@ -130,8 +128,7 @@ void FetchWholeFaces(sdl::FontCache::Deliver deliver) {
       },
       [](void* arg) {
         auto* fetch = static_cast<FaceFetch*>(arg);
-        Log::Debug(
-            "fonts: fonts/DejaVuSans-Bold.ttf could not be fetched; some characters stay missing");
+        Log::Debug("fonts: fonts/DejaVuSans-Bold.ttf could not be fetched; some characters stay missing");
         fetch->failed = true;
         FaceArrived(fetch);
       });
@@ -139,8 +136,7 @@ void FetchWholeFaces(sdl::FontCache::Deliver deliver) {
 
 }  // namespace
 
-PageBackend::PageBackend(Engine& engine, sdl::WindowOptions options)
-    : _window(engine, ForThePage(std::move(options))) {}
+PageBackend::PageBackend(Engine& engine, sdl::WindowOptions options) : _window(engine, ForThePage(std::move(options))) {}
 
 bool PageBackend::Open(std::string* error) {
   sdl::FontCache::SetFullFaceSource(&FetchWholeFaces);
@@ -155,8 +151,7 @@ bool PageBackend::Open(std::string* error) {
   // key and keeps the player on the page: an entry of the page's own history takes it, and is
   // put back each time (window.dorimbaBack in page/shell.html counts them).
   EM_ASM({
-    if (window.dorimbaBack&& typeof window.dorimbaBack.start == = 'function')
-      window.dorimbaBack.start();
+    if (window.dorimbaBack && typeof window.dorimbaBack.start === 'function') window.dorimbaBack.start();
   });
   // After the window's own (the clipboard): the page shares its way.
   InstallPageShare();
@@ -165,10 +160,7 @@ bool PageBackend::Open(std::string* error) {
 
 bool PageBackend::ProcessEvents() {
   const bool running = _window.ProcessEvents();
-  const int backs = EM_ASM_INT({
-    return window.dorimbaBack &&
-               typeof window.dorimbaBack.take == = 'function' ? window.dorimbaBack.take() : 0;
-  });
+  const int backs = EM_ASM_INT({ return window.dorimbaBack && typeof window.dorimbaBack.take === 'function' ? window.dorimbaBack.take() : 0; });
   for (int back = 0; back < backs; ++back) _window.PressBackKey();
   // The page's script maps tree rects to the page (window.dorimba.pageRect): it is told where
   // the canvas stands whenever that changes.
@@ -178,8 +170,8 @@ bool PageBackend::ProcessEvents() {
     _toldSafeArea = safe;
     _toldCanvasHeight = height;
     char view[200];
-    std::snprintf(view, sizeof view, "{\"canvasHeight\":%.1f,\"safeArea\":[%.1f,%.1f,%.1f,%.1f]}",
-                  height, safe.x, safe.y, safe.width, safe.height);
+    std::snprintf(view, sizeof view, "{\"canvasHeight\":%.1f,\"safeArea\":[%.1f,%.1f,%.1f,%.1f]}", height, safe.x, safe.y,
+                  safe.width, safe.height);
     TellPage("view", view);
   }
   return running;
@@ -207,7 +199,7 @@ void TellPage(const char* what, const std::string& text) {
       {
         var page = Module['dorimbaPage'];
         var what = UTF8ToString($0);
-        if (page && typeof page[what] == = 'function') page[what](UTF8ToString($1));
+        if (page && typeof page[what] === 'function') page[what](UTF8ToString($1));
       },
       what, text.c_str());
 }

@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 #include "platform/web/PageInstallOffer.h"
 
 #include <emscripten/emscripten.h>
@@ -10,9 +13,8 @@ namespace {
 EM_JS(int, dorimba_install_state, (), {
   var install = window['dorimbaInstall'];
   if (!install) return 0;
-  var index =
-      [ 'unavailable', 'available', 'asking', 'accepted', 'dismissed', 'standalone', 'manual' ]
-          .indexOf(String(install['state']()));
+  var index = ['unavailable', 'available', 'asking', 'accepted', 'dismissed', 'standalone', 'manual']
+      .indexOf(String(install['state']()));
   return index < 0 ? 0 : index;
 });
 
@@ -25,20 +27,13 @@ class PageInstallOffer final : public InstallOffer {
  public:
   State Current() override {
     switch (dorimba_install_state()) {
-      case 1:
-        return State::Available;
-      case 2:
-        return State::Asking;
-      case 3:
-        return State::Accepted;
-      case 4:
-        return State::Dismissed;
-      case 5:
-        return State::Standalone;
-      case 6:
-        return State::ManualOnly;
-      default:
-        return State::Unavailable;
+      case 1: return State::Available;
+      case 2: return State::Asking;
+      case 3: return State::Accepted;
+      case 4: return State::Dismissed;
+      case 5: return State::Standalone;
+      case 6: return State::ManualOnly;
+      default: return State::Unavailable;
     }
   }
 
@@ -47,8 +42,6 @@ class PageInstallOffer final : public InstallOffer {
 
 }  // namespace
 
-std::unique_ptr<InstallOffer> MakePageInstallOffer() {
-  return std::make_unique<PageInstallOffer>();
-}
+std::unique_ptr<InstallOffer> MakePageInstallOffer() { return std::make_unique<PageInstallOffer>(); }
 
 }  // namespace platform::web

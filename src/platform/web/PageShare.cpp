@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 #include "platform/web/PageShare.h"
 
 #include <emscripten/emscripten.h>
@@ -18,28 +21,28 @@ namespace {
 // if not (no Web Share API, or it refused), the text goes to the clipboard and into a box.
 EM_JS(void, dorimba_share_install, (), {
   if (window.dorimbaShare) return;
-  var share = {target : null, taken : null};
+  var share = {target: null, taken: null};
   window.dorimbaShare = share;
   function inside(point, rect) {
-    return point.clientX >= rect[0] && point.clientX <= rect[0] + rect[2] &&
-           point.clientY >= rect[1] && point.clientY <= rect[1] + rect[3];
+    return point.clientX >= rect[0] && point.clientX <= rect[0] + rect[2] && point.clientY >= rect[1] &&
+           point.clientY <= rect[1] + rect[3];
   }
   function onTap(event) {
     var target = share.target;
     // Taps on the page's own share box are not the game's.
     if (event.target && event.target.closest && event.target.closest('#dorimba-share')) return;
-    if (!target || !window.dorimba || typeof window.dorimba.pageRect != = 'function') return;
+    if (!target || !window.dorimba || typeof window.dorimba.pageRect !== 'function') return;
     var point = event;
     if (!inside(point, window.dorimba.pageRect(target.rect))) return;
     var now = performance.now();
-    share.taken = {text : target.text, at : now, how : 'none'};
-    if (typeof navigator.share != = 'function') return;
+    share.taken = {text: target.text, at: now, how: 'none'};
+    if (typeof navigator.share !== 'function') return;
     try {
       var taken = share.taken;
       taken.how = 'sheet';
-      navigator.share({text : target.text}).catch(function(error) {
+      navigator.share({text: target.text}).catch(function (error) {
         // Closed by the player (AbortError) is a choice; anything else falls back next time.
-        if (!error || error.name != = 'AbortError') taken.how = 'refused';
+        if (!error || error.name !== 'AbortError') taken.how = 'refused';
       });
     } catch (error) {
       share.taken.how = 'refused';
@@ -50,12 +53,10 @@ EM_JS(void, dorimba_share_install, (), {
   window.addEventListener('pointerup', onTap, true);
 });
 
-EM_JS(void, dorimba_share_arm,
-      (int armed, const char* text, float x, float y, float width, float height), {
-        if (!window.dorimbaShare) return;
-        window.dorimbaShare.target =
-            armed ? {text : UTF8ToString(text), rect : [ x, y, width, height ]} : null;
-      });
+EM_JS(void, dorimba_share_arm, (int armed, const char* text, float x, float y, float width, float height), {
+  if (!window.dorimbaShare) return;
+  window.dorimbaShare.target = armed ? {text: UTF8ToString(text), rect: [x, y, width, height]} : null;
+});
 
 // 1: the sheet took this text in the tap that pressed the button; 0: not.
 EM_JS(int, dorimba_share_take, (const char* text), {
@@ -63,8 +64,7 @@ EM_JS(int, dorimba_share_take, (const char* text), {
   if (!share || !share.taken) return 0;
   var taken = share.taken;
   share.taken = null;
-  return taken.how == = 'sheet' && taken.text ==
-         = UTF8ToString(text) && performance.now() - taken.at < 5000 ? 1 : 0;
+  return taken.how === 'sheet' && taken.text === UTF8ToString(text) && performance.now() - taken.at < 5000 ? 1 : 0;
 });
 
 // Copies the text (the asynchronous clipboard where the page may use it, else the old copy
@@ -76,30 +76,25 @@ EM_JS(int, dorimba_share_copy, (const char* textPointer), {
     box = document.createElement('div');
     box.id = 'dorimba-share';
     box.setAttribute('role', 'dialog');
-    box.style.cssText =
-        'position:fixed;left:50%;top:12px;transform:translateX(-50%);width:min(92vw,520px);' +
-        'background:#FFF7E6;border:3px solid #5B3A29;border-radius:16px;padding:10px;z-index:10;' +
-        'box-shadow:0 4px 16px rgba(0,0,0,.3);font:16px sans-serif;color:#2A211C';
+    box.style.cssText = 'position:fixed;left:50%;top:12px;transform:translateX(-50%);width:min(92vw,520px);' +
+                        'background:#FFF7E6;border:3px solid #5B3A29;border-radius:16px;padding:10px;z-index:10;' +
+                        'box-shadow:0 4px 16px rgba(0,0,0,.3);font:16px sans-serif;color:#2A211C';
     var area = document.createElement('textarea');
     area.id = 'dorimba-share-text';
     area.readOnly = true;
     area.rows = 6;
-    area.style.cssText =
-        'width:100%;box-sizing:border-box;font:15px sans-serif;border:1px solid #EBD3A3;border-radius:8px';
+    area.style.cssText = 'width:100%;box-sizing:border-box;font:15px sans-serif;border:1px solid #EBD3A3;border-radius:8px';
     var close = document.createElement('button');
     close.id = 'dorimba-share-close';
     close.textContent = 'Tutup';
-    close.style.cssText =
-        'margin-top:8px;font:bold 16px sans-serif;padding:6px 18px;border-radius:10px;' +
-        'border:2px solid #5B3A29;background:#FF9333;color:#fff';
-    close.addEventListener(
-        'click', function() {
-          box.style.display = 'none';
-          area.blur();
-        });
+    close.style.cssText = 'margin-top:8px;font:bold 16px sans-serif;padding:6px 18px;border-radius:10px;' +
+                          'border:2px solid #5B3A29;background:#FF9333;color:#fff';
+    close.addEventListener('click', function () {
+      box.style.display = 'none';
+      area.blur();
+    });
     // Tapped, the whole text is selected for copying by hand.
-    area.addEventListener(
-        'focus', function() { area.select(); });
+    area.addEventListener('focus', function () { area.select(); });
     var note = document.createElement('span');
     note.textContent = ' Disalin. Pilih teksnya untuk menyalin sendiri.';
     box.appendChild(area);
@@ -112,17 +107,16 @@ EM_JS(int, dorimba_share_copy, (const char* textPointer), {
   box.style.display = 'block';
   var started = 0;
   try {
-    if (navigator.clipboard&& typeof navigator.clipboard.writeText == = 'function') {
-      navigator.clipboard.writeText(text).catch(function() {
-        try {
-          document.execCommand('copy');
-        } catch (error) {}
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === 'function') {
+      navigator.clipboard.writeText(text).catch(function () {
+        try { document.execCommand('copy'); } catch (error) {}
       });
       started = 1;
     } else if (document.execCommand('copy')) {
       started = 1;
     }
-  } catch (error) {}
+  } catch (error) {
+  }
   return started;
 });
 
@@ -139,10 +133,9 @@ Share::Outcome Offer(const std::string& text) {
 void InstallPageShare() {
   dorimba_share_install();
   Share::SetHandler(Offer);
-  Share::SetArmHandler(
-      [](bool armed, const std::string& text, float x, float y, float width, float height) {
-        dorimba_share_arm(armed ? 1 : 0, text.c_str(), x, y, width, height);
-      });
+  Share::SetArmHandler([](bool armed, const std::string& text, float x, float y, float width, float height) {
+    dorimba_share_arm(armed ? 1 : 0, text.c_str(), x, y, width, height);
+  });
 }
 
 void RemovePageShare() {

@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 #include "platform/web/PageStorage.h"
 
 #include <emscripten/emscripten.h>
@@ -116,8 +119,7 @@ void RequestSync() {
 void InstallPageHooks() {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
   EM_ASM({
-    window.addEventListener(
-        'pagehide', function() { _dorimba_page_hidden(); });
+    window.addEventListener('pagehide', function() { _dorimba_page_hidden(); });
   });
 }
 
@@ -140,15 +142,13 @@ EMSCRIPTEN_KEEPALIVE void dorimba_page_storage_synced(int generation, const char
     EM_ASM({
       var held = IDBFS.dbs['/save'];
       delete IDBFS.dbs['/save'];
-      try {
-        if (held) held.close();
-      } catch (ignored) {}
+      try { if (held) held.close(); } catch (ignored) {}
     });
     // As with a full disk: the progress stays in memory, is said on screen until a copy works,
     // and the copy is tried again after a growing pause.
     if (!state.failing) {
-      platform::Log::Error(std::string("saves: the browser storage could not be written (") +
-                           error + "); play goes on and saving is tried again");
+      platform::Log::Error(std::string("saves: the browser storage could not be written (") + error +
+                           "); play goes on and saving is tried again");
       platform::web::TellPage("saveFailed", error);
       state.failing = true;
     }
@@ -163,13 +163,11 @@ EMSCRIPTEN_KEEPALIVE void dorimba_page_storage_synced(int generation, const char
     state.failing = false;
   }
   // For the page's own checks: copies made and failed so far.
-  EM_ASM(
-      {
-        Module['dorimbaSaves'] = {};
-        Module['dorimbaSaves'].completed = $0;
-        Module['dorimbaSaves'].failed = $1;
-      },
-      state.completed, state.failed);
+  EM_ASM({
+    Module['dorimbaSaves'] = {};
+    Module['dorimbaSaves'].completed = $0;
+    Module['dorimbaSaves'].failed = $1;
+  }, state.completed, state.failed);
   if (state.again) {
     state.again = false;
     RequestSync();
@@ -181,8 +179,7 @@ EMSCRIPTEN_KEEPALIVE void dorimba_page_storage_synced(int generation, const char
 EMSCRIPTEN_KEEPALIVE void dorimba_page_storage_aborted(const char* error) {
   auto& state = platform::web::PageStorage::State();
   if (!state.running) return;
-  dorimba_page_storage_synced(state.generation,
-                              error != nullptr && *error != '\0' ? error : "the write was aborted");
+  dorimba_page_storage_synced(state.generation, error != nullptr && *error != '\0' ? error : "the write was aborted");
 }
 
 EMSCRIPTEN_KEEPALIVE void dorimba_page_hidden() { platform::web::PageStorage::CommitAndSync(); }
@@ -194,8 +191,7 @@ EMSCRIPTEN_KEEPALIVE void dorimba_page_lock_lost() {
   if (state.given) return;
   state.given = true;
   state.again = false;
-  platform::Log::Error(
-      "saves: the game was opened in another tab, which saves from now on; this tab saves nothing more");
+  platform::Log::Error("saves: the game was opened in another tab, which saves from now on; this tab saves nothing more");
   platform::web::TellPage("elsewhere", "");
 }
 

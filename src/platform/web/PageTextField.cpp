@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 // The page's text field editor: a real <input> (a <textarea> for the long fields) laid over the
 // game's field while it is being edited, so a phone shows its own keyboard and dictation and
 // autocorrect work. The element lives in the page's script (window.dorimbaTextField in
@@ -15,11 +18,7 @@ namespace platform::web {
 namespace {
 
 nlohmann::json Box(const Rect& pixels, float fontPixels) {
-  return {{"x", pixels.x},
-          {"y", pixels.y},
-          {"width", pixels.width},
-          {"height", pixels.height},
-          {"font", fontPixels}};
+  return {{"x", pixels.x}, {"y", pixels.y}, {"width", pixels.width}, {"height", pixels.height}, {"font", fontPixels}};
 }
 
 void Call(const char* what, const std::string& argument) {
@@ -27,7 +26,7 @@ void Call(const char* what, const std::string& argument) {
       {
         var editor = window.dorimbaTextField;
         var what = UTF8ToString($0);
-        if (editor && typeof editor[what] == = 'function') editor[what](UTF8ToString($1));
+        if (editor && typeof editor[what] === 'function') editor[what](UTF8ToString($1));
       },
       what, argument.c_str());
 }
@@ -42,12 +41,9 @@ class PageTextField : public TextFieldEditor {
     begin["multiline"] = field.multiline;
     Call("begin", begin.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
-  void Place(const Rect& pixels, float fontPixels) override {
-    Call("place", Box(pixels, fontPixels).dump());
-  }
+  void Place(const Rect& pixels, float fontPixels) override { Call("place", Box(pixels, fontPixels).dump()); }
   void SetText(const std::string& text) override {
-    Call("setText",
-         nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Call("setText", nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
   void End() override { Call("end", ""); }
   Report Poll() override {
@@ -55,7 +51,7 @@ class PageTextField : public TextFieldEditor {
     // A new UTF-8 copy of the page's answer (freed here), or none when nothing happened.
     char* answer = reinterpret_cast<char*>(EM_ASM_INT({
       var editor = window.dorimbaTextField;
-      var text = editor&& typeof editor.poll == = 'function' ? editor.poll() : '';
+      var text = editor && typeof editor.poll === 'function' ? editor.poll() : '';
       if (!text) return 0;
       var size = lengthBytesUTF8(text) + 1;
       var copy = _malloc(size);

@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 #include "platform/web/PageTransfer.h"
 
 #include <cstdlib>
@@ -14,7 +17,7 @@ namespace {
 EM_JS(int, dorimba_copy_text, (const char* text), {
   var value = UTF8ToString(text);
   // The asynchronous clipboard first; the old copy command where it is missing or refused.
-  var fallback = function() {
+  var fallback = function () {
     try {
       var area = document.createElement('textarea');
       area.value = value;
@@ -37,10 +40,7 @@ EM_JS(int, dorimba_copy_text, (const char* text), {
 
 EM_JS(int, dorimba_offer_file, (const char* name, const char* contents), {
   try {
-    var blob = new Blob([UTF8ToString(contents)], {
-      type:
-        'application/json'
-    });
+    var blob = new Blob([UTF8ToString(contents)], { type: 'application/json' });
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = UTF8ToString(name);
@@ -48,10 +48,9 @@ EM_JS(int, dorimba_offer_file, (const char* name, const char* contents), {
     document.body.appendChild(link);
     link.click();
     document.body.removeChild(link);
-    setTimeout(
-        function() { URL.revokeObjectURL(link.href); }, 60000);
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
     // What the page's own checks read.
-    window['dorimbaLastDownload'] = {name : link.download, text : UTF8ToString(contents)};
+    window['dorimbaLastDownload'] = { name: link.download, text: UTF8ToString(contents) };
     return 1;
   } catch (e) {
     return 0;
@@ -63,27 +62,20 @@ EM_JS(void, dorimba_pick_file, (int limit), {
   input.type = 'file';
   input.accept = '.json,application/json';
   input.style.display = 'none';
-  input.addEventListener(
-      'change', function() {
-        var file = input.files && input.files[0];
-        if (input.parentNode) input.parentNode.removeChild(input);
-        if (!file) return;
-        if (file.size > limit) {
-          window['dorimbaReceivedFile'] = {
-            name : file.name,
-            problem : 'Berkas terlalu besar untuk berkas progres.'
-          };
-          return;
-        }
-        file.text().then(
-            function(text) { window['dorimbaReceivedFile'] = {name : file.name, text : text}; },
-            function() {
-              window['dorimbaReceivedFile'] = {
-                name : file.name,
-                problem : 'Berkas tidak bisa dibaca.'
-              };
-            });
-      });
+  input.addEventListener('change', function () {
+    var file = input.files && input.files[0];
+    if (input.parentNode) input.parentNode.removeChild(input);
+    if (!file) return;
+    if (file.size > limit) {
+      window['dorimbaReceivedFile'] = { name: file.name, problem: 'Berkas terlalu besar untuk berkas progres.' };
+      return;
+    }
+    file.text().then(function (text) {
+      window['dorimbaReceivedFile'] = { name: file.name, text: text };
+    }, function () {
+      window['dorimbaReceivedFile'] = { name: file.name, problem: 'Berkas tidak bisa dibaca.' };
+    });
+  });
   document.body.appendChild(input);
   input.click();
 });
@@ -103,15 +95,16 @@ EM_JS(char*, dorimba_take_file, (), {
 // 0 lasting, 1 unknown, 2 may be cleared.
 EM_JS(int, dorimba_storage_state, (), {
   var state = window['dorimbaStorage'];
-  return state == = 'lasting' ? 0 : (state == = 'mayBeCleared' ? 2 : 1);
+  return state === 'lasting' ? 0 : (state === 'mayBeCleared' ? 2 : 1);
 });
 
 EM_JS(void, dorimba_ask_storage, (), {
-  if (window['dorimbaStorage'] == = 'lasting' || !navigator.storage || !navigator.storage.persist)
-    return;
-  navigator.storage.persist().then(
-      function(kept) { window['dorimbaStorage'] = kept ? 'lasting' : 'mayBeCleared'; },
-      function() { window['dorimbaStorage'] = 'mayBeCleared'; });
+  if (window['dorimbaStorage'] === 'lasting' || !navigator.storage || !navigator.storage.persist) return;
+  navigator.storage.persist().then(function (kept) {
+    window['dorimbaStorage'] = kept ? 'lasting' : 'mayBeCleared';
+  }, function () {
+    window['dorimbaStorage'] = 'mayBeCleared';
+  });
 });
 
 class PageTransfer final : public TransferChannel {
@@ -123,8 +116,7 @@ class PageTransfer final : public TransferChannel {
 
   // A download goes where the browser puts downloads.
   std::optional<std::string> OfferFile(std::string_view name, std::string_view contents,
-                                       const std::filesystem::path&,
-                                       std::string& problem) override {
+                                       const std::filesystem::path&, std::string& problem) override {
     if (dorimba_offer_file(std::string(name).c_str(), std::string(contents).c_str()) == 0) {
       problem = "Berkas tidak bisa diunduh.";
       return std::nullopt;
@@ -156,12 +148,9 @@ class PageTransfer final : public TransferChannel {
 
   Durability StorageDurability() const override {
     switch (dorimba_storage_state()) {
-      case 0:
-        return Durability::Lasting;
-      case 2:
-        return Durability::MayBeCleared;
-      default:
-        return Durability::Unknown;
+      case 0: return Durability::Lasting;
+      case 2: return Durability::MayBeCleared;
+      default: return Durability::Unknown;
     }
   }
 

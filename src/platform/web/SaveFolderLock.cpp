@@ -1,3 +1,6 @@
+// The JavaScript inside EM_JS and EM_ASM is not C++ and the formatter breaks it (it splits ===
+// into == =), so this file keeps its own layout.
+// clang-format off
 #include "platform/SaveFolderLock.h"
 
 #include <emscripten/emscripten.h>
@@ -12,9 +15,9 @@ namespace platform {
 SaveFolderLockResult LockSaveFolder(const std::filesystem::path&, std::string* detail) {
   const int state = EM_ASM_INT({
     var state = Module['dorimbaSaveLock'];
-    if (state == = 'held') return 1;
-    if (state == = 'busy') return 2;
-    return state == = undefined ? 0 : 3;
+    if (state === 'held') return 1;
+    if (state === 'busy') return 2;
+    return state === undefined ? 0 : 3;
   });
   switch (state) {
     case 1:
@@ -23,12 +26,10 @@ SaveFolderLockResult LockSaveFolder(const std::filesystem::path&, std::string* d
       if (detail != nullptr) *detail = "the game is open in another tab";
       return SaveFolderLockResult::kInUse;
     case 0:
-      Log::Debug(
-          "save folder: this browser has no lock between tabs; a second tab is not kept out");
+      Log::Debug("save folder: this browser has no lock between tabs; a second tab is not kept out");
       return SaveFolderLockResult::kHeld;
     default:
-      Log::Error(
-          "save folder: the browser refused the lock between tabs; a second tab is not kept out");
+      Log::Error("save folder: the browser refused the lock between tabs; a second tab is not kept out");
       return SaveFolderLockResult::kHeld;
   }
 }
