@@ -92,7 +92,10 @@ def main():
         check("Apa yang dikirim dari halaman web?" in moderation_page(base), "the inbox has no riddle")
         print("web inbox: the riddle dialog's post reached the inbox across origins")
 
-        automation(browser, {"cmd": "tap", "action": "HideKirimTebakan"})
+        # A sent form closes itself with its thanks in view; close it only if it is still up.
+        if any(item.get("action") == "HideKirimTebakan" and item["visible"]
+               for item in automation(browser, {"cmd": "tree"})["objects"]):
+            automation(browser, {"cmd": "tap", "action": "HideKirimTebakan"})
         type_answer(browser, state(browser))
         automation(browser, {"cmd": "tap", "action": "OpenReasons"})
         automation(browser, {"cmd": "tap", "action": "Report1"})
