@@ -9,8 +9,9 @@ build="$(cd "${1:-$root/build}" && pwd)"
 game="$build/dorimba"
 seed=7
 # Canvas points (720 x 1280, from the top left) of the buttons clicked, as the puzzle screen
-# lays them out: "Lanjut" on the explanation box and the skip tool button.
-continue_x=360 continue_y=1122
+# lays them out: "Lanjut" on the explanation box (right of the share button) and the skip tool
+# button.
+continue_x=510 continue_y=1122
 skip_x=660 skip_y=440
 
 fail() { echo "ci-window-run: $*" >&2; exit 1; }
