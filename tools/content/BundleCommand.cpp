@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "Commands.h"
+#include "Publish.h"
 #include "content/DailyList.h"
 #include "content/TableReader.h"
 #include "content/VersionText.h"
@@ -14,35 +15,6 @@
 
 namespace {
 
-// Written beside the target and renamed over it, so a web server never hands out half a file.
-bool WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
-                         std::string* why) {
-  const std::filesystem::path temporary = target.string() + ".part-" + std::to_string(::getpid());
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      *why = std::strerror(errno);
-      ::close(descriptor);
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  if (::fsync(descriptor) != 0 || ::close(descriptor) != 0 ||
-      ::rename(temporary.c_str(), target.c_str()) != 0) {
-    *why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
 
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -137,8 +109,8 @@ int RunBundle(const BundleOptions& options, std::ostream& out, std::ostream& err
   const std::filesystem::path bundlePath = options.outputFolder / options.bundleFileName;
   const std::filesystem::path versionPath = options.outputFolder / options.versionFileName;
   // The bundle goes first: a player who reads the new version must find the new bundle.
-  if (!WriteFileAtomically(bundlePath, zip, &why) ||
-      !WriteFileAtomically(versionPath, MakeVersionText(version), &why)) {
+  if (!WriteAtomically(bundlePath, zip, &why) ||
+      !WriteAtomically(versionPath, MakeVersionText(version), &why)) {
     error << "dorimba-content: cannot write into " << options.outputFolder.string() << ": " << why
           << "\n";
     return kExitUsage;
